@@ -1,0 +1,135 @@
+#pragma once
+// A behaviour attached to a scene object. The engine calls, in this order:
+//   onCreate   once, when the object first becomes active in the hierarchy
+//   onEnable   each time the component becomes active and enabled
+//   onStart    once, before its first onFrame
+//   onFixedStep / onFrame / onLateFrame   while active and enabled
+//   onDisable  each time it stops being active and enabled
+//   onDestroy  once, when destroyed (only if onCreate ran)
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/inspect.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+// Old-to-new object map handed to copies after an instantiation.
+class CloneMap {
+public:
+    void add(const Object* from, Object* to) { map_[from] = to; }
+    Object* lookup(const Object* from) const {
+        auto it = map_.find(from);
+        return it == map_.end() ? nullptr : it->second;
+    }
+    // Points a handle that referred into the copied tree at the copy.
+    template <class T>
+    void remap(Ref<T>& ref) const {
+        if (Object* o = lookup(ref.rawPointer())) ref = Ref<T>(static_cast<T*>(o));
+    }
+    template <class T>
+    void remap(std::vector<Ref<T>>& refs) const {
+        for (auto& r : refs) remap(r);
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    virtual const char* typeName() const = 0;
+    // A copy with the same field values, for instantiation.
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // Called on every copy after the whole tree was copied.
+    virtual void onCloned(const CloneMap&) {}
+    // Fields shown to the driver and debug views.
+    virtual void inspect(Inspector&) {}
+
+    SceneObject* gameObject() const { return owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    // Timed routines.
+    RoutineHandle startRoutine(Routine r);
+    void stopRoutine(RoutineHandle& h);
+    void stopAllRoutines();
+
+    // Calls a registered method by name after a delay in game seconds.
+    void invoke(const std::string& method, float delay);
+    void invokeRepeating(const std::string& method, float delay, float rate);
+    void cancelInvoke();
+    void cancelInvoke(const std::string& method);
+    bool isInvoking() const;
+    bool isInvoking(const std::string& method) const;
+
+    // Lifecycle hooks.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onFixedStep() {}
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Physics callbacks (raised by the physics module after a fixed step).
+    virtual void onContactEnter(const Collision&) {}
+    virtual void onContactStay(const Collision&) {}
+    virtual void onContactExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+    // Engine bookkeeping.
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    bool destroying_ = false;
+    int liveIndex_ = -1;
+};
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> cloneComponent(const T& c) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_unique<T>(c);
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+}  // namespace eng
+
+// Put at the top of every concrete component class.
+#define VS_COMPONENT(T)                                                                         \
+public:                                                                                         \
+    static constexpr const char* kTypeName = #T;                                                \
+    const char* typeName() const override { return #T; }                                        \
+    std::unique_ptr<::eng::Component> clone() const override { return ::eng::detail::cloneComponent<T>(*this); }

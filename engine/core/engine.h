@@ -1,0 +1,161 @@
+#pragma once
+// The engine: runs frames and owns time, scenes, routines, invokes and systems.
+//
+// One frame: input -> fixed steps (0.02 s of game time, at most 8, no debt while
+// paused) -> frame callbacks -> routines and invokes -> late frame -> systems'
+// late stage (animation, tweens) -> interface -> end-of-frame routines ->
+// deferred destruction -> pending scene load -> render.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+class Component;
+class SceneObject;
+
+struct RoutineEntry {
+    uint64_t id = 0;
+    Component* owner = nullptr;            // checked through ownerToken
+    std::shared_ptr<struct LifeToken> ownerToken;
+    Routine::Handle root;
+    std::coroutine_handle<Routine::promise_type> current;
+    Wait wait;
+    int64_t suspendedFrame = -1;
+    bool running = false;
+    bool dead = false;
+    bool done = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine (the most recently constructed one still alive).
+    static Engine& get();
+    static Engine* current();
+
+    // Runs one frame that took `realDt` seconds of real time.
+    void step(float realDt);
+    // Runs n frames of `dt` each.
+    void run(int frames, float dt = 1.0f / 60.0f);
+
+    TimeState& time() { return time_; }
+    SceneManager& scenes() { return scenes_; }
+
+    template <class T>
+    T& system() {
+        auto it = systems_.find(typeid(T));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>();
+        T& ref = *s;
+        addSystem(typeid(T), std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    template <class F>
+    void forEachSystem(F&& f) {
+        for (size_t i = 0; i < systemOrder_.size(); ++i) f(*systemOrder_[i]);
+    }
+
+    // Routines and invokes (used by Component).
+    RoutineHandle startRoutine(Component* owner, Routine r);
+    void stopRoutine(RoutineHandle h);
+    void stopRoutinesOf(const Component* owner);
+    size_t runningRoutineCount() const;
+    void addInvoke(Component* owner, const std::string& method, float delay, float rate);
+    void cancelInvokes(const Component* owner, const std::string* method);
+    bool isInvoking(const Component* owner, const std::string* method) const;
+
+    // While a construction scope is open, new components wait with onCreate and
+    // onEnable until it closes (so a scene or a copy is whole before it wakes).
+    void beginConstruction() { ++constructionDepth_; }
+    void endConstruction();
+    bool constructing() const { return constructionDepth_ > 0; }
+
+    // Lifecycle plumbing (used by SceneObject and Component).
+    void componentBecameLive(Component* c);
+    void componentEnabledChanged(Component* c);
+    void requestDestroy(SceneObject* o, float delay);
+    void requestDestroy(Component* c);
+    void destroyNow(SceneObject* o);
+    void destroyComponentNow(Component* c);
+    void activate(Component* c);
+    void deactivate(Component* c);
+
+    // All components that have been created and not destroyed, in creation order.
+    template <class F>
+    void forEachLiveComponent(F&& f) const {
+        for (Component* c : live_)
+            if (c) f(c);
+    }
+    size_t liveComponentCount() const;
+
+    // Set by App::quit or the driver.
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+private:
+    void addSystem(std::type_index t, std::unique_ptr<EngineSystem> s);
+    void runFixedSteps();
+    void runStarts();
+    void runRoutines(bool endOfFrame);
+    void resumeEntry(RoutineEntry& e);
+    void runInvokes();
+    void runDelayedDestroys();
+    void flushDestroys();
+    void compactLive();
+    void tryCreate(Component* c);
+
+    struct Invoke {
+        Component* owner;
+        std::shared_ptr<struct LifeToken> ownerToken;
+        std::string method;
+        double due;
+        float rate;  // < 0: once
+        uint64_t seq;
+        bool cancelled = false;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<struct LifeToken> token;
+        SceneObject* object;
+        double due;
+    };
+
+    TimeState time_;
+    SceneManager scenes_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+    std::vector<Component*> live_;
+    size_t liveCount_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    std::vector<Invoke> invokes_;
+    uint64_t nextInvokeSeq_ = 1;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::shared_ptr<struct LifeToken>> pendingDestroys_;
+    int constructionDepth_ = 0;
+    std::vector<std::shared_ptr<struct LifeToken>> deferredCreate_;
+    double fixedAccumulator_ = 0;
+    bool quit_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,193 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace eng {
+
+void Transform::invalidate() {
+    // A clean matrix is only ever computed after its parent's, so a dirty
+    // transform's descendants are dirty already.
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (auto& c : owner_->children_) c->transform_.invalidate();
+}
+
+void Transform::setLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    invalidate();
+}
+void Transform::setLocalRotation(const Quaternion& q) {
+    localRotation_ = q.normalized();
+    invalidate();
+}
+void Transform::setLocalScale(const Vector3& s) {
+    localScale_ = s;
+    invalidate();
+}
+void Transform::copyLocal(const Transform& o) {
+    localPosition_ = o.localPosition_;
+    localRotation_ = o.localRotation_;
+    localScale_ = o.localScale_;
+    invalidate();
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        Matrix4 local = Matrix4::trs(localPosition_, localRotation_, localScale_);
+        Transform* p = parent();
+        world_ = p ? p->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+Vector3 Transform::position() const {
+    const Matrix4& m = localToWorldMatrix();
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
+    return q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (Transform* p = parent(); p; p = p->parent()) s = Vector3::scale(s, p->localScale_);
+    return s;
+}
+
+void Transform::setPosition(const Vector3& p) {
+    Transform* par = parent();
+    setLocalPosition(par ? par->inverseTransformPoint(p) : p);
+}
+
+void Transform::setRotation(const Quaternion& q) {
+    Transform* par = parent();
+    setLocalRotation(par ? par->rotation().inverse() * q : q);
+}
+
+void Transform::setPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vector3 Transform::inverseTransformPoint(const Vector3& p) const {
+    // Undo translation, rotation and scale in turn (no matrix inverse needed).
+    Transform* par = parent();
+    Vector3 local = par ? par->inverseTransformPoint(p) : p;
+    Vector3 v = localRotation_.inverse() * (local - localPosition_);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
+}
+
+void Transform::translate(const Vector3& d, Space space) {
+    if (space == Space::World)
+        setPosition(position() + d);
+    else
+        setPosition(position() + transformDirection(d));
+}
+
+void Transform::rotate(const Vector3& e, Space space) {
+    Quaternion r = Quaternion::euler(e);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::rotateAround(const Vector3& point, const Vector3& axis, float deg) {
+    Quaternion q = Quaternion::angleAxis(deg, axis);
+    Vector3 p = position();
+    setPosition(point + q * (p - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 d = target - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    setRotation(Quaternion::lookRotation(d, worldUp));
+}
+
+Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    SceneObject* newParent = parent ? parent->owner_ : nullptr;
+    if (newParent == owner_->parent_) return;
+    if (newParent && (newParent == owner_ || newParent->transform_.isChildOf(this))) return;  // no cycles
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    std::unique_ptr<SceneObject> self = owner_->detach();
+    if (newParent) {
+        newParent->adopt(std::move(self));
+    } else {
+        Scene* s = owner_->scene_;
+        SceneObject* raw = self.get();
+        if (s) s->roots_.push_back(std::move(self));
+        raw->parent_ = nullptr;
+        raw->updateActiveInHierarchy(!raw->template_);
+    }
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+        auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        setLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
+    }
+    invalidate();
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &owner_->children_[static_cast<size_t>(index)]->transform_;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    SceneObject* o = owner_->findChild(path);
+    return o ? &o->transform_ : nullptr;
+}
+
+namespace {
+std::vector<std::unique_ptr<SceneObject>>* siblingList(SceneObject* o) {
+    if (o->parent()) return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o->parent()->children());
+    if (o->scene()) return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o->scene()->roots());
+    return nullptr;
+}
+}  // namespace
+
+int Transform::siblingIndex() const {
+    auto* list = siblingList(owner_);
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == owner_) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::setSiblingIndex(int index) {
+    auto* list = siblingList(owner_);
+    if (!list || list->empty()) return;
+    int cur = siblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
+    if (cur == index) return;
+    auto item = std::move((*list)[static_cast<size_t>(cur)]);
+    list->erase(list->begin() + cur);
+    list->insert(list->begin() + index, std::move(item));
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void Transform::setAsFirstSibling() { setSiblingIndex(0); }
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == ancestor) return true;
+    return false;
+}
+
+}  // namespace eng

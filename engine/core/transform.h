@@ -1,0 +1,86 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with
+// the world placement derived through the hierarchy.
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+class SceneObject;
+
+enum class Space { World, Self };
+
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject* owner() const { return owner_; }
+
+    // Local placement.
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vector3& p);
+    void setLocalRotation(const Quaternion& q);
+    void setLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(const Vector3& e) { setLocalRotation(Quaternion::euler(e)); }
+    // Copies local placement from another transform (used when cloning).
+    void copyLocal(const Transform& o);
+
+    // World placement.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void setPosition(const Vector3& p);
+    void setRotation(const Quaternion& q);
+    void setPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(const Vector3& e) { setRotation(Quaternion::euler(e)); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void setForward(const Vector3& f) { setRotation(Quaternion::lookRotation(f)); }
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Vector3 transformPoint(const Vector3& p) const { return localToWorldMatrix().multiplyPoint(p); }
+    Vector3 inverseTransformPoint(const Vector3& p) const;
+    Vector3 transformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 inverseTransformDirection(const Vector3& d) const { return rotation().inverse() * d; }
+
+    void translate(const Vector3& d, Space space = Space::Self);
+    void rotate(const Vector3& eulerDeg, Space space = Space::Self);
+    void rotateAround(const Vector3& point, const Vector3& axis, float deg);
+    void lookAt(const Vector3& target, const Vector3& worldUp = Vector3::up());
+    void lookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) { lookAt(target.position(), worldUp); }
+
+    // Hierarchy (the scene object owns its children; these are views of it).
+    Transform* parent() const;
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* child(int index) const;
+    // A descendant by name or by path "a/b/c", inactive objects included.
+    Transform* find(std::string_view path) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    void setAsFirstSibling();
+    bool isChildOf(const Transform* ancestor) const;
+
+    // Marks this transform and its descendants as needing new world matrices.
+    void invalidate();
+
+private:
+    SceneObject* owner_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+    mutable Matrix4 world_;
+    mutable bool worldDirty_ = true;
+};
+
+}  // namespace eng
