@@ -1,1 +1,34 @@
-int main() { return 0; }
+// strike: the game, its headless runner and the automation driver.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+#include "app/options.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto opts = app::parseOptions(args, error);
+    if (!opts) {
+        std::fprintf(stderr, "strike: %s\n%s", error.c_str(), app::usage().c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    app::configurePlatform(*opts, argc > 0 ? argv[0] : "");
+    if (opts->validateData) return app::validateData(*opts);
+    if (opts->validateContent) return app::validateContent(*opts);
+    if (!opts->headless) {
+        int rc = 0;
+        if (app::tryRunWindowed(*opts, rc)) return rc;
+        std::fprintf(stderr, "strike: no window could be opened; running the headless demo instead\n");
+        opts->headless = true;
+        opts->demo = true;
+    }
+    return app::runHeadless(*opts);
+}

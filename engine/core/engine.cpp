@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/app.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/methods.h"
@@ -34,6 +35,8 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
+bool Engine::quitRequested() const { return quit_ || App::quitRequested(); }
+
 Engine& Engine::get() {
     if (!g_current) {
         std::fprintf(stderr, "fatal: no engine is running\n");
@@ -53,7 +56,7 @@ void Engine::addSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
 }
 
 void Engine::run(int frames, float dt) {
-    for (int i = 0; i < frames && !quit_; ++i) step(dt);
+    for (int i = 0; i < frames && !quitRequested(); ++i) step(dt);
 }
 
 void Engine::step(float realDt) {

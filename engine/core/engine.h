@@ -107,8 +107,8 @@ public:
     }
     size_t liveComponentCount() const;
 
-    // Set by App::quit or the driver.
-    bool quitRequested() const { return quit_; }
+    // Set by requestQuit or App::quit.
+    bool quitRequested() const;
     void requestQuit() { quit_ = true; }
 
 private:

@@ -1,0 +1,41 @@
+#pragma once
+// Command-line options of the strike executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool driver = false;
+    bool demo = false;
+    bool bot = false;
+    bool validateData = false;
+    bool validateContent = false;
+    bool help = false;
+    float dt = 1.0f / 60.0f;
+    std::optional<unsigned long long> seed;
+    std::string userDir;
+    std::string dataDir;
+    std::string lang;
+    int frames = -1;       // headless: stop after this many frames (-1: until quit)
+    float seconds = -1;    // headless: stop after this much game time
+    int level = 1;         // --bot: first level to play
+    int runs = 1;          // --bot: battles to play
+    // Windowed.
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool gles = false;
+    bool stats = false;
+    bool touch = false;
+    std::string controls = "touch";
+    float screenshotAfter = -1;
+    std::string screenshotFile;
+};
+
+// Parses argv; on a bad option returns nullopt and fills error.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace app

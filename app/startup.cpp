@@ -1,0 +1,51 @@
+#include "app/startup.h"
+
+#include <cstdio>
+
+#include <ctime>
+
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+
+#if defined(VS_HAS_GAME) && __has_include("game/data/validate.h")
+#include "game/data/validate.h"
+#define VS_HAS_DATA_VALIDATOR 1
+#endif
+
+namespace app {
+
+void configurePlatform(const Options& o, const std::string& argv0) {
+    eng::App::setPlatform(o.headless ? eng::Platform::Headless : eng::Platform::LinuxDesktop);
+    if (!o.dataDir.empty())
+        eng::App::setDataPath(o.dataDir);
+    else
+        eng::App::setDataPath(eng::App::findDefaultDataPath(argv0));
+    if (!o.userDir.empty()) eng::App::setPersistentDataPath(o.userDir);
+    if (!o.lang.empty()) eng::App::setSystemLanguage(o.lang);
+    eng::Prefs::open((eng::App::persistentDataPath() / "prefs.db").string());
+    eng::Random::seed(o.seed.value_or(static_cast<unsigned long long>(std::time(nullptr))));
+}
+
+void shutdownPlatform() { eng::Prefs::close(); }
+
+int validateData(const Options&) {
+#if defined(VS_HAS_DATA_VALIDATOR)
+    return game::validateDataCommand(eng::App::dataPath().string());
+#else
+    std::fprintf(stderr, "strike: this build has no game data to validate\n");
+    return 1;
+#endif
+}
+
+int validateContent(const Options&) {
+    std::fprintf(stderr, "strike: content validation is not part of this build yet\n");
+    return 1;
+}
+
+#if !defined(VS_HAS_ENGINE_RENDER)
+bool tryRunWindowed(const Options&, int&) { return false; }
+#endif
+
+}  // namespace app

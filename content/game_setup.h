@@ -1,0 +1,15 @@
+#pragma once
+// Everything the game needs before its first frame: the build list of
+// scenes and the resources content code makes.
+namespace eng {
+class Engine;
+}
+
+namespace content {
+
+// Registers the scenes 0-8 and the resources (templates, sprites, sounds).
+void installGame(eng::Engine& engine);
+// Loads the first scene (index 0), which creates the persistent interface root.
+void startGame(eng::Engine& engine);
+
+}  // namespace content
