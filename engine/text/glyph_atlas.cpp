@@ -33,7 +33,8 @@ uint64_t key(int font, uint32_t glyphId, int bucket) {
 struct GlyphAtlas::Impl {
     std::unordered_map<uint64_t, AtlasGlyph> glyphs;
     std::unordered_map<int, int> faceSize;  // pixel size each FreeType face is set to
-    std::set<int> failedFonts;              // logged once
+    std::set<int> failedFonts;              // fonts that cannot be drawn at all (logged once)
+    std::set<int> loggedGlyphFonts;         // fonts with a blank glyph already logged
 };
 
 GlyphAtlas::GlyphAtlas(FontLibrary& fonts, int initialSize, int maxSize)
@@ -130,43 +131,44 @@ std::optional<AtlasGlyph> GlyphAtlas::glyph(int font, uint32_t glyphId, float pi
     if (impl_->failedFonts.count(font)) return std::nullopt;
 
     FT_Face face = fonts_.ftFace(font);
-    auto fail = [&](const char* what) {
+    // Without a face or a size nothing of this font can be drawn: give up on it.
+    auto failFont = [&](const char* what) {
         if (impl_->failedFonts.insert(font).second)
-            log::error("text: cannot draw glyph ", glyphId, " of ", fonts_.fontName(font), ": ", what);
+            log::error("text: cannot draw glyphs of ", fonts_.fontName(font), ": ", what);
         return std::nullopt;
     };
-    if (!face) return fail("no FreeType face");
-    int& setSize = impl_->faceSize[font];
-    if (setSize != bucket) {
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(bucket)) != 0) return fail("size not available");
-        setSize = bucket;
-    }
-    if (FT_Load_Glyph(face, glyphId, FT_LOAD_TARGET_LIGHT) != 0) {
-        // A bad glyph id in one font says nothing about the others: blank, not fatal.
-        AtlasGlyph blank;
-        blank.bucket = bucket;
-        return withUv(impl_->glyphs.emplace(k, blank).first->second);
-    }
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
-        return fail("rendering failed");
-    const FT_Bitmap& bm = slot->bitmap;
+    // One bad glyph says nothing about the others: it stays blank.
     AtlasGlyph g;
     g.bucket = bucket;
+    auto blank = [&](const char* what) {
+        if (impl_->loggedGlyphFonts.insert(font).second)
+            log::warning("text: glyph ", glyphId, " of ", fonts_.fontName(font), " left blank: ", what);
+        return withUv(impl_->glyphs.emplace(k, g).first->second);
+    };
+    if (!face) return failFont("no FreeType face");
+    int& setSize = impl_->faceSize[font];
+    if (setSize != bucket) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(bucket)) != 0)
+            return failFont("size not available");
+        setSize = bucket;
+    }
+    if (FT_Load_Glyph(face, glyphId, FT_LOAD_TARGET_LIGHT) != 0) return blank("cannot load it");
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return blank("cannot render it");
+    const FT_Bitmap& bm = slot->bitmap;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
     if (w > 0 && h > 0) {
-        if (w + 2 * kPad > maxSize_ || h + 2 * kPad > maxSize_) return fail("glyph larger than the atlas");
+        if (w + 2 * kPad > maxSize_ || h + 2 * kPad > maxSize_) return blank("larger than the atlas");
         AtlasRect r;
-        if (!place(w, h, r)) {
-            while (!place(w, h, r)) {
-                if (!grow()) {
-                    log::warning("text: glyph atlas full at ", width_, "x", height_, "; clearing it");
-                    clear();
-                    if (!place(w, h, r)) return fail("glyph does not fit an empty atlas");
-                    break;
-                }
+        while (!place(w, h, r)) {
+            if (!grow()) {
+                log::warning("text: glyph atlas full at ", width_, "x", height_, "; clearing it");
+                clear();
+                if (!place(w, h, r)) return blank("does not fit an empty atlas");
+                break;
             }
         }
         g.rect = r;

@@ -48,8 +48,8 @@ class GlyphAtlas {
     static int sizeBucket(float pixelSize);
 
     // The glyph drawn at the bucket of `pixelSize`, drawn and packed on first use.
-    // Empty when the font index is invalid or FreeType cannot draw the glyph (logged
-    // once per font).
+    // Empty when the font index is invalid or the font cannot be drawn at all; a
+    // single glyph FreeType cannot draw comes back blank (both logged once per font).
     std::optional<AtlasGlyph> glyph(int font, uint32_t glyphId, float pixelSize);
 
     int width() const { return width_; }

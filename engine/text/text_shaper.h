@@ -81,7 +81,8 @@ class TextShaper {
     // Lines broken at '\n' and, when maxWidth > 0, wrapped to maxWidth at spaces and
     // between Chinese/Japanese characters; a word wider than maxWidth is broken
     // between characters. Alignment is within maxWidth, or within the widest line
-    // when there is no maximum.
+    // when there is no maximum. Lines are cut in the order given, so display-order
+    // right-to-left text should be split into its lines before rtlToDisplay.
     Paragraph layoutParagraph(const std::string& utf8, float pixelSize, float maxWidth,
                               TextAlign align = TextAlign::Left, bool bold = false);
     Paragraph layoutParagraph(const RichText& text, float pixelSize, float maxWidth,

@@ -110,7 +110,11 @@ TEST_F(GlyphAtlasTest, BlankAndInvalidGlyphs) {
     EXPECT_TRUE(space->rect.empty());
     EXPECT_FALSE(atlas.glyph(-1, 5, 20).has_value());
     EXPECT_FALSE(atlas.glyph(fonts.fontCount(), 5, 20).has_value());
-    EXPECT_TRUE(atlas.glyph(font, 0xFFFFFF, 20).has_value());  // out-of-range id: blank, no crash
+    // An out-of-range id is blank and does not stop the font's other glyphs.
+    std::optional<AtlasGlyph> bad = atlas.glyph(font, 0xFFFFFF, 20);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_TRUE(bad->rect.empty());
+    EXPECT_FALSE(atlas.glyph(font, fonts.glyphIndex(font, U'A'), 20)->rect.empty());
 }
 
 TEST_F(GlyphAtlasTest, TracksDirtyTexels) {
