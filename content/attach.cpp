@@ -34,3 +34,7 @@ bool haveAudio() { return false; }
 bool haveInterface() { return false; }
 
 }  // namespace content
+
+namespace content {
+void attachAnimator(eng::SceneObject*, anim::Kind) {}
+}  // namespace content

@@ -63,3 +63,11 @@ bool haveAudio();
 bool haveInterface();
 
 }  // namespace content
+
+namespace content {
+namespace anim {
+enum class Kind;
+}
+// The enemy kind's animator (controller with "AniState" states and the clips' events).
+void attachAnimator(eng::SceneObject* model, anim::Kind kind);
+}  // namespace content

@@ -1,0 +1,220 @@
+#include "content/templates/templates.h"
+
+#include "content/art/humanoid.h"
+#include "content/art/mesh_builder.h"
+#include "content/art/props.h"
+#include "content/attach.h"
+#include "content/templates/resource_paths.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_object.h"
+
+namespace content {
+
+using art::HumanoidSpec;
+using art::WeaponKind;
+using eng::Color;
+using eng::Quaternion;
+using eng::SceneObject;
+using eng::Vector3;
+
+namespace {
+
+const std::string kChest = "Model/Hips/Spine/Chest";
+const std::string kHead = kChest + "/Neck/Head";
+const std::string kRightHand = kChest + "/RightUpperArm/RightLowerArm/RightHand";
+const std::string kLeftHand = kChest + "/LeftUpperArm/LeftLowerArm/LeftHand";
+
+std::vector<std::string> common(std::vector<std::string> extra) {
+    std::vector<std::string> v{"Model", "shadow", "rayPoint", "CanvasInfo", kChest, kHead + "/HeadBox"};
+    v.insert(v.end(), extra.begin(), extra.end());
+    return v;
+}
+
+}  // namespace
+
+
+
+const std::vector<EnemyTemplateInfo>& enemyTemplates() {
+    static const std::vector<EnemyTemplateInfo> list{
+        {paths::kEnemyRifle, anim::Kind::RifleSoldier, 0, 1.0f,
+         common({kRightHand + "/AK/Muzzle", kHead + "/glasses", kChest + "/Neck/scarf"})},
+        {paths::kEnemyRocket, anim::Kind::RocketSoldier, 1, 1.0f,
+         common({kRightHand + "/RPG/Muzzle/rocketPoint", kHead + "/glasses", kChest + "/Neck/scarf"})},
+        {paths::kZombieRanged, anim::Kind::RangedZombie, 2, 1.0f, common({kRightHand + "/throwPoint"})},
+        {paths::kZombieMelee[0], anim::Kind::Zombie, 2, 1.0f, common({})},
+        {paths::kZombieMelee[1], anim::Kind::Zombie, 2, 1.08f, common({})},
+        {paths::kZombieMelee[2], anim::Kind::Zombie, 2, 0.94f, common({})},
+        {paths::kZombieBoss, anim::Kind::ZombieBoss, 3, 1.5f, common({})},
+        {paths::kZombieBossRanged, anim::Kind::ZombieBossRanged, 4, 1.4f, common({kRightHand + "/throwPoint"})},
+        {paths::kBoss, anim::Kind::Boss, 5, 1.25f, common({kRightHand + "/AK_Right/Muzzle", kLeftHand + "/AK_Left/Muzzle"})},
+    };
+    return list;
+}
+
+namespace {
+
+HumanoidSpec specFor(const EnemyTemplateInfo& t, int variant) {
+    HumanoidSpec s;
+    s.scale = t.scale;
+    switch (t.kind) {
+        case anim::Kind::RifleSoldier:
+            s.shirt = Color::hex(0x5d6b3c);
+            s.pants = Color::hex(0x4a5233);
+            s.gear = Color::hex(0x3c3f2e);
+            s.armour = true;
+            break;
+        case anim::Kind::RocketSoldier:
+            s.shirt = Color::hex(0x6b5a3c);
+            s.pants = Color::hex(0x4d4030);
+            s.gear = Color::hex(0x2f3a2a);
+            s.helmet = false;
+            s.cap = true;
+            s.rightHand = WeaponKind::RocketLauncher;
+            break;
+        case anim::Kind::Zombie:
+        case anim::Kind::RangedZombie: {
+            static const Color shirts[] = {Color::hex(0x6a7a8a), Color::hex(0x8a5a4a), Color::hex(0x5a6a4a),
+                                           Color::hex(0x7a6a8a)};
+            s.zombie = true;
+            s.helmet = false;
+            s.skin = variant == 1 ? Color::hex(0x8fa27a) : Color::hex(0x9aae86);
+            s.shirt = shirts[variant % 4];
+            s.pants = Color::hex(0x3a3a48);
+            s.rightHand = WeaponKind::None;
+            s.bulk = variant == 1 ? 1.15f : 1.0f;
+            break;
+        }
+        case anim::Kind::ZombieBoss:
+        case anim::Kind::ZombieBossRanged:
+            s.zombie = true;
+            s.helmet = false;
+            s.skin = t.kind == anim::Kind::ZombieBoss ? Color::hex(0x7a8f62) : Color::hex(0x8a7f9a);
+            s.shirt = Color::hex(0x4a2a2a);
+            s.pants = Color::hex(0x2a2a30);
+            s.bulk = 1.35f;
+            s.rightHand = WeaponKind::None;
+            break;
+        case anim::Kind::Boss:
+            s.shirt = Color::hex(0x2a2d33);
+            s.pants = Color::hex(0x1f2226);
+            s.gear = Color::hex(0x8a1f1f);
+            s.armour = true;
+            s.bulk = 1.25f;
+            s.rightHand = WeaponKind::Rifle;
+            s.leftHand = WeaponKind::Rifle;
+            break;
+    }
+    return s;
+}
+
+void buildEnemy(SceneObject* root, const EnemyTemplateInfo& t, int variant) {
+    root->setLayer(layer::NPCs);
+    root->setTag("Enemy");
+    float s = t.scale;
+    // The body's capsule on the NPC layer (hit boxes are on the enemy layer, below Model).
+    attachCapsule(root, 0.35f * s, 1.8f * s, {0, 0.9f * s, 0});
+    attachKinematicBody(root);
+    attachNavAgent(root, 0.4f * s, 1.8f * s, 3.5f);
+    attachAudioSource(root, true);
+    SceneObject* model = art::buildHumanoid(root, specFor(t, variant));
+    attachAnimator(model, t.kind);
+    SceneObject* shadow = SceneObject::create("shadow", root);
+    shadow->transform().setLocalPosition({0, 0.05f, 0});
+    attachMesh(shadow, art::shadowDiscMesh(0.45f * s), false);
+    attachBlobShadow(shadow, 0.45f * s);
+    SceneObject* ray = SceneObject::create("rayPoint", root);
+    ray->transform().setLocalPosition({0, 1.6f * s, 0.25f * s});
+    SceneObject* canvas = SceneObject::create("CanvasInfo", root);
+    canvas->setLayer(layer::UI);
+    canvas->transform().setLocalPosition({0, 2.2f * s, 0});
+    canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    if (t.kind == anim::Kind::RocketSoldier) {
+        if (SceneObject* muzzle = model->findChild("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/RPG/Muzzle"))
+            SceneObject::create("rocketPoint", muzzle);
+    }
+    if (t.kind == anim::Kind::RangedZombie || t.kind == anim::Kind::ZombieBossRanged) {
+        if (SceneObject* hand = model->findChild("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand")) {
+            SceneObject* tp = SceneObject::create("throwPoint", hand);
+            tp->transform().setLocalPosition({0, -0.1f, 0.1f});
+        }
+    }
+}
+
+SceneObject* child(SceneObject* parent, const char* name, const Vector3& pos = {}) {
+    SceneObject* o = SceneObject::create(name, parent);
+    o->transform().setLocalPosition(pos);
+    return o;
+}
+
+void buildPickup(SceneObject* root, int kind) {
+    root->setLayer(layer::Default);
+    static const Color buffs[] = {Color::hex(0xff3b30), Color::hex(0xff9500)};
+    SceneObject* mesh = child(root, "Mesh", {0, 0.1f, 0});
+    switch (kind) {
+        case 0: attachMesh(mesh, art::ammoBoxMesh()); break;
+        case 1: attachMesh(mesh, art::gunPickupMesh()); break;
+        case 2: attachMesh(mesh, art::coinMesh()); mesh->transform().setLocalPosition({0, 0.4f, 0}); break;
+        case 3: attachMesh(mesh, art::medkitMesh()); break;
+        default: attachMesh(mesh, art::buffOrbMesh(buffs[kind - 4])); break;
+    }
+    attachSphere(root, 0.6f, {0, 0.4f, 0}, true);
+    attachDynamicBody(root, 1, false);
+    attachAudioSource(root, true);
+}
+
+void buildMissile(SceneObject* root, std::shared_ptr<eng::Mesh> mesh) {
+    root->setLayer(layer::IgnoreRaycast);
+    attachMesh(child(root, "Mesh"), std::move(mesh));
+    attachSphere(root, 0.25f, {}, true);
+    attachKinematicBody(root);
+    attachAudioSource(root, true);
+}
+
+}  // namespace
+
+void registerTemplates() {
+    using eng::Resources;
+    const auto& list = enemyTemplates();
+    for (size_t i = 0; i < list.size(); ++i) {
+        int variant = static_cast<int>(i) - 3;  // the melee zombies get variants 0-2
+        Resources::registerTemplate(list[i].path, [i, variant](SceneObject* root) {
+            buildEnemy(root, enemyTemplates()[i], std::max(0, variant));
+        });
+    }
+    Resources::registerTemplate(paths::kLoadingPoint, [](SceneObject* root) {
+        root->setLayer(layer::UI);
+        // The interface image (a 8 x 8 white dot) is added by the interface module.
+    });
+    Resources::registerTemplate(paths::kPointRed, [](SceneObject* root) { root->setLayer(layer::UI); });
+    Resources::registerTemplate(paths::kHPText, [](SceneObject* root) { root->setLayer(layer::UI); });
+    Resources::registerTemplate(paths::kCan, [](SceneObject* root) {
+        root->setLayer(layer::Default);
+        attachMesh(root, art::explosiveCanMesh());
+        attachCapsule(root, 0.36f, 1.0f, {0, 0.5f, 0});
+        attachAudioSource(root, true);
+    });
+    Resources::registerTemplate(paths::kCrate, [](SceneObject* root) {
+        // Its name holds "Crate": the boss's supply skill looks for such explosives.
+        root->setLayer(layer::Default);
+        attachMesh(root, art::supplyCrateMesh());
+        attachBox(root, {1.1f, 1.0f, 1.1f}, {0, 0.5f, 0});
+        attachAudioSource(root, true);
+    });
+    Resources::registerTemplate(paths::kCoinRot, [](SceneObject* root) {
+        attachMesh(child(root, "Mesh", {0, 0.4f, 0}), art::coinMesh());
+    });
+    Resources::registerTemplate(paths::kMissileZombie,
+                                [](SceneObject* root) { buildMissile(root, art::missileMesh(Color::hex(0x6a8a2a))); });
+    Resources::registerTemplate(paths::kMissileCoco,
+                                [](SceneObject* root) { buildMissile(root, art::missileMesh(Color::hex(0x6b4a2a))); });
+    Resources::registerTemplate(paths::kRocket, [](SceneObject* root) { buildMissile(root, art::rocketMesh()); });
+    for (size_t k = 0; k < paths::kDropItems.size(); ++k)
+        Resources::registerTemplate(paths::kDropItems[k], [k](SceneObject* root) { buildPickup(root, static_cast<int>(k)); });
+    Resources::registerTemplate(paths::kDropItemM, [](SceneObject* root) {
+        // The drop manager's pickups (objs, by drop kind) are the kDropItems templates;
+        // pickups are created under "root".
+        child(root, "root");
+    });
+}
+
+}  // namespace content
