@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/audio/sound_synth.h"
+
+namespace {
+
+TEST(SoundSynth, EverySoundIsAudibleFiniteAndInRange) {
+    for (const auto& e : content::audio::soundCatalogue()) {
+        auto b = e.make();
+        ASSERT_FALSE(b.samples.empty()) << e.path;
+        float peak = 0, energy = 0;
+        for (float s : b.samples) {
+            ASSERT_TRUE(std::isfinite(s)) << e.path;
+            peak = std::max(peak, std::fabs(s));
+            energy += s * s;
+        }
+        EXPECT_LE(peak, 1.0f) << e.path;
+        EXPECT_GT(peak, 0.3f) << e.path;
+        EXPECT_GT(energy / static_cast<float>(b.samples.size()), 1e-4f) << e.path;
+    }
+}
+
+TEST(SoundSynth, MusicLoopsAreLongSeamlessLoopsAndDiffer) {
+    std::vector<content::audio::SampleBuffer> loops{content::audio::battleMusic(0), content::audio::battleMusic(1),
+                                                    content::audio::battleMusic(2), content::audio::homeMusic()};
+    for (size_t i = 0; i < loops.size(); ++i) {
+        EXPECT_TRUE(loops[i].loop);
+        EXPECT_GT(loops[i].seconds(), 10.0f);
+        // The wrap point has no click: the last and first samples are close.
+        EXPECT_LT(std::fabs(loops[i].samples.back() - loops[i].samples.front()), 0.25f) << i;
+        for (size_t k = 0; k < i; ++k) EXPECT_NE(loops[i].samples.size() == loops[k].samples.size() && loops[i].samples == loops[k].samples, true);
+    }
+    // Same call, same sound: nothing draws from the game's random stream.
+    EXPECT_EQ(content::audio::explosion().samples, content::audio::explosion().samples);
+}
+
+}  // namespace
