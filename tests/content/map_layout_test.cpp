@@ -68,9 +68,12 @@ TEST_F(MapFiles, PlotsAreWritten) {
     // VS_WRITE_MAP_PLOTS=<folder> writes the review pictures there (docs/images).
     const char* dir = std::getenv("VS_WRITE_MAP_PLOTS");
     std::filesystem::path out = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-    for (int v = 0; v < 6; ++v) {
-        auto img = content::maps::plotMap(content::maps::mapLayout(v));
-        EXPECT_GT(img.width, 400);
+    // Without the variable only one small plot is made, to keep the suite quick.
+    content::maps::PlotOptions small;
+    small.pixelsPerMetre = 3;
+    for (int v = 0; v < (dir ? 6 : 1); ++v) {
+        auto img = content::maps::plotMap(content::maps::mapLayout(v), dir ? content::maps::PlotOptions{} : small);
+        EXPECT_GT(img.width, 200);
         auto path = out / ("map_" + std::to_string(v) + ".png");
         EXPECT_TRUE(content::maps::writePlotPng(img, path.string()));
         if (!dir) std::filesystem::remove(path);
