@@ -7,6 +7,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "content/validate/content_validator.h"
 #include "engine/core/random.h"
 
 #if defined(VS_HAS_GAME) && __has_include("game/data/validate.h")
@@ -39,13 +40,9 @@ int validateData(const Options&) {
 #endif
 }
 
-int validateContent(const Options&) {
-    std::fprintf(stderr, "strike: content validation is not part of this build yet\n");
-    return 1;
-}
+int validateContent(const Options&) { return content::validateContentCommand(); }
 
-#if !defined(VS_HAS_ENGINE_RENDER)
+// The windowed game is wired in once the renderer's window loop lands.
 bool tryRunWindowed(const Options&, int&) { return false; }
-#endif
 
 }  // namespace app
