@@ -1,0 +1,61 @@
+#pragma once
+// Navigation library objects behind the module's public types. Included by
+// engine/nav sources only; never from a public header.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <memory>
+#include <optional>
+
+#include "engine/nav/nav_mesh_data.h"
+
+namespace eng {
+namespace nav_detail {
+
+// Polygon flag every walkable polygon carries; the query filter includes it.
+constexpr unsigned short kWalkFlag = 0x01;
+// Longest polygon corridor of a path query.
+constexpr int kMaxPathPolys = 1024;
+// Search nodes of a mesh's query object.
+constexpr int kQueryNodes = 4096;
+
+struct NavMeshFree {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+struct QueryFree {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdFree {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+using NavMeshHandle = std::unique_ptr<dtNavMesh, NavMeshFree>;
+using QueryHandle = std::unique_ptr<dtNavMeshQuery, QueryFree>;
+using CrowdHandle = std::unique_ptr<dtCrowd, CrowdFree>;
+
+inline void toDt(const Vector3& v, float* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+inline Vector3 fromDt(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace nav_detail
+
+struct NavMeshData::Impl {
+    nav_detail::NavMeshHandle mesh;
+    nav_detail::QueryHandle query;
+    dtQueryFilter filter;
+    NavBuildSettings settings;
+    Bounds bounds;
+    int tiles = 0;
+    int polygons = 0;
+    mutable std::optional<NavMeshTriangulation> triangulation;
+
+    // Nearest polygon to `p` within the settings' search extents (0 when none).
+    dtPolyRef nearest(const Vector3& p, float* nearestOut) const;
+};
+
+}  // namespace eng
