@@ -1,0 +1,2 @@
+# Game tests, one executable per game folder.
+vs_test(test_game_data ${CMAKE_CURRENT_SOURCE_DIR}/game/data DEPS game)
