@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/transform.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_element.h"
+#include "ui_test_fixture.h"
+
+namespace eng::testing {
+namespace {
+
+// Pixel box (x, y, width, height) of an object's rectangle.
+Rect pixelBox(SceneObject* o) {
+    auto c = RectTransform::of(o)->worldCorners();
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+void expectBox(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 0.01f);
+    EXPECT_NEAR(r.y, y, 0.01f);
+    EXPECT_NEAR(r.width, w, 0.01f);
+    EXPECT_NEAR(r.height, h, 0.01f);
+}
+
+using LayoutTest = UiTest;
+
+TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* badge = UiFactory::object("badge", canvas, {-20, -20}, {100, 50});
+    RectTransform::of(badge)->setAnchors({1, 1}, {1, 1});
+    RectTransform::of(badge)->setPivot({1, 1});
+    RectTransform::of(badge)->setAnchoredPosition({-20, -20});
+    SceneObject* corner = UiFactory::object("corner", canvas, {}, {64, 32});
+    RectTransform* cr = RectTransform::of(corner);
+    cr->setAnchors({0, 0}, {0, 0});
+    cr->setPivot({0, 0});
+    cr->setAnchoredPosition({10, 10});
+    SceneObject* panel = UiFactory::stretched("panel", canvas);
+    RectTransform::of(panel)->setSizeDelta({-40, -40});
+    SceneObject* middle = UiFactory::object("middle", panel, {0, 0}, {200, 100});
+
+    struct Case {
+        int w, h;
+    };
+    // The same tree is carried through every size: the layout must follow resizes.
+    for (Case c : {Case{1280, 720}, Case{2400, 1080}, Case{1024, 768}, Case{1280, 720}}) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        UiScreen::setSize(c.w, c.h);
+        frame();
+        const float s = c.h / 720.0f;
+        EXPECT_NEAR(canvas->transform().localScale().x, s, 1e-5f);
+        EXPECT_NEAR(RectTransform::of(canvas)->rect().width, c.w / s, 0.01f);
+        expectBox(pixelBox(badge), c.w - 120 * s, c.h - 70 * s, 100 * s, 50 * s);
+        expectBox(pixelBox(corner), 10 * s, 10 * s, 64 * s, 32 * s);
+        expectBox(pixelBox(panel), 20 * s, 20 * s, c.w - 40 * s, c.h - 40 * s);
+        Vector2 mid = centre(middle);
+        EXPECT_NEAR(mid.x, c.w / 2.0f, 0.01f);
+        EXPECT_NEAR(mid.y, c.h / 2.0f, 0.01f);
+        EXPECT_NEAR(RectTransform::of(badge)->anchoredPosition().x, -20, 1e-3f);
+    }
+}
+
+TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlend) {
+    CanvasScaler scaler;
+    EXPECT_NEAR(scaler.scaleFactorFor({2400, 1080}), 1.5f, 1e-5f);
+    scaler.matchWidthOrHeight = 0;
+    EXPECT_NEAR(scaler.scaleFactorFor({2400, 1080}), 2400 / 1280.0f, 1e-5f);
+    scaler.matchWidthOrHeight = 0.5f;
+    EXPECT_NEAR(scaler.scaleFactorFor({2560, 360}), 1.0f, 1e-5f);  // twice as wide, half as tall
+    EXPECT_GT(scaler.scaleFactorFor({0, 0}), 0.0f);
+}
+
+TEST_F(LayoutTest, LocalPositionWrittenByCodeBecomesTheAnchoredPosition) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* box = UiFactory::object("box", canvas, {}, {50, 50});
+    RectTransform* rt = RectTransform::of(box);
+    rt->setAnchors({0, 1}, {0, 1});  // top-left corner of the 1280 x 720 canvas
+    rt->setAnchoredPosition({100, -100});
+    EXPECT_NEAR(box->transform().localPosition().x, -540, 1e-3f);
+    EXPECT_NEAR(box->transform().localPosition().y, 260, 1e-3f);
+    box->transform().setLocalPosition({-100, 0, 5});
+    EXPECT_NEAR(rt->anchoredPosition().x, 540, 1e-3f);
+    EXPECT_NEAR(rt->anchoredPosition().y, -360, 1e-3f);
+    EXPECT_NEAR(rt->anchoredPosition3D().z, 5, 1e-5f);
+    // A resize then keeps the new anchored position.
+    UiScreen::setSize(2400, 1080);
+    frame();
+    EXPECT_NEAR(rt->anchoredPosition().x, 540, 1e-3f);
+    EXPECT_NEAR(centre(box).x, 540 * 1.5f, 0.01f);
+}
+
+TEST_F(LayoutTest, ReparentingKeepsTheLocalPositionAndCopiesKeepTheirAnchoredPosition) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* a = UiFactory::object("a", canvas, {-300, 0}, {200, 200});
+    SceneObject* b = UiFactory::object("b", canvas, {300, 0}, {100, 100});
+    SceneObject* mark = UiFactory::object("mark", a, {}, {10, 10});
+    RectTransform::of(mark)->setAnchors({1, 1}, {1, 1});
+    RectTransform::of(mark)->setAnchoredPosition({0, 0});
+    // Re-parented at local position zero: it sits on its new parent's pivot.
+    mark->transform().setParent(&b->transform(), false);
+    mark->transform().setLocalPosition({0, 0, 0});
+    frame();
+    EXPECT_NEAR(centre(mark).x, 640 + 300, 0.01f);
+    EXPECT_NEAR(centre(mark).y, 360, 0.01f);
+
+    SceneObject* tpl = SceneObject::createTemplate("badge");
+    RectTransform* tr = RectTransform::of(tpl);
+    tr->setSizeDelta({40, 40});
+    tr->setAnchors({1, 1}, {1, 1});
+    tr->setAnchoredPosition({-30, -40});
+    SceneObject* copy = SceneObject::instantiate(tpl, a);
+    frame();
+    EXPECT_NEAR(RectTransform::of(copy)->anchoredPosition().x, -30, 1e-3f);
+    EXPECT_NEAR(RectTransform::of(copy)->anchoredPosition().y, -40, 1e-3f);
+    EXPECT_NEAR(centre(copy).x, 640 - 300 + 100 - 30, 0.01f);
+    EXPECT_NEAR(centre(copy).y, 360 + 100 - 40, 0.01f);
+}
+
+struct GridCase {
+    GridLayoutGroup::Corner corner;
+    TextAnchor alignment;
+    float firstX, firstY;  // centre of child 0 in the panel's local space
+    float lastX, lastY;    // centre of child 6
+};
+
+class GridLayoutTest : public UiTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridLayoutTest, FixedColumnCountPlacesCellsFromTheStartCorner) {
+    const GridCase& gc = GetParam();
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* panel = UiFactory::object("grid", canvas, {}, {400, 300});
+    auto* grid = panel->addComponent<GridLayoutGroup>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {10, 5};
+    grid->padding = {5, 0, 7, 0};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->startCorner = gc.corner;
+    grid->childAlignment = gc.alignment;
+    std::vector<SceneObject*> cells;
+    for (int i = 0; i < 8; ++i) cells.push_back(UiFactory::object("c" + std::to_string(i), panel));
+    cells[7]->setActive(false);  // inactive children take no cell
+    frame();
+    EXPECT_EQ(grid->rowCount(), 3);
+    auto local = [&](SceneObject* o) { return o->transform().localPosition(); };
+    EXPECT_NEAR(local(cells[0]).x, gc.firstX, 0.01f);
+    EXPECT_NEAR(local(cells[0]).y, gc.firstY, 0.01f);
+    EXPECT_NEAR(local(cells[6]).x, gc.lastX, 0.01f);
+    EXPECT_NEAR(local(cells[6]).y, gc.lastY, 0.01f);
+    EXPECT_NEAR(RectTransform::of(cells[3])->rect().width, 100, 1e-4f);
+    // A new cell size applies on the next layout.
+    grid->cellSize = {220, 256};
+    frame();
+    EXPECT_NEAR(RectTransform::of(cells[0])->rect().height, 256, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, GridLayoutTest,
+    ::testing::Values(
+        // Upper-left: column 0 starts at 5 from the left, row 0 at 7 from the top.
+        GridCase{GridLayoutGroup::Corner::UpperLeft, TextAnchor::UpperLeft, -200 + 5 + 50, 150 - 7 - 25,
+                 -200 + 5 + 50, 150 - 7 - 110 - 25},
+        // Upper-right: columns mirrored, child 0 in the third column.
+        GridCase{GridLayoutGroup::Corner::UpperRight, TextAnchor::UpperLeft, -200 + 5 + 220 + 50, 150 - 7 - 25,
+                 -200 + 5 + 220 + 50, 150 - 7 - 110 - 25},
+        // Centred block: 320 x 160 of cells in 395 x 293 of room.
+        GridCase{GridLayoutGroup::Corner::UpperLeft, TextAnchor::MiddleCenter, -200 + 5 + 37.5f + 50,
+                 150 - 7 - 66.5f - 25, -200 + 5 + 37.5f + 50, 150 - 7 - 66.5f - 110 - 25}));
+
+TEST_F(LayoutTest, ContentSizeFitterGrowsScrollContentWithItsGrid) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* content = UiFactory::object("Content", canvas, {}, {500, 10});
+    RectTransform::of(content)->setPivot({0.5f, 1});
+    auto* grid = content->addComponent<GridLayoutGroup>();
+    grid->cellSize = {100, 80};
+    grid->spacing = {10, 20};
+    grid->padding = {0, 0, 10, 10};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 4;
+    auto* fit = content->addComponent<ContentSizeFitter>();
+    fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 10; ++i) UiFactory::object("level_" + std::to_string(i + 1), content);
+    SceneObject* ignored = UiFactory::object("frame", content);
+    ignored->addComponent<LayoutElement>()->ignoreLayout = true;
+    frame();
+    // 3 rows: 10 + 3 * 80 + 2 * 20 + 10.
+    EXPECT_NEAR(RectTransform::of(content)->rect().height, 300, 1e-3f);
+    EXPECT_NEAR(RectTransform::of(content)->rect().width, 500, 1e-3f);
+    EXPECT_NEAR(RectTransform::of(ignored)->rect().width, 100, 1e-3f);  // left as it was
+}
+
+}  // namespace
+}  // namespace eng::testing
