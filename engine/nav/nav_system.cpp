@@ -95,6 +95,7 @@ struct NavSystem::Impl {
     uint64_t nextJob = 1;
     uint64_t nextRequest = 1;
     uint64_t stamp = 1;
+    FrameStats stats;
 
     std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(nav_detail::kMaxPathPolys);
     std::vector<float> straight = std::vector<float>(nav_detail::kMaxPathPolys * 3);
@@ -472,6 +473,8 @@ size_t NavSystem::agentCount() const {
     return impl_->agents.size();
 }
 
+const NavSystem::FrameStats& NavSystem::lastFrameStats() const { return impl_->stats; }
+
 size_t NavSystem::placedAgentCount() const {
     size_t n = 0;
     for (NavMeshAgent* a : impl_->agents) n += a->rt_.crowdIndex >= 0 ? 1 : 0;
@@ -729,6 +732,7 @@ bool NavSystem::calculatePath(const NavMeshAgent& a, const Vector3& target, NavM
 
 void NavSystem::onFrame() {
     Impl& m = *impl_;
+    m.stats = FrameStats();
     if (m.agents.empty()) return;
     ++m.stamp;
     if (!m.crowd) return;
@@ -775,8 +779,15 @@ void NavSystem::onFrame() {
               [](NavMeshAgent* x, NavMeshAgent* y) { return x->rt_.requestSeq < y->rt_.requestSeq; });
     int searches = 0;
     const int budget = std::max(1, maxPathSearchesPerFrame);
-    for (NavMeshAgent* a : waiting)
-        if (m.computePath(*a, searches < budget) == Impl::Step::Searched) ++searches;
+    for (NavMeshAgent* a : waiting) {
+        const bool hadPath = a->rt_.hasPath;
+        switch (m.computePath(*a, searches < budget)) {
+            case Impl::Step::Searched: ++searches; break;
+            case Impl::Step::Deferred: ++m.stats.deferredRequests; break;
+            case Impl::Step::Done: m.stats.pathEndMoves += hadPath && a->rt_.hasPath ? 1 : 0; break;
+        }
+    }
+    m.stats.pathSearches = searches;
 
     for (NavMeshAgent* a : m.agents)
         if (a->rt_.crowdIndex >= 0) m.applyMotion(*a);

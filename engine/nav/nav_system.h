@@ -81,6 +81,14 @@ class NavSystem : public EngineSystem {
     // Registered (enabled) agents and those of them standing on the mesh.
     size_t agentCount() const;
     size_t placedAgentCount() const;
+    // Work of the last agent update: full path searches, and requests served by
+    // sliding the end of an existing path (a destination that moved a little).
+    struct FrameStats {
+        int pathSearches = 0;
+        int pathEndMoves = 0;
+        int deferredRequests = 0;
+    };
+    const FrameStats& lastFrameStats() const;
 
     // EngineSystem
     void onInput() override;

@@ -301,6 +301,27 @@ TEST_F(NavAgentTest, AgentsWaitForAMeshAndCopiesStandAlone) {
     EXPECT_FALSE(b->hasPath());
 }
 
+TEST_F(NavAgentTest, ChasingAMovingTargetSlidesThePathEndInsteadOfSearching) {
+    NavMeshAgent* a = spawn({-8, 0, -8});
+    Vector3 target{-8, 0, 8};
+    a->setDestination(target);
+    engine.step(kDt);
+    EXPECT_EQ(nav().lastFrameStats().pathSearches, 1);
+    for (int i = 0; i < 60; ++i) {
+        target.x += 0.05f;  // 3 m/s sideways
+        ASSERT_TRUE(a->setDestination(target));
+        engine.step(kDt);
+        EXPECT_EQ(nav().lastFrameStats().pathSearches, 0) << i;
+        EXPECT_EQ(nav().lastFrameStats().pathEndMoves, 1) << i;
+        EXPECT_LT(horizontal(a->pathEndPosition(), target), 0.01f) << i;
+    }
+    EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+    // A destination far from the end of the path needs a real search again.
+    a->setDestination({0, 0, -8});
+    engine.step(kDt);
+    EXPECT_EQ(nav().lastFrameStats().pathSearches, 1);
+}
+
 TEST_F(NavAgentTest, PathSearchesAreSpreadOverFrames) {
     nav().maxPathSearchesPerFrame = 2;
     std::vector<NavMeshAgent*> agents;
