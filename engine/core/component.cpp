@@ -7,7 +7,12 @@ namespace eng {
 
 Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 
-Component::~Component() = default;
+Component::~Component() {
+    // Freed without the engine's destruction (for example moved under an object
+    // being destroyed): it must not stay in the frame lists.
+    if (liveIndex_ >= 0)
+        if (Engine* e = Engine::current()) e->forgetComponent(this);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }

@@ -33,6 +33,8 @@ public:
     // Points a handle that referred into the copied tree at the copy.
     template <class T>
     void remap(Ref<T>& ref) const {
+        // An unset handle stays unset: its old address may be reused by an object in the tree.
+        if (!ref) return;
         if (Object* o = lookup(ref.rawPointer())) ref = Ref<T>(static_cast<T*>(o));
     }
     template <class T>

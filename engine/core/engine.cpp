@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,7 +61,7 @@ void Engine::run(int frames, float dt) {
 }
 
 void Engine::step(float realDt) {
-    if (realDt < 0) realDt = 0;
+    if (!std::isfinite(realDt) || realDt < 0) realDt = 0;
     TimeState& t = time_;
     t.unscaledDeltaTime = realDt;
     t.deltaTime = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
@@ -111,10 +112,11 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::runStarts() {
-    auto list = std::move(pendingStart_);
+    // A start callback may destroy others still waiting to start: hold them by handle.
+    std::vector<Ref<Component>> list(pendingStart_.begin(), pendingStart_.end());
     pendingStart_.clear();
-    for (Component* c : list) {
-        // Entries of destroyed components were removed by removeLive.
+    for (auto& ref : list) {
+        Component* c = ref.get();
         if (!c || c->started_ || !c->enabledCalled_) continue;
         c->started_ = true;
         c->onStart();
@@ -167,6 +169,16 @@ void Engine::componentBecameLive(Component* c) {
 }
 
 size_t Engine::liveComponentCount() const { return liveCount_; }
+
+void Engine::forgetComponent(Component* c) {
+    int i = c->liveIndex_;
+    if (i >= 0 && static_cast<size_t>(i) < live_.size() && live_[static_cast<size_t>(i)] == c) {
+        live_[static_cast<size_t>(i)] = nullptr;
+        --liveCount_;
+    }
+    c->liveIndex_ = -1;
+    std::erase(pendingStart_, c);
+}
 
 void Engine::compactLive() {
     if (liveCount_ == live_.size()) return;

@@ -98,6 +98,8 @@ public:
     void destroyComponentNow(Component* c);
     void activate(Component* c);
     void deactivate(Component* c);
+    // Drops a component freed without going through destruction from the frame lists.
+    void forgetComponent(Component* c);
 
     // All components that have been created and not destroyed, in creation order.
     template <class F>

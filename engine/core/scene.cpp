@@ -94,10 +94,13 @@ void SceneManager::doLoad(int buildIndex) {
     auto it = builds_.find(buildIndex);
     if (it == builds_.end()) return;
     e.forEachSystem([](EngineSystem& s) { s.onSceneUnloading(); });
-    std::vector<Ref<SceneObject>> roots;
-    for (auto& r : active_->roots()) roots.emplace_back(r.get());
-    for (auto& r : roots)
-        if (SceneObject* o = r.get()) e.destroyNow(o);
+    // Destroy callbacks may create objects in the scene going away: those go too.
+    for (int pass = 0; pass < 4 && !active_->roots().empty(); ++pass) {
+        std::vector<Ref<SceneObject>> roots;
+        for (auto& r : active_->roots()) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (SceneObject* o = r.get()) e.destroyNow(o);
+    }
     active_ = std::make_unique<Scene>(it->second.name, buildIndex);
     e.beginConstruction();
     if (it->second.builder) it->second.builder();

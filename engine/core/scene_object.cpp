@@ -214,6 +214,8 @@ void SceneObject::adopt(std::unique_ptr<SceneObject> child, int index) {
     // Children of templates are templates; a template copied under a live
     // parent is made live by instantiate, never by adoption.
     if (template_ && !wasTemplate) raw->template_ = true;
+    // Under an object being destroyed it goes too, and never wakes.
+    if (destroying_) raw->destroying_ = true;
     raw->updateActiveInHierarchy(activeInHierarchy_);
 }
 
@@ -269,7 +271,8 @@ SceneObject* SceneObject::instantiate(const SceneObject* source, SceneObject* pa
         s->roots_.push_back(std::move(owned));
         root->updateActiveInHierarchy(true);
     }
-    if (worldPositionStays && !source->template_) root->transform_.setPositionAndRotation(wp, wr);
+    // A copy at the root keeps the source's world placement (the same as its local one for templates).
+    if ((worldPositionStays || !parent) && !source->template_) root->transform_.setPositionAndRotation(wp, wr);
     e.endConstruction();
     return root;
 }

@@ -107,7 +107,7 @@ public:
     static std::vector<SceneObject*> findAllWithTag(std::string_view tag);
 
     // A copy of `source` and its subtree, placed under `parent` (or at the root
-    // of the active scene). Templates are copied active.
+    // of the active scene, where the source is in the world). Templates are copied active.
     static SceneObject* instantiate(const SceneObject* source, SceneObject* parent = nullptr,
                                     bool worldPositionStays = false);
     static SceneObject* instantiate(const SceneObject* source, const Vector3& position, const Quaternion& rotation,

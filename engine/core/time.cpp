@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 
 namespace eng {
@@ -12,7 +14,7 @@ float Time::deltaTime() {
 float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return state().fixedDeltaTime; }
 float Time::timeScale() { return state().timeScale; }
-void Time::setTimeScale(float s) { state().timeScale = s < 0 ? 0 : s; }
+void Time::setTimeScale(float s) { state().timeScale = s >= 0 && std::isfinite(s) ? s : 0; }
 float Time::time() { return static_cast<float>(state().time); }
 float Time::unscaledTime() { return static_cast<float>(state().unscaledTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(state().realtimeSinceStartup); }
