@@ -1,5 +1,6 @@
 #include "content/game_setup.h"
 
+#include "content/game_wiring.h"
 #include "content/scene_list.h"
 #include "content/templates/templates.h"
 #include "engine/core/engine.h"
@@ -7,6 +8,7 @@
 namespace content {
 
 void installGame(eng::Engine& engine) {
+    wireGame();
     registerSceneList(engine.scenes());
     registerTemplates();
 }

@@ -1,0 +1,19 @@
+#include "content/game_wiring.h"
+
+#include "content/scene_hooks.h"
+#include "engine/core/driver_commands.h"
+#include "game/data/data_components.h"
+#include "game/data/state_json.h"
+
+namespace content {
+
+void wireGame() {
+    static bool wired = false;
+    if (wired) return;
+    wired = true;
+    // Start-up order on the persistent root: profile, data loader, frame-rate policy.
+    persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
+    eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
+}
+
+}  // namespace content
