@@ -483,6 +483,8 @@ size_t NavSystem::placedAgentCount() const {
 
 void NavSystem::install(NavMeshDataPtr mesh, const void* owner) {
     Impl& m = *impl_;
+    // The old crowd points into the old mesh: keep that alive until the crowd is gone.
+    NavMeshDataPtr previous = std::move(m.mesh);
     m.mesh = std::move(mesh);
     m.meshOwner = m.mesh ? owner : nullptr;
     ++m.version;
