@@ -7,7 +7,14 @@
 
 namespace eng {
 
+namespace {
+uint64_t g_changeStamp = 0;
+}  // namespace
+
+uint64_t Transform::changeStamp() { return g_changeStamp; }
+
 void Transform::invalidate() {
+    ++g_changeStamp;
     // A clean matrix is only ever computed after its parent's, so a dirty
     // transform's descendants are dirty already.
     if (worldDirty_) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with
 // the world placement derived through the hierarchy.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -73,6 +74,9 @@ public:
 
     // Marks this transform and its descendants as needing new world matrices.
     void invalidate();
+    // Grows whenever any transform changes; systems that mirror transforms
+    // (physics) compare it to skip work when nothing moved.
+    static uint64_t changeStamp();
 
 private:
     SceneObject* owner_;

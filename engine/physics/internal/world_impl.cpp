@@ -1,0 +1,998 @@
+#include "engine/physics/internal/world_impl.h"
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/character_body.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace eng::detail {
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kSleepLinear = 0.15f;
+constexpr float kSleepAngular = 0.15f;
+
+// Game-engine style drag (v /= 1 + drag * dt each step) as Bullet damping
+// (v *= (1 - damping)^dt).
+float dampingFor(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0.0f;
+    return mathf::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+bool sameMatrix(const Matrix4& a, const Matrix4& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+}
+
+float absMax(const Vector3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+int depthOf(const SceneObject* o) {
+    int d = 0;
+    for (const SceneObject* p = o->parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+// Pair filtering that never changes while both objects stay in the world.
+struct Filter : btOverlapFilterCallback {
+    explicit Filter(const WorldImpl& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return world.broadphaseAccepts(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                       static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+    const WorldImpl& world;
+};
+
+// Filtering that may change from step to step (layers, groups, ignored pairs).
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    Dispatcher(btCollisionConfiguration* c, WorldImpl& w) : btCollisionDispatcher(c), world(w) {
+        setNearCallback(&Dispatcher::nearCallback);
+    }
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto& self = static_cast<Dispatcher&>(d);
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!self.world.narrowphaseAccepts(a, b)) {
+            // Forget contacts made before the pair was switched off.
+            if (pair.m_algorithm) {
+                btManifoldArray manifolds;
+                pair.m_algorithm->getAllContactManifolds(manifolds);
+                for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            }
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    WorldImpl& world;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- world ----
+
+WorldImpl::WorldImpl() {
+    gCalculateCombinedFrictionCallback = &averageFriction;
+    gCalculateCombinedRestitutionCallback = &averageRestitution;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(toBt(gravity_));
+    // Static objects only get new bounds when they move (see syncTransforms).
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<Filter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& [id, j] : joints_) destroyConstraint(*j);
+    for (auto& r : colliders_) {
+        if (r->inWorld && r->object) world_->removeCollisionObject(r->object.get());
+        r->inWorld = false;
+        r->collider->rec_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        b->inWorld = false;
+        b->rb->rec_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+    joints_.clear();
+}
+
+void WorldImpl::setGravity(const Vector3& g) {
+    gravity_ = g;
+    world_->setGravity(toBt(g));
+    for (auto& b : bodies_) {
+        if (!b->rb->useGravity()) continue;
+        b->body->setGravity(toBt(g));
+        if (!b->rb->isKinematic()) b->body->activate(true);
+    }
+}
+
+void WorldImpl::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        log::error("ignoreLayerCollision: layer out of range (", a, ", ", b, ")");
+        return;
+    }
+    auto set = [&](int x, int y) {
+        if (ignore)
+            layerIgnore_[static_cast<size_t>(x)] |= 1u << y;
+        else
+            layerIgnore_[static_cast<size_t>(x)] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    for (auto& bd : bodies_)
+        if (!bd->rb->isKinematic()) bd->body->activate(true);
+}
+
+void WorldImpl::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+    PairKey k{std::min(&a, &b), std::max(&a, &b)};
+    if (ignore)
+        ignoredPairs_.insert(k);
+    else
+        ignoredPairs_.erase(k);
+    for (Collider* c : {&a, &b})
+        if (ColliderRec* r = recOf(c); r && r->body && !r->body->rb->isKinematic())
+            r->body->body->activate(true);
+}
+
+bool WorldImpl::pairIgnored(const Collider* a, const Collider* b) const {
+    if (ignoredPairs_.empty()) return false;
+    return ignoredPairs_.count(PairKey{std::min(a, b), std::max(a, b)}) != 0;
+}
+
+// -------------------------------------------------------------- filters ----
+
+int WorldImpl::layerOf(const Proxy* p) const {
+    if (p->kind == Proxy::Kind::Collider)
+        return static_cast<const ColliderRec*>(p)->collider->gameObject()->layer();
+    return static_cast<const BodyRec*>(p)->rb->gameObject()->layer();
+}
+
+bool WorldImpl::broadphaseAccepts(const btCollisionObject* oa, const btCollisionObject* ob) const {
+    auto* pa = static_cast<const Proxy*>(oa->getUserPointer());
+    auto* pb = static_cast<const Proxy*>(ob->getUserPointer());
+    if (!pa || !pb) return false;
+    struct Side {
+        const BodyRec* body = nullptr;
+        bool isStatic = false;
+        bool trigger = false;
+        bool dynamic = false;
+    };
+    auto side = [](const Proxy* p) {
+        Side s;
+        if (p->kind == Proxy::Kind::Body) {
+            s.body = static_cast<const BodyRec*>(p);
+            s.dynamic = !s.body->rb->isKinematic();
+        } else {
+            auto* r = static_cast<const ColliderRec*>(p);
+            s.body = r->body;
+            s.isStatic = !r->body && !r->character;
+            s.trigger = r->collider->isTrigger();
+        }
+        return s;
+    };
+    Side a = side(pa), b = side(pb);
+    if (a.isStatic && b.isStatic) return false;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.dynamic || b.dynamic;
+}
+
+bool WorldImpl::narrowphaseAccepts(const btCollisionObject* oa, const btCollisionObject* ob) const {
+    auto* pa = static_cast<const Proxy*>(oa->getUserPointer());
+    auto* pb = static_cast<const Proxy*>(ob->getUserPointer());
+    if (!pa || !pb) return false;
+    if (layersIgnored(layerOf(pa), layerOf(pb))) return false;
+    auto group = [](const Proxy* p) {
+        return p->kind == Proxy::Kind::Body ? static_cast<const BodyRec*>(p)->rb->collisionGroup_
+                                            : static_cast<const ColliderRec*>(p)->collider->collisionGroup_;
+    };
+    int ga = group(pa), gb = group(pb);
+    if (ga != 0 && ga == gb) return false;
+    if (!ignoredPairs_.empty()) {
+        auto colliders = [](const Proxy* p, std::vector<const Collider*>& out) {
+            if (p->kind == Proxy::Kind::Collider) {
+                out.push_back(static_cast<const ColliderRec*>(p)->collider);
+            } else {
+                for (ColliderRec* m : static_cast<const BodyRec*>(p)->members) out.push_back(m->collider);
+            }
+        };
+        std::vector<const Collider*> ca, cb;
+        colliders(pa, ca);
+        colliders(pb, cb);
+        for (const Collider* x : ca)
+            for (const Collider* y : cb)
+                if (pairIgnored(x, y)) return false;
+    }
+    return true;
+}
+
+Collider* WorldImpl::resolve(const btCollisionObject* o, int childIndex) const {
+    if (!o) return nullptr;
+    auto* p = static_cast<const Proxy*>(o->getUserPointer());
+    if (!p) return nullptr;
+    if (p->kind == Proxy::Kind::Collider) return static_cast<const ColliderRec*>(p)->collider;
+    auto* b = static_cast<const BodyRec*>(p);
+    if (b->members.empty()) return nullptr;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->members.size()))
+        return b->members[static_cast<size_t>(childIndex)]->collider;
+    return b->members.front()->collider;
+}
+
+// -------------------------------------------------------------- records ----
+
+ColliderRec* WorldImpl::recOf(const Collider* c) const {
+    return c ? c->rec_ : nullptr;
+}
+
+BodyRec* WorldImpl::nearestBody(const Collider* c) const {
+    if (c->shape() == Collider::Shape::Character) return nullptr;
+    for (SceneObject* o = c->gameObject(); o; o = o->parent())
+        if (Rigidbody* rb = o->getComponent<Rigidbody>(); rb && rb->rec_ && rb->rec_->world == this)
+            return rb->rec_;
+    return nullptr;
+}
+
+btTransform WorldImpl::colliderPose(const ColliderRec& r) const {
+    const Transform& t = r.collider->gameObject()->transform();
+    Vector3 pos = t.position();
+    if (r.character) return toBt(pos + r.collider->center(), Quaternion::identity());
+    Quaternion rot = t.rotation();
+    if (r.collider->shape() == Collider::Shape::Mesh) return toBt(pos, rot);
+    return toBt(pos + rot * Vector3::scale(r.cachedScale, r.collider->center()), rot);
+}
+
+std::shared_ptr<MeshShapeData> WorldImpl::meshShape(const MeshPtr& mesh) {
+    if (!mesh) return nullptr;
+    auto it = meshCache_.find(mesh.get());
+    if (it != meshCache_.end())
+        if (auto d = it->second.lock()) return d;
+    auto d = std::make_shared<MeshShapeData>();
+    const auto& pos = mesh->positions;
+    size_t bad = 0;
+    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+        if (a >= pos.size() || b >= pos.size() || c >= pos.size()) {
+            ++bad;
+            continue;
+        }
+        d->indices.insert(d->indices.end(), {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
+    }
+    if (bad)
+        log::error("mesh collider: mesh \"", mesh->name, "\" has ", bad,
+                   " triangles with indices out of range");
+    if (mesh->indices.size() % 3 != 0)
+        log::warning("mesh collider: mesh \"", mesh->name,
+                     "\" has an index count that is not a multiple of 3");
+    bool finite = true;
+    for (const Vector3& p : pos) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) finite = false;
+        d->vertices.insert(d->vertices.end(), {p.x, p.y, p.z});
+    }
+    if (!finite || d->indices.empty()) {
+        log::error("mesh collider: mesh \"", mesh->name, "\" ",
+                   finite ? "has no triangles" : "has non-finite positions", "; it collides with nothing");
+        return nullptr;
+    }
+    btIndexedMesh im;
+    im.m_numTriangles = static_cast<int>(d->indices.size() / 3);
+    im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(d->indices.data());
+    im.m_triangleIndexStride = 3 * sizeof(int);
+    im.m_numVertices = static_cast<int>(pos.size());
+    im.m_vertexBase = reinterpret_cast<const unsigned char*>(d->vertices.data());
+    im.m_vertexStride = 3 * sizeof(btScalar);
+    im.m_indexType = PHY_INTEGER;
+    im.m_vertexType = PHY_FLOAT;
+    d->array = std::make_unique<btTriangleIndexVertexArray>();
+    d->array->addIndexedMesh(im, PHY_INTEGER);
+    d->bvh = std::make_unique<btBvhTriangleMeshShape>(d->array.get(), true);
+    meshCache_[mesh.get()] = d;
+    return d;
+}
+
+// Never called while the old shape is in use by Bullet: the collider's own
+// object or its body is out of the world, or the collider is new.
+void WorldImpl::buildShape(ColliderRec& r, const Vector3& scale) {
+    r.cachedScale = scale;
+    r.mesh.reset();
+    Collider* c = r.collider;
+    Vector3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    std::unique_ptr<btCollisionShape> shape;
+    float volume = 0;
+    switch (c->shape()) {
+        case Collider::Shape::Box: {
+            Vector3 size = Vector3::scale(static_cast<BoxCollider*>(c)->size(), s);
+            Vector3 half{std::max(size.x * 0.5f, kMinExtent), std::max(size.y * 0.5f, kMinExtent),
+                         std::max(size.z * 0.5f, kMinExtent)};
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+            shape = std::move(box);
+            volume = 8 * half.x * half.y * half.z;
+            break;
+        }
+        case Collider::Shape::Sphere: {
+            float rad = std::max(static_cast<SphereCollider*>(c)->radius() * absMax(s), kMinExtent);
+            shape = std::make_unique<btSphereShape>(rad);
+            volume = 4.18879f * rad * rad * rad;
+            break;
+        }
+        case Collider::Shape::Capsule: {
+            auto* cap = static_cast<CapsuleCollider*>(c);
+            int axis = cap->direction();
+            float along = s[axis];
+            float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            float rad = std::max(cap->radius() * across, kMinExtent);
+            float cyl = std::max(cap->height() * along - 2 * rad, 0.0f);
+            if (axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(rad, cyl);
+            else if (axis == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(rad, cyl);
+            else
+                shape = std::make_unique<btCapsuleShape>(rad, cyl);
+            volume = 3.14159265f * rad * rad * cyl + 4.18879f * rad * rad * rad;
+            break;
+        }
+        case Collider::Shape::Mesh: {
+            r.mesh = meshShape(static_cast<MeshCollider*>(c)->mesh());
+            if (r.mesh)
+                shape = std::make_unique<btScaledBvhTriangleMeshShape>(r.mesh->bvh.get(), toBt(scale));
+            break;
+        }
+        case Collider::Shape::Character: {
+            auto* ch = static_cast<CharacterBody*>(c);
+            float rad = std::max(ch->radius(), kMinExtent);
+            shape = std::make_unique<btCapsuleShape>(rad, std::max(ch->height() - 2 * rad, 0.0f));
+            break;
+        }
+    }
+    r.volume = volume;
+    r.shape = std::move(shape);
+}
+
+void WorldImpl::addStandalone(ColliderRec& r) {
+    if (!r.shape) return;  // nothing usable to collide with
+    if (!r.object) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setUserPointer(static_cast<Proxy*>(&r));
+    }
+    btCollisionObject& o = *r.object;
+    o.setCollisionShape(r.shape.get());
+    int flags = 0;
+    if (r.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r.character || r.body) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        o.forceActivationState(ISLAND_SLEEPING);
+    }
+    o.setCollisionFlags(flags);
+    o.setFriction(r.collider->friction());
+    o.setRestitution(r.collider->bounciness());
+    o.setWorldTransform(colliderPose(r));
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    r.inWorld = true;
+}
+
+void WorldImpl::removeStandalone(ColliderRec& r) {
+    if (r.inWorld && r.object) world_->removeCollisionObject(r.object.get());
+    r.inWorld = false;
+}
+
+void WorldImpl::attach(ColliderRec& r, BodyRec* body) {
+    r.body = body;
+    Collider* c = r.collider;
+    bool member = body && !c->isTrigger() && c->shape() != Collider::Shape::Mesh;
+    r.member = member;
+    if (!r.shape || r.cachedScale != c->gameObject()->transform().lossyScale())
+        buildShape(r, c->gameObject()->transform().lossyScale());
+    if (member) {
+        body->members.push_back(&r);
+        rebuildBody(*body);
+        return;
+    }
+    if (body) {
+        body->followers.push_back(&r);
+        if (c->shape() == Collider::Shape::Mesh && !body->rb->isKinematic())
+            log::warning(
+                "mesh collider on ", c->gameObject()->name(),
+                " belongs to a moving body: it follows the object but takes no part in the simulation");
+    }
+    addStandalone(r);
+}
+
+void WorldImpl::detach(ColliderRec& r) {
+    BodyRec* body = r.body;
+    if (r.member && body) {
+        std::erase(body->members, &r);
+        r.member = false;
+        r.body = nullptr;
+        r.childIndex = -1;
+        rebuildBody(*body);
+        return;
+    }
+    if (body) std::erase(body->followers, &r);
+    r.body = nullptr;
+    removeStandalone(r);
+}
+
+void WorldImpl::registerCollider(Collider* c) {
+    if (!c || c->rec_) return;
+    auto owned = std::make_unique<ColliderRec>();
+    ColliderRec& r = *owned;
+    r.world = this;
+    r.collider = c;
+    r.ref = c;
+    r.character = c->shape() == Collider::Shape::Character;
+    r.index = colliders_.size();
+    colliders_.push_back(std::move(owned));
+    c->rec_ = &r;
+    const Transform& t = c->gameObject()->transform();
+    r.cachedParent = c->gameObject()->parent();
+    r.cachedWorld = t.localToWorldMatrix();
+    buildShape(r, t.lossyScale());
+    attach(r, nearestBody(c));
+}
+
+void WorldImpl::unregisterCollider(Collider* c) {
+    ColliderRec* r = recOf(c);
+    if (!r) return;
+    endPairsOf(c);
+    detach(*r);
+    for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();)
+        it = (it->a == c || it->b == c) ? ignoredPairs_.erase(it) : std::next(it);
+    c->rec_ = nullptr;
+    size_t i = r->index;
+    if (i + 1 != colliders_.size()) {
+        std::swap(colliders_[i], colliders_.back());
+        colliders_[i]->index = i;
+    }
+    colliders_.pop_back();
+}
+
+void WorldImpl::reregisterCollider(Collider* c) {
+    if (!recOf(c)) return;
+    unregisterCollider(c);
+    registerCollider(c);
+}
+
+void WorldImpl::colliderShapeChanged(Collider* c) {
+    ColliderRec* r = recOf(c);
+    if (!r) return;
+    if (r->member) {
+        removeBodyFromWorld(*r->body);
+        buildShape(*r, c->gameObject()->transform().lossyScale());
+        rebuildBody(*r->body);
+    } else {
+        removeStandalone(*r);
+        buildShape(*r, c->gameObject()->transform().lossyScale());
+        addStandalone(*r);
+    }
+}
+
+void WorldImpl::colliderMaterialChanged(Collider* c) {
+    ColliderRec* r = recOf(c);
+    if (!r) return;
+    if (r->member) {
+        applyBodySettings(*r->body);
+    } else if (r->object) {
+        r->object->setFriction(c->friction());
+        r->object->setRestitution(c->bounciness());
+    }
+}
+
+void WorldImpl::setCollisionGroup(Collider* c, int group) {
+    c->collisionGroup_ = group;
+}
+void WorldImpl::setCollisionGroup(Rigidbody* rb, int group) {
+    rb->collisionGroup_ = group;
+}
+
+void WorldImpl::reattachSubtree(SceneObject* root) {
+    for (Collider* c : root->getComponentsInChildren<Collider>(true)) {
+        ColliderRec* r = recOf(c);
+        if (!r || r->character) continue;
+        BodyRec* nb = nearestBody(c);
+        if (nb == r->body) continue;
+        detach(*r);
+        attach(*r, nb);
+    }
+}
+
+void WorldImpl::registerBody(Rigidbody* rb) {
+    if (!rb || rb->rec_) return;
+    auto owned = std::make_unique<BodyRec>();
+    BodyRec& b = *owned;
+    b.world = this;
+    b.rb = rb;
+    b.ref = rb;
+    b.index = bodies_.size();
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &b.empty, btVector3(1, 1, 1));
+    b.body = std::make_unique<btRigidBody>(ci);
+    b.body->setUserPointer(static_cast<Proxy*>(&b));
+    bodies_.push_back(std::move(owned));
+    rb->rec_ = &b;
+    rebuildBody(b);
+    reattachSubtree(rb->gameObject());
+    if (!rb->isKinematic()) {
+        b.body->setLinearVelocity(toBt(rb->velocity_));
+        b.body->setAngularVelocity(toBt(rb->angularVelocity_));
+    }
+    jointsOnBodyAdded(b);
+}
+
+void WorldImpl::unregisterBody(Rigidbody* rb) {
+    BodyRec* b = rb ? rb->rec_ : nullptr;
+    if (!b) return;
+    for (JointRec* j : std::vector<JointRec*>(b->joints)) destroyConstraint(*j);
+    removeBodyFromWorld(*b);
+    rb->rec_ = nullptr;
+    rb->velocity_ = {};
+    rb->angularVelocity_ = {};
+    // Its colliders move to the next body up the hierarchy or become static.
+    std::vector<ColliderRec*> attached = b->members;
+    attached.insert(attached.end(), b->followers.begin(), b->followers.end());
+    b->members.clear();
+    b->followers.clear();
+    for (ColliderRec* r : attached) {
+        r->body = nullptr;
+        r->member = false;
+        r->childIndex = -1;
+        removeStandalone(*r);
+        attach(*r, nearestBody(r->collider));
+    }
+    size_t i = b->index;
+    if (i + 1 != bodies_.size()) {
+        std::swap(bodies_[i], bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+}
+
+btTransform WorldImpl::bodyFrame(const BodyRec& b) const {
+    const Transform& t = b.rb->gameObject()->transform();
+    Quaternion rot = t.rotation();
+    return toBt(t.position() + rot * b.com, rot);
+}
+
+void WorldImpl::rebuildBody(BodyRec& b) {
+    bool was = b.inWorld;
+    if (was) removeBodyFromWorld(b);
+    const Transform& t = b.rb->gameObject()->transform();
+    Vector3 objPos = t.position();
+    Quaternion objRot = t.rotation();
+    // Centre of mass: the volume centre of the member shapes.
+    Vector3 sum;
+    float vol = 0;
+    for (ColliderRec* m : b.members) {
+        Vector3 p = fromBt(colliderPose(*m).getOrigin());
+        float v = std::max(m->volume, 1e-9f);
+        sum += p * v;
+        vol += v;
+    }
+    Vector3 comWorld = vol > 0 ? sum / vol : objPos;
+    b.com = objRot.inverse() * (comWorld - objPos);
+    btTransform frame = toBt(comWorld, objRot);
+    btTransform inv = frame.inverse();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+    for (size_t i = 0; i < b.members.size(); ++i) {
+        ColliderRec* m = b.members[i];
+        m->localInBody = inv * colliderPose(*m);
+        m->childIndex = static_cast<int>(i);
+        m->cachedWorld = m->collider->gameObject()->transform().localToWorldMatrix();
+        compound->addChildShape(m->localInBody, m->shape.get());
+    }
+    b.body->setCollisionShape(b.members.empty() ? static_cast<btCollisionShape*>(&b.empty) : compound.get());
+    b.compound = std::move(compound);
+    b.body->setWorldTransform(frame);
+    b.body->setInterpolationWorldTransform(frame);
+    b.cachedWorld = t.localToWorldMatrix();
+    applyBodySettings(b);
+    addBodyToWorld(b);
+    for (JointRec* j : b.joints) updateJointFrames(*j);
+}
+
+void WorldImpl::applyBodySettings(BodyRec& b) {
+    Rigidbody* rb = b.rb;
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags();
+    if (rb->isKinematic()) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags((flags | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                               ~btCollisionObject::CF_STATIC_OBJECT);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        float mass = rb->mass();
+        btVector3 inertia(1, 1, 1);
+        if (b.members.empty())
+            inertia *= mass * 0.1f;
+        else
+            b.compound->calculateLocalInertia(mass, inertia);
+        body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(mass, inertia);
+        body.updateInertiaTensor();
+        if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+    }
+    body.setAngularFactor(rb->freezeRotation() ? 0.0f : 1.0f);
+    body.setDamping(dampingFor(rb->drag(), stepDt_), dampingFor(rb->angularDrag(), stepDt_));
+    if (rb->useGravity()) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(toBt(gravity_));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    float friction = 0.6f, bounce = 0.0f;
+    if (!b.members.empty()) {
+        friction = bounce = 0;
+        for (ColliderRec* m : b.members) {
+            friction += m->collider->friction();
+            bounce += m->collider->bounciness();
+        }
+        friction /= static_cast<float>(b.members.size());
+        bounce /= static_cast<float>(b.members.size());
+    }
+    body.setFriction(friction);
+    body.setRestitution(bounce);
+    body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    // Continuous collision for bodies that move more than half their size in a step.
+    if (!b.members.empty()) {
+        btVector3 lo, hi;
+        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float minHalf = std::max(std::min({half.x(), half.y(), half.z()}), kMinExtent);
+        body.setCcdMotionThreshold(minHalf);
+        body.setCcdSweptSphereRadius(minHalf * 0.8f);
+    }
+}
+
+void WorldImpl::addBodyToWorld(BodyRec& b) {
+    if (b.inWorld) return;
+    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // addRigidBody applies the world's gravity to every body it thinks uses it.
+    if (!b.rb->useGravity()) b.body->setGravity(btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.kinematicInWorld = b.rb->isKinematic();
+    for (JointRec* j : b.joints) createConstraint(*j);
+}
+
+void WorldImpl::removeBodyFromWorld(BodyRec& b) {
+    if (!b.inWorld) return;
+    for (JointRec* j : b.joints) destroyConstraint(*j);
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void WorldImpl::bodySettingsChanged(Rigidbody* rb) {
+    if (BodyRec* b = rb ? rb->rec_ : nullptr) applyBodySettings(*b);
+}
+
+void WorldImpl::bodyKinematicChanged(Rigidbody* rb) {
+    BodyRec* b = rb ? rb->rec_ : nullptr;
+    if (!b) return;
+    // Leaving and re-entering the world lets the pair filter see the new kind.
+    removeBodyFromWorld(*b);
+    b->hasMovePosition = b->hasMoveRotation = false;
+    applyBodySettings(*b);
+    addBodyToWorld(*b);
+    // Triggers and meshes of the body change kind with it.
+    for (ColliderRec* f : std::vector<ColliderRec*>(b->followers)) {
+        removeStandalone(*f);
+        addStandalone(*f);
+    }
+}
+
+void WorldImpl::teleportBody(BodyRec& b) {
+    btTransform frame = bodyFrame(b);
+    b.body->setWorldTransform(frame);
+    b.body->setInterpolationWorldTransform(frame);
+    if (!b.rb->isKinematic()) b.body->activate(true);
+    if (b.inWorld) world_->updateSingleAabb(b.body.get());
+    b.cachedWorld = b.rb->gameObject()->transform().localToWorldMatrix();
+}
+
+Vector3 WorldImpl::bodyVelocity(const BodyRec& b) const {
+    return fromBt(b.body->getLinearVelocity());
+}
+
+void WorldImpl::applyForce(BodyRec& b, const Vector3& force, const Vector3* at, ForceMode mode) {
+    if (b.rb->isKinematic()) return;
+    if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) {
+        log::warning("rigid body ", b.rb->gameObject()->name(), ": ignoring a non-finite force");
+        return;
+    }
+    btRigidBody& body = *b.body;
+    body.activate(true);
+    btVector3 f = toBt(force);
+    float mass = body.getInvMass() > 0 ? 1.0f / body.getInvMass() : 0.0f;
+    btVector3 rel = at ? toBt(*at) - body.getCenterOfMassPosition() : btVector3(0, 0, 0);
+    switch (mode) {
+        case ForceMode::Force:
+            at ? body.applyForce(f, rel) : body.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            at ? body.applyForce(f * mass, rel) : body.applyCentralForce(f * mass);
+            break;
+        case ForceMode::Impulse:
+            at ? body.applyImpulse(f, rel) : body.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            at ? body.applyImpulse(f * mass, rel) : body.applyCentralImpulse(f * mass);
+            break;
+    }
+}
+
+void WorldImpl::applyTorque(BodyRec& b, const Vector3& torque, ForceMode mode) {
+    if (b.rb->isKinematic()) return;
+    btRigidBody& body = *b.body;
+    body.activate(true);
+    btVector3 t = toBt(torque) * body.getAngularFactor();
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            body.applyTorqueImpulse(t);
+            break;
+        case ForceMode::Acceleration:
+            body.setAngularVelocity(body.getAngularVelocity() + t * stepDt_);
+            break;
+        case ForceMode::VelocityChange:
+            body.setAngularVelocity(body.getAngularVelocity() + t);
+            break;
+    }
+}
+
+Bounds WorldImpl::bounds(const ColliderRec& r) const {
+    btVector3 lo, hi;
+    if (!r.shape) {
+        return Bounds{r.collider->gameObject()->transform().position(), {}};
+    } else if (r.member && r.body) {
+        r.shape->getAabb(r.body->body->getWorldTransform() * r.localInBody, lo, hi);
+    } else if (r.object) {
+        r.shape->getAabb(r.object->getWorldTransform(), lo, hi);
+    } else {
+        return Bounds{r.collider->gameObject()->transform().position(), {}};
+    }
+    return Bounds{fromBt((lo + hi) * 0.5f), fromBt((hi - lo) * 0.5f)};
+}
+
+// ----------------------------------------------------------------- sync ----
+
+void WorldImpl::syncTransforms() {
+    uint64_t stamp = Transform::changeStamp();
+    if (stamp == syncedStamp_) return;
+    std::vector<BodyRec*> rebuild, moved;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRec& r = *colliders_[i];
+        SceneObject* o = r.collider->gameObject();
+        if (o->parent() != r.cachedParent) {
+            r.cachedParent = o->parent();
+            if (BodyRec* nb = nearestBody(r.collider); nb != r.body) {
+                detach(r);
+                attach(r, nb);
+            }
+        }
+        const Matrix4& m = o->transform().localToWorldMatrix();
+        if (sameMatrix(m, r.cachedWorld)) continue;
+        r.cachedWorld = m;
+        Vector3 scale = o->transform().lossyScale();
+        if (r.member) {
+            (scale != r.cachedScale ? rebuild : moved).push_back(r.body);
+            continue;
+        }
+        if (scale != r.cachedScale && !r.character) {
+            removeStandalone(r);
+            buildShape(r, scale);
+            addStandalone(r);
+            continue;
+        }
+        if (r.object && r.inWorld) {
+            r.object->setWorldTransform(colliderPose(r));
+            world_->updateSingleAabb(r.object.get());
+        }
+    }
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (std::find(rebuild.begin(), rebuild.end(), &b) != rebuild.end()) {
+            removeBodyFromWorld(b);
+            for (ColliderRec* m : b.members)
+                if (Vector3 s = m->collider->gameObject()->transform().lossyScale(); s != m->cachedScale)
+                    buildShape(*m, s);
+            rebuildBody(b);
+            continue;
+        }
+        const Matrix4& m = b.rb->gameObject()->transform().localToWorldMatrix();
+        if (!sameMatrix(m, b.cachedWorld)) teleportBody(b);
+        if (std::find(moved.begin(), moved.end(), &b) == moved.end()) continue;
+        // Colliders that moved relative to their body (animated children).
+        btTransform inv = b.body->getWorldTransform().inverse();
+        bool changed = false;
+        for (size_t i = 0; i < b.members.size(); ++i) {
+            ColliderRec& mr = *b.members[i];
+            btTransform local = inv * colliderPose(mr);
+            if ((local.getOrigin() - mr.localInBody.getOrigin()).length2() < 1e-10f &&
+                std::fabs(local.getRotation().dot(mr.localInBody.getRotation())) > 1 - 1e-7f)
+                continue;
+            mr.localInBody = local;
+            b.compound->updateChildTransform(static_cast<int>(i), local, false);
+            changed = true;
+        }
+        if (changed) {
+            b.compound->recalculateLocalAabb();
+            if (b.inWorld) world_->updateSingleAabb(b.body.get());
+        }
+    }
+    syncedStamp_ = stamp;
+}
+
+void WorldImpl::writeBack(BodyRec& b) {
+    const btTransform& t = b.body->getWorldTransform();
+    Quaternion rot = fromBt(t.getRotation()).normalized();
+    Vector3 pos = fromBt(t.getOrigin()) - rot * b.com;
+    Transform& tr = b.rb->gameObject()->transform();
+    tr.setPositionAndRotation(pos, rot);
+}
+
+// ----------------------------------------------------------------- step ----
+
+void WorldImpl::step(float dt) {
+    if (!(dt > 0)) return;
+    if (std::fabs(dt - stepDt_) > 1e-6f) {
+        stepDt_ = dt;
+        for (auto& b : bodies_) applyBodySettings(*b);
+    }
+    syncTransforms();
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (b.rb->isKinematic() && (b.hasMovePosition || b.hasMoveRotation)) {
+            const Transform& t = b.rb->gameObject()->transform();
+            Vector3 pos = b.hasMovePosition ? b.movePosition : t.position();
+            Quaternion rot = b.hasMoveRotation ? b.moveRotation : t.rotation();
+            // The interpolation transform keeps the old pose: Bullet derives the
+            // body's velocity from the difference, so the move pushes.
+            b.body->setWorldTransform(toBt(pos + rot * b.com, rot));
+            if (b.inWorld) world_->updateSingleAabb(b.body.get());
+        }
+        b.preStepVelocity = fromBt(b.body->getLinearVelocity());
+    }
+    world_->stepSimulation(dt, 0, dt);
+
+    // Move the scene objects, parents before children.
+    std::vector<std::pair<int, BodyRec*>> moving;
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        bool kinematicMove = b.rb->isKinematic() && (b.hasMovePosition || b.hasMoveRotation);
+        if (!kinematicMove && (b.rb->isKinematic() || !b.body->isActive() || !b.inWorld)) continue;
+        moving.emplace_back(depthOf(b.rb->gameObject()), &b);
+    }
+    std::stable_sort(moving.begin(), moving.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, b] : moving) {
+        writeBack(*b);
+        b->hasMovePosition = b->hasMoveRotation = false;
+    }
+    for (auto& [depth, b] : moving) {
+        b->cachedWorld = b->rb->gameObject()->transform().localToWorldMatrix();
+        for (ColliderRec* m : b->members)
+            m->cachedWorld = m->collider->gameObject()->transform().localToWorldMatrix();
+    }
+
+    std::vector<Contact> contacts;
+    collectContacts(contacts);
+    updatePairs(contacts);
+}
+
+// --------------------------------------------------------------- joints ----
+
+int WorldImpl::addJoint(Rigidbody& a, Rigidbody& b, const Vector3& pivot, const Quaternion& frame,
+                        JointRec::Type type, float swing, float twist, float minAngle, float maxAngle) {
+    auto j = std::make_unique<JointRec>();
+    j->id = nextJoint_++;
+    j->type = type;
+    j->a = &a;
+    j->b = &b;
+    btTransform world = toBt(pivot, frame);
+    const Transform& ta = a.gameObject()->transform();
+    const Transform& tb = b.gameObject()->transform();
+    j->frameInObjA = toBt(ta.position(), ta.rotation()).inverse() * world;
+    j->frameInObjB = toBt(tb.position(), tb.rotation()).inverse() * world;
+    j->swing = swing;
+    j->twist = twist;
+    j->minAngle = minAngle;
+    j->maxAngle = maxAngle;
+    JointRec* raw = j.get();
+    int id = j->id;
+    joints_.emplace(id, std::move(j));
+    if (a.rec_) a.rec_->joints.push_back(raw);
+    if (b.rec_) b.rec_->joints.push_back(raw);
+    createConstraint(*raw);
+    return id;
+}
+
+void WorldImpl::removeJoint(int id) {
+    auto it = joints_.find(id);
+    if (it == joints_.end()) return;
+    JointRec& j = *it->second;
+    destroyConstraint(j);
+    for (Rigidbody* rb : {j.a.get(), j.b.get()})
+        if (rb && rb->rec_) std::erase(rb->rec_->joints, &j);
+    joints_.erase(it);
+}
+
+void WorldImpl::jointsOnBodyAdded(BodyRec& b) {
+    for (auto& [id, j] : joints_) {
+        if (j->a.get() != b.rb && j->b.get() != b.rb) continue;
+        if (std::find(b.joints.begin(), b.joints.end(), j.get()) == b.joints.end())
+            b.joints.push_back(j.get());
+        createConstraint(*j);
+    }
+}
+
+void WorldImpl::createConstraint(JointRec& j) {
+    if (j.constraint) return;
+    Rigidbody* a = j.a.get();
+    Rigidbody* b = j.b.get();
+    if (!a || !b || !a->rec_ || !b->rec_ || !a->rec_->inWorld || !b->rec_->inWorld) return;
+    j.recA = a->rec_;
+    j.recB = b->rec_;
+    btTransform fa = btTransform(btQuaternion::getIdentity(), toBt(j.recA->com)).inverse() * j.frameInObjA;
+    btTransform fb = btTransform(btQuaternion::getIdentity(), toBt(j.recB->com)).inverse() * j.frameInObjB;
+    const float d2r = mathf::kDeg2Rad;
+    if (j.type == JointRec::Type::Hinge) {
+        auto h = std::make_unique<btHingeConstraint>(*j.recA->body, *j.recB->body, fa, fb, false);
+        h->setLimit(j.minAngle * d2r, j.maxAngle * d2r);
+        j.constraint = std::move(h);
+    } else {
+        auto c = std::make_unique<btConeTwistConstraint>(*j.recA->body, *j.recB->body, fa, fb);
+        c->setLimit(j.swing * d2r, j.swing * d2r, j.twist * d2r);
+        j.constraint = std::move(c);
+    }
+    world_->addConstraint(j.constraint.get(), true);
+}
+
+void WorldImpl::destroyConstraint(JointRec& j) {
+    if (!j.constraint) return;
+    world_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.recA = j.recB = nullptr;
+}
+
+void WorldImpl::updateJointFrames(JointRec& j) {
+    if (!j.constraint || !j.recA || !j.recB) return;
+    btTransform fa = btTransform(btQuaternion::getIdentity(), toBt(j.recA->com)).inverse() * j.frameInObjA;
+    btTransform fb = btTransform(btQuaternion::getIdentity(), toBt(j.recB->com)).inverse() * j.frameInObjB;
+    if (j.type == JointRec::Type::Hinge)
+        static_cast<btHingeConstraint*>(j.constraint.get())->setFrames(fa, fb);
+    else
+        static_cast<btConeTwistConstraint*>(j.constraint.get())->setFrames(fa, fb);
+}
+
+}  // namespace eng::detail

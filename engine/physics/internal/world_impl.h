@@ -1,0 +1,321 @@
+#pragma once
+// The Bullet side of the physics world. Only the physics module's .cpp files
+// include this header.
+//
+// Every enabled collider has a ColliderRec and every enabled rigid body a
+// BodyRec. A collider is either a child of its body's compound shape (solid
+// colliders under a Rigidbody) or has a collision object of its own: static
+// colliders, triggers and meshes (which follow their object every sync) and
+// character capsules. The records are brought up to date with the scene's
+// transforms lazily, before each step and each query, and only when some
+// transform changed since the last time.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/mesh.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng {
+class CharacterBody;
+}
+
+namespace eng::detail {
+
+inline btVector3 toBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform toBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+
+struct BodyRec;
+class WorldImpl;
+
+// What a Bullet collision object's user pointer points at.
+struct Proxy {
+    enum class Kind { Collider, Body };
+    explicit Proxy(Kind k) : kind(k) {}
+    Kind kind;
+};
+
+// Collision tree of one mesh, shared by all colliders using it.
+struct MeshShapeData {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+};
+
+// Something a character capsule ran into during a move.
+struct Touch {
+    Ref<Collider> other;
+    Vector3 point;
+    Vector3 normal;  // out of the other collider
+};
+
+struct ColliderRec : Proxy {
+    ColliderRec() : Proxy(Kind::Collider) {}
+    WorldImpl* world = nullptr;
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    BodyRec* body = nullptr;  // the body it belongs to (member or follower)
+    bool member = false;      // a child of the body's compound shape
+    int childIndex = -1;
+    std::unique_ptr<btCollisionShape> shape;  // null: nothing usable (bad mesh)
+    std::shared_ptr<MeshShapeData> mesh;
+    std::unique_ptr<btCollisionObject> object;  // own object (not a member)
+    bool inWorld = false;
+    Matrix4 cachedWorld;
+    Vector3 cachedScale{1, 1, 1};
+    SceneObject* cachedParent = nullptr;
+    btTransform localInBody = btTransform::getIdentity();
+    float volume = 0;
+    // Character capsules: what the moves since the last dispatch touched.
+    bool character = false;
+    bool moved = false;
+    std::vector<Touch> touches;
+    std::vector<Touch> lastTouches;
+    size_t index = 0;  // in WorldImpl::colliders_
+};
+
+struct JointRec;
+
+struct BodyRec : Proxy {
+    BodyRec() : Proxy(Kind::Body) {}
+    WorldImpl* world = nullptr;
+    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderRec*> members;    // compound children, in child order
+    std::vector<ColliderRec*> followers;  // triggers and meshes of this body
+    Vector3 com;                          // centre of mass in the object's unscaled local frame
+    Matrix4 cachedWorld;
+    bool inWorld = false;
+    bool kinematicInWorld = false;
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    Vector3 movePosition;
+    Quaternion moveRotation;
+    Vector3 preStepVelocity;
+    std::vector<JointRec*> joints;
+    size_t index = 0;  // in WorldImpl::bodies_
+};
+
+struct JointRec {
+    enum class Type { ConeTwist, Hinge };
+    int id = 0;
+    Type type = Type::ConeTwist;
+    Ref<Rigidbody> a, b;
+    btTransform frameInObjA, frameInObjB;                        // joint frame relative to each object's pose
+    float swing = 30, twist = 20, minAngle = 0, maxAngle = 130;  // degrees
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRec* recA = nullptr;
+    BodyRec* recB = nullptr;
+};
+
+// Hits of a capsule sweep used by CharacterBody.
+struct SweepHit {
+    float distance = 0;
+    Vector3 point;
+    Vector3 normal;
+    Collider* collider = nullptr;
+};
+
+class WorldImpl {
+  public:
+    WorldImpl();
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Registration (components call these from onEnable/onDisable and setters).
+    void registerCollider(Collider* c);
+    void unregisterCollider(Collider* c);
+    void colliderShapeChanged(Collider* c);
+    void colliderMaterialChanged(Collider* c);
+    void reregisterCollider(Collider* c);
+    void registerBody(Rigidbody* rb);
+    void unregisterBody(Rigidbody* rb);
+    void bodySettingsChanged(Rigidbody* rb);
+    void bodyKinematicChanged(Rigidbody* rb);
+    void setCollisionGroup(Collider* c, int group);
+    void setCollisionGroup(Rigidbody* rb, int group);
+    int collisionGroup(const Collider* c) const { return c->collisionGroup_; }
+    int newCollisionGroup() { return ++lastGroup_; }
+
+    // Joints (ragdolls). The joint frame is given in world space at the current pose.
+    int addJoint(Rigidbody& a, Rigidbody& b, const Vector3& pivot, const Quaternion& frame,
+                 JointRec::Type type, float swing, float twist, float minAngle, float maxAngle);
+    void removeJoint(int id);
+
+    void step(float dt);
+    void syncTransforms();
+
+    // Queries.
+    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
+                                      QueryTriggers triggers);
+    std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
+                                       QueryTriggers triggers);
+    std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& dir,
+                                         float maxDistance, int mask, QueryTriggers triggers);
+    std::vector<Collider*> overlapSphere(const Vector3& center, float radius, int mask,
+                                         QueryTriggers triggers);
+
+    // Character support: a capsule sweep and the push out of overlaps, both
+    // seen by the character `self` (its own hierarchy, triggers and ignored
+    // layers and pairs are skipped).
+    // `ground`, when given, receives the nearest hit whose normal has a y of
+    // at least `minGroundY` (that may be farther than the nearest hit).
+    std::optional<SweepHit> sweepCharacter(const CharacterBody& self, const Vector3& from, const Vector3& to,
+                                           float minGroundY = 2.0f,
+                                           std::optional<SweepHit>* ground = nullptr);
+    // The normal of the first surface a short ray down from `origin` meets.
+    std::optional<Vector3> probeSurface(const CharacterBody& self, const Vector3& origin, float length);
+    Vector3 depenetrateCharacter(const CharacterBody& self, const Vector3& center);
+    void placeCharacter(CharacterBody& self);
+    void noteTouch(CharacterBody& self, const SweepHit& hit);
+
+    // Settings.
+    void ignoreLayerCollision(int a, int b, bool ignore);
+    bool layersIgnored(int a, int b) const {
+        if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+        return (layerIgnore_[static_cast<size_t>(a)] >> b & 1u) != 0;
+    }
+    void ignoreCollision(Collider& a, Collider& b, bool ignore);
+    bool pairIgnored(const Collider* a, const Collider* b) const;
+    Vector3 gravity() const { return gravity_; }
+    void setGravity(const Vector3& g);
+
+    size_t colliderCount() const { return colliders_.size(); }
+    size_t bodyCount() const { return bodies_.size(); }
+
+    // Used by the components.
+    Bounds bounds(const ColliderRec& r) const;
+    Vector3 bodyVelocity(const BodyRec& b) const;
+    void applyForce(BodyRec& b, const Vector3& force, const Vector3* at, ForceMode mode);
+    void applyTorque(BodyRec& b, const Vector3& torque, ForceMode mode);
+    void teleportBody(BodyRec& b);
+
+    // Used by the Bullet callbacks.
+    Collider* resolve(const btCollisionObject* o, int childIndex) const;
+    int layerOf(const Proxy* p) const;
+    bool broadphaseAccepts(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool narrowphaseAccepts(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    btDiscreteDynamicsWorld& dynamics() { return *world_; }
+
+  private:
+    struct PairKey {
+        const Collider* a;
+        const Collider* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const {
+            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+        }
+    };
+    struct PairState {
+        Ref<Collider> a, b;
+        Ref<Rigidbody> bodyA, bodyB;
+        bool trigger = false;
+        bool announced = false;  // enter delivered
+        bool removed = false;    // one side left the world
+        Vector3 point;
+        Vector3 normal;  // out of b towards a
+        Vector3 velocityA, velocityB;
+    };
+    enum class EventKind { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        std::shared_ptr<PairState> pair;
+    };
+    struct Contact {
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        Vector3 pointSum;
+        Vector3 normalSum;
+        int count;
+    };
+
+    // Records.
+    ColliderRec* recOf(const Collider* c) const;
+    BodyRec* nearestBody(const Collider* c) const;
+    void attach(ColliderRec& r, BodyRec* body);
+    void detach(ColliderRec& r);
+    void buildShape(ColliderRec& r, const Vector3& scale);
+    std::shared_ptr<MeshShapeData> meshShape(const MeshPtr& mesh);
+    btTransform colliderPose(const ColliderRec& r) const;
+    void addStandalone(ColliderRec& r);
+    void removeStandalone(ColliderRec& r);
+    void rebuildBody(BodyRec& b);
+    void addBodyToWorld(BodyRec& b);
+    void removeBodyFromWorld(BodyRec& b);
+    void applyBodySettings(BodyRec& b);
+    btTransform bodyFrame(const BodyRec& b) const;
+    void writeBack(BodyRec& b);
+    void reattachSubtree(SceneObject* root);
+
+    // Joints.
+    void createConstraint(JointRec& j);
+    void destroyConstraint(JointRec& j);
+    void updateJointFrames(JointRec& j);
+    void jointsOnBodyAdded(BodyRec& b);
+
+    // Events.
+    void collectContacts(std::vector<Contact>& out);
+    void updatePairs(const std::vector<Contact>& contacts);
+    void dispatch();
+    void deliver(const Event& e);
+    void deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
+                   bool selfIsA, EventKind kind);
+    void endPairsOf(const Collider* c);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders_;
+    std::vector<std::unique_ptr<BodyRec>> bodies_;
+    std::unordered_map<int, std::unique_ptr<JointRec>> joints_;
+    int nextJoint_ = 1;
+    int lastGroup_ = 0;
+    std::unordered_map<const Mesh*, std::weak_ptr<MeshShapeData>> meshCache_;
+
+    uint64_t syncedStamp_ = ~uint64_t{0};
+    std::array<uint32_t, kLayerCount> layerIgnore_{};
+    std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;
+    Vector3 gravity_{0, -9.81f, 0};
+    float stepDt_ = 0.02f;
+
+    std::unordered_map<PairKey, std::shared_ptr<PairState>, PairKeyHash> pairs_;
+    std::vector<Event> pendingExits_;
+    bool dispatching_ = false;
+};
+
+}  // namespace eng::detail

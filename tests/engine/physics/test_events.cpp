@@ -1,0 +1,226 @@
+// Contact and trigger callbacks: who gets them, how often, and safety when a
+// callback destroys or deactivates objects.
+#include "physics_fixture.h"
+
+using namespace eng;
+using physics_test::PhysicsTest;
+using physics_test::Recorder;
+
+namespace {
+
+class EventTest : public PhysicsTest {
+  protected:
+    // A kinematic ball carried through a trigger box at x = 5 along the x axis.
+    SceneObject* ballThroughTrigger(Recorder*& ballRec, Recorder*& zoneRec, SceneObject*& zone) {
+        zone = box("Zone", {5, 0, 0}, {2, 2, 2}, Layers::Triggers);
+        zone->getComponent<Collider>()->setTrigger(true);
+        zoneRec = zone->addComponent<Recorder>();
+        auto* ball = sphere("Ball", {0, 0, 0}, 0.25f);
+        body(ball)->setKinematic(true);
+        ballRec = ball->addComponent<Recorder>();
+        return ball;
+    }
+    void carry(SceneObject* o, float toX, int steps) {
+        Vector3 p = o->transform().position();
+        for (int i = 1; i <= steps; ++i) {
+            o->transform().setPosition(
+                {p.x + (toX - p.x) * static_cast<float>(i) / static_cast<float>(steps), p.y, p.z});
+            engine.step(0.02f);
+        }
+    }
+};
+
+TEST_F(EventTest, TriggerEnterAndExitFireOncePerPassage) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    carry(ball, 10, 50);
+    EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 1);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 1);
+    EXPECT_EQ(ballRec->count("triggerEnter:Zone"), 1);
+    EXPECT_EQ(ballRec->count("triggerExit:Zone"), 1);
+    // Inside for 2.5 m of 10 m: about 12 steps of stay, and no contact callbacks.
+    EXPECT_GT(zoneRec->count("triggerStay:Ball"), 8);
+    EXPECT_EQ(zoneRec->events.front(), "triggerEnter:Ball");
+    EXPECT_EQ(zoneRec->events.back(), "triggerExit:Ball");
+    EXPECT_TRUE(zoneRec->contacts.empty());
+    // And again on the way back.
+    carry(ball, 0, 50);
+    EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 2);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 2);
+}
+
+TEST_F(EventTest, StaticTriggersIgnoreStaticColliders) {
+    auto* zone = box("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->getComponent<Collider>()->setTrigger(true);
+    auto* rec = zone->addComponent<Recorder>();
+    box("Wall", {1, 0, 0}, {1, 1, 1});
+    seconds(0.2f);
+    EXPECT_TRUE(rec->events.empty());
+    // A rigid body (even kinematic) is needed on one side.
+    body(sphere("Probe", {-1, 0, 0}, 0.2f))->setKinematic(true);
+    seconds(0.1f);
+    EXPECT_EQ(rec->count("triggerEnter:Probe"), 1);
+}
+
+TEST_F(EventTest, LandingRaisesContactEnterWithNormalAndSpeedThenExitWhenLifted) {
+    auto* ground = floor();
+    auto* groundRec = ground->addComponent<Recorder>();
+    auto* crate = box("Crate", {0, 1.5f, 0}, {1, 1, 1});
+    auto* rb = body(crate);
+    auto* rec = crate->addComponent<Recorder>();
+    seconds(1.0f);
+    ASSERT_EQ(rec->count("contactEnter:Floor"), 1);
+    EXPECT_EQ(groundRec->count("contactEnter:Crate"), 1);
+    EXPECT_GT(rec->count("contactStay:Floor"), 5);
+    const Collision& hit = rec->contacts.front();
+    EXPECT_EQ(hit.other, ground->getComponent<Collider>());
+    EXPECT_EQ(hit.otherObject, ground);
+    EXPECT_EQ(hit.otherBody, nullptr);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f) << "out of the floor, towards the crate";
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.05f);
+    // Fell 1 m: about 4.4 m/s, the floor rising towards the crate as seen from it.
+    EXPECT_NEAR(hit.relativeVelocity.y, 4.4f, 0.4f);
+    const Collision& seenByFloor = groundRec->contacts.front();
+    EXPECT_EQ(seenByFloor.otherBody, rb);
+    EXPECT_NEAR(seenByFloor.normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(seenByFloor.relativeVelocity.y, -4.4f, 0.4f);
+
+    rb->setKinematic(true);
+    crate->transform().setPosition({0, 3, 0});
+    rb->setKinematic(false);
+    seconds(0.1f);
+    EXPECT_EQ(rec->count("contactExit:Floor"), 1);
+    EXPECT_EQ(groundRec->count("contactExit:Crate"), 1);
+}
+
+TEST_F(EventTest, ChildCollidersReportToTheirObjectAndToTheBodyObject) {
+    floor();
+    auto* root = SceneObject::create("Cart");
+    root->transform().setPosition({0, 1, 0});
+    auto* wheel = sphere("Wheel", {0, 1, 0}, 0.3f);
+    wheel->transform().setParent(&root->transform());
+    body(root);
+    auto* rootRec = root->addComponent<Recorder>();
+    auto* wheelRec = wheel->addComponent<Recorder>();
+    seconds(1.0f);
+    EXPECT_EQ(rootRec->count("contactEnter:Floor"), 1);
+    EXPECT_EQ(wheelRec->count("contactEnter:Floor"), 1);
+}
+
+TEST_F(EventTest, ACallbackThatDestroysItsOwnObjectIsSafe) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    Ref<SceneObject> ballRef = ball;
+    ballRec->react = [&](const std::string& kind, SceneObject*) {
+        if (kind == "triggerEnter") ballRec->gameObject()->destroyImmediate();
+    };
+    // The zone's recorder hears of the ball after the ball is gone: it must not be called with it.
+    for (int i = 1; i <= 40 && ballRef; ++i) {
+        ball->transform().setPosition({0.25f * static_cast<float>(i), 0, 0});
+        engine.step(0.02f);
+    }
+    EXPECT_FALSE(ballRef);
+    seconds(0.2f);
+    EXPECT_EQ(zoneRec->count("triggerStay:Ball"), 0);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 0) << "no callback names a destroyed collider";
+    EXPECT_LE(zoneRec->count("triggerEnter:Ball"), 1);
+
+    // The deferred form (destroy at the end of the frame) is safe too.
+    auto* crate = box("Crate", {0, 1.5f, 0}, {1, 1, 1});
+    floor();
+    body(crate);
+    auto* rec = crate->addComponent<Recorder>();
+    rec->react = [&](const std::string& kind, SceneObject*) {
+        if (kind == "contactEnter") crate->destroy();
+    };
+    seconds(1.0f);
+    EXPECT_EQ(world().bodyCount(), 0u);
+}
+
+TEST_F(EventTest, DeactivatingAnObjectEndsItsPairsWithExits) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    carry(ball, 5, 10);
+    ASSERT_EQ(zoneRec->count("triggerEnter:Ball"), 1);
+    ball->setActive(false);
+    engine.step(0.02f);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 1);
+    EXPECT_EQ(ballRec->count("triggerExit:Zone"), 0) << "an inactive object's components hear nothing";
+    seconds(0.2f);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 1);
+    // Back on: a fresh enter.
+    ball->setActive(true);
+    seconds(0.1f);
+    EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 2);
+    EXPECT_EQ(ballRec->count("triggerEnter:Zone"), 2);
+}
+
+TEST_F(EventTest, ACallbackDeactivatingTheOtherSideDeliversItsExitAtOnce) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    // Like a pickup: the zone switches the ball off on touch.
+    zoneRec->react = [&](const std::string& kind, SceneObject* other) {
+        if (kind == "triggerEnter") other->setActive(false);
+    };
+    carry(ball, 5, 10);
+    EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 1);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 1);
+    EXPECT_EQ(zoneRec->count("triggerStay:Ball"), 0);
+    EXPECT_LE(ballRec->count("triggerEnter:Zone"), 1);
+    EXPECT_EQ(ballRec->count("triggerStay:Zone"), 0);
+}
+
+TEST_F(EventTest, DisabledCollidersAndComponentsGetNoCallbacks) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    zoneRec->setEnabled(false);
+    carry(ball, 5, 10);
+    EXPECT_TRUE(zoneRec->events.empty());
+    EXPECT_EQ(ballRec->count("triggerEnter:Zone"), 1);
+    zone->getComponent<Collider>()->setEnabled(false);
+    engine.step(0.02f);
+    EXPECT_EQ(ballRec->count("triggerExit:Zone"), 1);
+}
+
+TEST_F(EventTest, LayerMatrixAndIgnoredPairsSilenceTriggers) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    Physics::ignoreLayerCollision(Layers::Triggers, Layers::Default);
+    carry(ball, 10, 25);
+    EXPECT_TRUE(zoneRec->events.empty());
+    Physics::ignoreLayerCollision(Layers::Triggers, Layers::Default, false);
+    Physics::ignoreCollision(*ball->getComponent<Collider>(), *zone->getComponent<Collider>());
+    carry(ball, 0, 25);
+    EXPECT_TRUE(zoneRec->events.empty());
+    Physics::ignoreCollision(*ball->getComponent<Collider>(), *zone->getComponent<Collider>(), false);
+    carry(ball, 10, 25);
+    EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 1);
+}
+
+TEST_F(EventTest, TriggersOnAMovingBodyFollowIt) {
+    auto* zone = box("Mine", {6, 0, 0}, {1, 1, 1});
+    auto* zoneRec = zone->addComponent<Recorder>();
+    auto* grenade = sphere("Grenade", {0, 0, 0}, 0.1f);
+    auto* rb = body(grenade, 0.4f);
+    rb->setUseGravity(false);
+    // A proximity trigger on a child of the grenade.
+    auto* fuse = sphere("Fuse", {0, 0, 0}, 0.5f);
+    fuse->transform().setParent(&grenade->transform());
+    fuse->getComponent<Collider>()->setTrigger(true);
+    auto* fuseRec = fuse->addComponent<Recorder>();
+    auto* grenadeRec = grenade->addComponent<Recorder>();
+    rb->setVelocity({10, 0, 0});
+    seconds(0.6f);
+    EXPECT_EQ(fuseRec->count("triggerEnter:Mine"), 1);
+    EXPECT_EQ(grenadeRec->count("triggerEnter:Mine"), 1) << "the body's object hears its triggers too";
+    EXPECT_EQ(zoneRec->count("triggerEnter:Fuse"), 1);
+    EXPECT_EQ(fuse->getComponent<Collider>()->attachedRigidbody(), rb);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Ray casts, sphere casts and overlaps against known geometry.
+#include <cmath>
+
+#include "engine/physics/mesh_collider.h"
+#include "physics_fixture.h"
+
+using namespace eng;
+using physics_test::PhysicsTest;
+
+namespace {
+
+void expectNear(const Vector3& a, const Vector3& b, float tol = 2e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// A two-triangle quad in the xz plane, 10 x 10, facing up.
+MeshPtr quadMesh() {
+    auto m = std::make_shared<Mesh>();
+    m->name = "quad";
+    m->positions = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    m->indices = {0, 2, 1, 0, 3, 2};
+    return m;
+}
+
+class QueryTest : public PhysicsTest {};
+
+TEST_F(QueryTest, RaysHitEachShapeAtItsSurface) {
+    box("Box", {0, 0, 10}, {2, 2, 2});
+    sphere("Ball", {10, 0, 10}, 1);
+    auto* cap = SceneObject::create("Capsule");
+    cap->transform().setPosition({20, 0, 10});
+    cap->addComponent<CapsuleCollider>(0.5f, 3.0f);
+    auto* ground = SceneObject::create("Ground");
+    ground->transform().setPosition({30, 0, 10});
+    ground->addComponent<MeshCollider>(quadMesh());
+
+    struct Case {
+        Vector3 origin, dir;
+        const char* name;
+        Vector3 point, normal;
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, "Box", {0, 0, 9}, {0, 0, -1}, 9},
+        {{0, 5, 10}, {0, -1, 0}, "Box", {0, 1, 10}, {0, 1, 0}, 4},
+        {{10, 0, 0}, {0, 0, 1}, "Ball", {10, 0, 9}, {0, 0, -1}, 9},
+        {{15, 0, 10}, {1, 0, 0}, "Capsule", {19.5f, 0, 10}, {-1, 0, 0}, 4.5f},
+        {{20, 10, 10}, {0, -1, 0}, "Capsule", {20, 1.5f, 10}, {0, 1, 0}, 8.5f},
+        {{30, 3, 10}, {0, -1, 0}, "Ground", {30, 0, 10}, {0, 1, 0}, 3},
+        {{31, 3, 12}, {0, -2, 0}, "Ground", {31, 0, 12}, {0, 1, 0}, 3},  // direction need not be unit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = Physics::raycast(c.origin, c.dir, 50);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->sceneObject->name(), c.name);
+        EXPECT_EQ(hit->collider, hit->sceneObject->getComponent<Collider>());
+        EXPECT_EQ(hit->rigidbody, nullptr);
+        expectNear(hit->point, c.point);
+        expectNear(hit->normal, c.normal);
+        EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
+    }
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 8.9f)) << "ray stops short of the box";
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, -1}, 50)) << "nothing behind";
+}
+
+TEST_F(QueryTest, LayerMasksAndTriggersFilterHits) {
+    box("Near", {0, 0, 5}, {1, 1, 1}, Layers::Enemy);
+    auto* trigger = box("Zone", {0, 0, 3}, {1, 1, 1});
+    trigger->getComponent<BoxCollider>()->setTrigger(true);
+    box("Hidden", {0, 0, 2}, {1, 1, 1}, Layers::IgnoreRaycast);
+    box("Far", {0, 0, 10}, {1, 1, 1});
+
+    auto first = [&](int mask, QueryTriggers t = QueryTriggers::Ignore) {
+        auto h = Physics::raycast({0, 0, 0}, {0, 0, 1}, 20, mask, t);
+        return h ? h->sceneObject->name() : std::string("-");
+    };
+    EXPECT_EQ(first(Physics::kDefaultRaycastLayers), "Near");
+    EXPECT_EQ(first(Physics::kAllLayers), "Hidden");
+    EXPECT_EQ(first(Physics::kDefaultRaycastLayers, QueryTriggers::Collide), "Zone");
+    EXPECT_EQ(first(LayerMask::getMask({"Default"})), "Far");
+    EXPECT_EQ(first(LayerMask::getMask({"Enemy"})), "Near");
+    EXPECT_EQ(first(0), "-");
+    // Every layer except layer 13, as the enemy sight ray uses it.
+    EXPECT_EQ(first(-8193), "Hidden");
+}
+
+TEST_F(QueryTest, RaycastAllReturnsEachColliderOnceNearestFirst) {
+    box("C", {0, 0, 9}, {1, 1, 1});
+    box("A", {0, 0, 3}, {1, 1, 1});
+    box("B", {0, 0, 6}, {1, 1, 1}, Layers::Enemy);
+    auto* ground = SceneObject::create("Folded");
+    ground->transform().setPosition({0, 0, 12});
+    ground->transform().setEulerAngles({90, 0, 0});  // the quad stands across the ray
+    ground->addComponent<MeshCollider>(quadMesh());
+
+    auto hits = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 20);
+    std::vector<std::string> names;
+    for (auto& h : hits) names.push_back(h.sceneObject->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "Folded"}));
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+    EXPECT_NEAR(hits[0].distance, 2.5f, 2e-3f);
+
+    auto masked = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 20, ~LayerMask::bit(Layers::Enemy));
+    EXPECT_EQ(masked.size(), 3u);
+    EXPECT_TRUE(Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 2).empty());
+}
+
+TEST_F(QueryTest, LinecastFindsTheFirstThingBetweenTwoPoints) {
+    box("Wall", {0, 0, 5}, {4, 4, 0.2f});
+    auto hit = Physics::linecast({0, 0, 0}, {0, 0, 10});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->sceneObject->name(), "Wall");
+    EXPECT_NEAR(hit->distance, 4.9f, 2e-3f);
+    EXPECT_FALSE(Physics::linecast({0, 0, 0}, {0, 0, 4.8f}));
+    EXPECT_FALSE(Physics::linecast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(QueryTest, SphereCastTravelsUntilTheSphereTouches) {
+    box("Wall", {0, 0, 10}, {4, 4, 1});
+    box("Post", {1.8f, 0, 5},
+        {0.2f, 4, 0.2f});  // 1.7 m beside the ray: a ray misses it, a fat sphere does not
+
+    auto thin = Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 20);
+    ASSERT_TRUE(thin);
+    EXPECT_EQ(thin->sceneObject->name(), "Wall");
+    EXPECT_NEAR(thin->distance, 9.0f, 0.01f);  // the centre stops one radius before the face at 9.5
+    expectNear(thin->normal, {0, 0, -1}, 0.01f);
+    EXPECT_NEAR(thin->point.z, 9.5f, 0.01f);
+
+    auto fat = Physics::sphereCast({0, 0, 0}, 1.8f, {0, 0, 1}, 20);
+    ASSERT_TRUE(fat);
+    EXPECT_EQ(fat->sceneObject->name(), "Post");
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 9));
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 8.9f));
+
+    // A sphere already overlapping a collider at the start does not report it.
+    auto inside = Physics::sphereCast({0, 0, 9.8f}, 0.5f, {0, 0, -1}, 5);
+    EXPECT_FALSE(inside && inside->sceneObject->name() == "Wall");
+}
+
+TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
+    box("Crate", {2, 0, 0}, {1, 1, 1});                  // face at x = 1.5
+    sphere("Enemy", {0, 0, 2.4f}, 0.5f, Layers::Enemy);  // surface at 1.9
+    box("FarCrate", {4, 0, 0}, {1, 1, 1});               // face at 3.5
+    auto* zone = sphere("Zone", {0, 1, 0}, 0.5f);
+    zone->getComponent<SphereCollider>()->setTrigger(true);
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->gameObject()->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2)), (V{"Crate", "Enemy"}));
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 1.4f)), V{});
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, LayerMask::getMask({"Enemy"}))), (V{"Enemy"}));
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, ~LayerMask::bit(Layers::Enemy))), (V{"Crate"}));
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, Physics::kAllLayers, QueryTriggers::Collide)),
+              (V{"Crate", "Enemy", "Zone"}));
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 0.1f)), V{});
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, -1)), V{});
+}
+
+TEST_F(QueryTest, QueriesSeeTransformChangesAtOnce) {
+    auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    crate->transform().setPosition({0, 3, 5});
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    auto up = Physics::raycast({0, 3, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(up);
+    EXPECT_NEAR(up->distance, 4.5f, 2e-3f);
+
+    // Scale applies, through parents too.
+    auto* parent = SceneObject::create("Parent");
+    crate->transform().setParent(&parent->transform());
+    parent->transform().setLocalScale({1, 1, 4});
+    auto scaled = Physics::raycast({0, 3, 0}, {0, 0, 1}, 30);
+    ASSERT_TRUE(scaled);
+    // The crate's world position scaled with the parent: z = 20, half depth 2.
+    EXPECT_NEAR(scaled->distance, 18.0f, 5e-3f);
+
+    // Moving an object under a rotated parent.
+    parent->transform().setLocalScale({1, 1, 1});
+    parent->transform().setEulerAngles({0, 90, 0});  // local z now points along world x
+    auto turned = Physics::raycast({0, 3, 0}, {1, 0, 0}, 10);
+    ASSERT_TRUE(turned);
+    EXPECT_NEAR(turned->distance, 4.5f, 5e-3f);
+}
+
+TEST_F(QueryTest, DisabledAndInactiveCollidersAreNotHit) {
+    auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
+    auto* col = crate->getComponent<BoxCollider>();
+    col->setEnabled(false);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    col->setEnabled(true);
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    crate->setActive(false);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    crate->setActive(true);
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    crate->destroyImmediate();
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+    EXPECT_EQ(world().colliderCount(), 0u);
+}
+
+TEST_F(QueryTest, SizeChangesRebuildTheShape) {
+    auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
+    crate->getComponent<BoxCollider>()->setSize({1, 1, 4});
+    auto hit = Physics::raycast({0, 0, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 3.0f, 2e-3f);
+    crate->getComponent<BoxCollider>()->setCenter({0, 0, 1});
+    hit = Physics::raycast({0, 0, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.0f, 2e-3f);
+}
+
+TEST_F(QueryTest, ChildCollidersOfABodyReportTheirOwnObjectAndTheBody) {
+    auto* root = SceneObject::create("Soldier");
+    root->transform().setPosition({0, 0, 5});
+    auto* rb = body(root, 70);
+    rb->setKinematic(true);
+    auto* torso = box("Torso", {0, 0, 5}, {0.6f, 1, 0.4f}, Layers::Enemy, root);
+    auto* head = sphere("Head", {0, 0.8f, 5}, 0.15f, Layers::Enemy);
+    head->transform().setParent(&root->transform());
+
+    auto hitHead = Physics::raycast({0, 0.8f, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hitHead);
+    EXPECT_EQ(hitHead->sceneObject, head);
+    EXPECT_EQ(hitHead->rigidbody, rb);
+    EXPECT_NEAR(hitHead->distance, 4.85f, 2e-3f);
+    auto hitTorso = Physics::raycast({0, 0, 0}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hitTorso);
+    EXPECT_EQ(hitTorso->sceneObject, torso);
+    EXPECT_EQ(hitTorso->collider->attachedRigidbody(), rb);
+
+    // Masks apply per collider, not per body.
+    head->setLayer(Layers::Default);
+    EXPECT_FALSE(Physics::raycast({0, 0.8f, 0}, {0, 0, 1}, 10, LayerMask::getMask({"Enemy"})));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10, LayerMask::getMask({"Enemy"})));
+}
+
+TEST_F(QueryTest, BadInputFindsNothingAndDoesNotCrash) {
+    box("Crate", {0, 0, 5}, {1, 1, 1});
+    const float nan = std::nanf("");
+    EXPECT_FALSE(Physics::raycast({nan, 0, 0}, {0, 0, 1}, 10));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}, 10));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, -1));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, nan));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}));  // unlimited distance
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, nan, {0, 0, 1}, 10));
+    EXPECT_TRUE(Physics::sphereCast({0, 0, 0}, 0, {0, 0, 1}, 10)) << "a zero radius is a ray";
+    EXPECT_TRUE(Physics::overlapSphere({nan, 0, 0}, 1).empty());
+    EXPECT_FALSE(logged.empty());
+
+    // A mesh with broken indices keeps its good triangles; an empty one collides with nothing.
+    auto broken = std::make_shared<Mesh>(*quadMesh());
+    broken->indices = {0, 2, 1, 0, 3, 99};
+    auto* m = SceneObject::create("Broken");
+    m->transform().setPosition({0, -2, 0});
+    m->addComponent<MeshCollider>(broken);
+    auto* empty = SceneObject::create("Empty");
+    empty->addComponent<MeshCollider>(std::make_shared<Mesh>());
+    empty->addComponent<MeshCollider>();
+    auto mentions = [&](const char* what) {
+        for (auto& l : logged)
+            if (l.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentions("out of range"));
+    EXPECT_TRUE(mentions("no triangles"));
+    auto hit = Physics::raycast({2, 0, -2}, {0, -1, 0}, 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->sceneObject, m);
+    EXPECT_FALSE(Physics::raycast({-2, 0, 2}, {0, -1, 0}, 5)) << "the broken triangle is left out";
+}
+
+}  // namespace
