@@ -10,8 +10,8 @@
 //   Tween::sequence(this).append(fadeIn).appendInterval(1.0f).append(fadeOut);
 //
 // A tween starts playing at once: it advances in the late stage of every
-// frame (the first time in the frame it was made), in game time unless
-// setUpdate(true) asks for real time. Start values are read when the delay
+// frame (already in the frame it was made in, when made before that stage),
+// in game time unless setUpdate(true) asks for real time. Start values are read when the delay
 // is over, so a tween continues from wherever its target is by then. A tween
 // belongs to an owner object (the transform's scene object, or the object
 // passed to to()); it dies silently with it. Handles are weak: every call on
