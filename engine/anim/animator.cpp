@@ -427,12 +427,24 @@ bool Animator::checkTransitions(int layer, std::vector<FiredEvent>& out) {
     LayerRun& L = layers_[layer];
     if (L.inTransition || L.cur.state < 0) return false;
     const AnimatorLayer& def = controller_->layer(layer);
+    const AnimatorState* current = controller_->state(layer, L.cur.state);
+    const double curLength = current ? current->clipLength() : 0.0;
+    const bool holding =
+        current && current->playThrough && curLength > 0 && L.cur.time + kTimeEpsilon < curLength;
+    auto testsTrigger = [&](const AnimatorTransition& t) {
+        for (const auto& c : t.conditions) {
+            int i = controller_->parameterIndex(c.parameter);
+            if (i >= 0 && controller_->parameters()[i].type == AnimatorParameterType::Trigger) return true;
+        }
+        return false;
+    };
     const AnimatorTransition* chosen = nullptr;
     for (int pass = 0; pass < 2 && !chosen; ++pass) {
         for (const auto& t : def.transitions) {
             const bool any = t.from == AnimatorTransition::kAnyState;
             if (pass == 0 ? !any : (any || t.from != L.cur.state)) continue;
             if (any && t.to == L.cur.state && !t.canTransitionToSelf) continue;
+            if (holding && !testsTrigger(t)) continue;
             if (!controller_->state(layer, t.to)) continue;
             if (!conditionsHold(t) || !exitReached(t, layer)) continue;
             chosen = &t;

@@ -104,6 +104,10 @@ struct AnimatorState {
     AnimationClipPtr clip;     // may be empty: a state without motion, 1 s long
     float speed = 1.0f;        // playback rate (negative values are treated as 0)
     std::optional<bool> loop;  // overrides the clip's loop flag when set
+    // A one-shot reaction (a stagger on a trigger) that plays to its end
+    // before anything but a trigger transition may leave it, so transitions
+    // keyed by "AniState" pick up again only once it is done.
+    bool playThrough = false;
 
     float clipLength() const { return clip ? clip->length() : 1.0f; }
     bool loops() const { return loop.value_or(clip ? clip->loop() : false); }

@@ -182,6 +182,22 @@ TEST_F(AnimatorTest, TriggerIsConsumedOnce) {
     EXPECT_EQ(r.probe->count("Hit"), 3);
 }
 
+TEST_F(AnimatorTest, TriggerStatePlaysThroughBeforeKeyedStatesResume) {
+    auto c = soldierController();
+    c->addTrigger("AniHit");
+    c->addState("Stagger", clip("Stagger", 0.4f, false));
+    c->mutableState("Stagger")->playThrough = true;
+    c->addAnyStateTransition("Stagger").ifTrigger("AniHit").blend(0).toSelf();
+    Rig r = makeRig(c);
+    r.animator->setInteger("AniState", 1);
+    engine.step(kFrame);
+    r.animator->setTrigger("AniHit");
+    advance(0.3f);  // "AniState" still asks for Walk, the stagger goes on
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Stagger");
+    advance(0.15f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Walk");
+}
+
 // Events at the start, inside and at the end of a short looping clip fire
 // once per pass, whatever the frame length.
 TEST_F(AnimatorTest, LoopedEventsFireOncePerPassForAnyFrameLength) {
