@@ -132,6 +132,6 @@ std::unique_ptr<Component> cloneComponent(const T& c) {
 // Put at the top of every concrete component class.
 #define VS_COMPONENT(T)                                                                         \
 public:                                                                                         \
-    static constexpr const char* kTypeName = #T;                                                \
+    [[maybe_unused]] static constexpr const char* kTypeName = #T;                               \
     const char* typeName() const override { return #T; }                                        \
     std::unique_ptr<::eng::Component> clone() const override { return ::eng::detail::cloneComponent<T>(*this); }

@@ -90,7 +90,6 @@ class TweenBase {
     std::shared_ptr<LifeToken> owner_;
     const void* key_ = nullptr;
     bool hasOwner_ = false;
-    bool killCalled_ = false;
 };
 
 }  // namespace detail
