@@ -73,8 +73,9 @@ void Engine::step(float realDt) {
     scenes_.advanceAsync();
     // Systems may be added while a stage runs; index loops keep that safe.
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onInput();
-    runFixedSteps();
     runStarts();
+    runFixedSteps();
+    runStarts();  // components woken by physics callbacks
     for (size_t i = 0, n = live_.size(); i < n; ++i)
         if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->onFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onFrame();

@@ -1,7 +1,7 @@
 #pragma once
 // The engine: runs frames and owns time, scenes, routines, invokes and systems.
 //
-// One frame: input -> fixed steps (0.02 s of game time, at most 8, no debt while
+// One frame: input -> starts -> fixed steps (0.02 s of game time, at most 8, no debt while
 // paused) -> frame callbacks -> routines and invokes -> late frame -> systems'
 // late stage (animation, tweens) -> interface -> end-of-frame routines ->
 // deferred destruction -> pending scene load -> render.
