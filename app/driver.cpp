@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <cmath>
+#include <map>
 #include <istream>
 #include <ostream>
 
@@ -10,6 +11,9 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#if defined(VS_HAS_ENGINE_INPUT)
+#include "engine/input/input.h"
+#endif
 
 using nlohmann::json;
 
@@ -178,6 +182,24 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
         engine_.step(dt_);  // loads apply at the end of a frame
         return {{"index", engine_.scenes().activeSceneIndex()}, {"name", engine_.scenes().activeSceneName()}};
     }
+#if defined(VS_HAS_ENGINE_INPUT)
+    if (cmd == "touch") {
+        static const std::map<std::string, eng::TouchPhase> phases = {
+            {"began", eng::TouchPhase::Began},         {"moved", eng::TouchPhase::Moved},
+            {"stationary", eng::TouchPhase::Stationary}, {"ended", eng::TouchPhase::Ended},
+            {"canceled", eng::TouchPhase::Canceled}};
+        auto ph = phases.find(need(req, "phase").get<std::string>());
+        if (ph == phases.end()) throw eng::DriverError("phase is began, moved, stationary, ended or canceled");
+        int finger = req.value("finger", 0);
+        if (finger < 0 || finger > 9) throw eng::DriverError("finger must be 0..9");
+        eng::Input::injectTouch(finger, ph->second, need(req, "x").get<float>(), need(req, "y").get<float>());
+        return true;
+    }
+    if (cmd == "key") {
+        eng::Input::injectKey(need(req, "name").get<std::string>(), need(req, "down").get<bool>());
+        return true;
+    }
+#endif
     if (cmd == "quit") {
         quit_ = true;
         return true;

@@ -9,6 +9,9 @@
 #include "content/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#if defined(VS_HAS_ENGINE_ANIM)
+#include "engine/anim/animator.h"
+#endif
 
 namespace app {
 namespace {
@@ -27,6 +30,11 @@ int runHeadless(const Options& o) {
     int rc = 0;
     {
         eng::Engine engine;
+#if defined(VS_HAS_ENGINE_ANIM)
+        // Nobody looks at headless poses: only animators that gameplay reads
+        // (marked alwaysEvaluatePose) move their bones; states and events still run.
+        eng::Animator::setGlobalPoseEvaluation(false);
+#endif
         content::installGame(engine);
         content::startGame(engine);
         if (o.driver) {
