@@ -8,6 +8,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_kind.h"
 #include "engine/ui/ui_screen.h"
 
 namespace eng {
@@ -23,7 +24,7 @@ Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     SceneObject* o = gameObject();
     for (SceneObject* p = o ? o->parent() : nullptr; p; p = p->parent())
-        if (auto* c = p->getComponent<Canvas>(); c && c->enabled()) root = c;
+        if (auto* c = findUiComponent<Canvas>(p, UiKind::Canvas); c && c->enabled()) root = c;
     return root;
 }
 

@@ -15,6 +15,8 @@ void Graphic::setColor(const Color& c) {
 
 RectTransform* Graphic::rectTransform() const { return RectTransform::of(gameObject()); }
 
+Rect Graphic::rectFor(const UiMeshContext& ctx) const { return ctx.rect ? *ctx.rect : rectTransform()->rect(); }
+
 Canvas* Graphic::canvas() const {
     for (SceneObject* o = gameObject(); o; o = o->parent())
         if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) return c;

@@ -17,6 +17,8 @@ class RectTransform;
 struct UiMeshContext {
     // Screen pixels per canvas unit (text is rasterised at this density).
     float pixelScale = 1.0f;
+    // The graphic's rectangle when the caller knows it (else it is read from the RectTransform).
+    const Rect* rect = nullptr;
 };
 
 class Graphic : public Component {
@@ -38,6 +40,8 @@ public:
     void setTint(const Color& c) { tint_ = c; }
 
     RectTransform* rectTransform() const;
+    // The rectangle from the context, or the RectTransform's.
+    Rect rectFor(const UiMeshContext& ctx) const;
     // The nearest enabled canvas above (or on) this object.
     Canvas* canvas() const;
 

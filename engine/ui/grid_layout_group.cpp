@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_kind.h"
 
 namespace eng {
 namespace {
@@ -18,9 +19,11 @@ std::vector<RectTransform*> GridLayoutGroup::layoutChildren() const {
     if (!o) return out;
     for (auto& ch : o->children()) {
         if (!ch->activeSelf()) continue;
-        auto* rt = ch->getComponent<RectTransform>();
+        auto* rt = findUiComponent<RectTransform>(ch.get(), UiKind::RectTransform);
         if (!rt) continue;
-        if (auto* le = ch->getComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+        if (auto* le = findUiComponent<LayoutElement>(ch.get(), UiKind::LayoutElement);
+            le && le->enabled() && le->ignoreLayout)
+            continue;
         out.push_back(rt);
     }
     return out;

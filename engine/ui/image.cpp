@@ -42,7 +42,7 @@ Vector2 Image::preferredSize() {
     return sprite_->size();
 }
 
-void Image::populateMesh(UiMesh& mesh, const UiMeshContext&) {
+void Image::populateMesh(UiMesh& mesh, const UiMeshContext& ctx) {
     mesh.clear();
     const Sprite* s = sprite_ && sprite_->valid() ? sprite_.get() : UiSprites::white().get();
     mesh.texture = s ? s->texture : -1;
@@ -52,7 +52,7 @@ void Image::populateMesh(UiMesh& mesh, const UiMeshContext&) {
         float cu = (uv.u0 + uv.u1) * 0.5f, cv = (uv.v0 + uv.v1) * 0.5f;
         uv = {cu, cv, cu, cv};
     }
-    Rect r = rectTransform()->rect();
+    Rect r = rectFor(ctx);
     if (r.width <= 0 || r.height <= 0) return;
     switch (type) {
         case Type::Simple:

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_kind.h"
 #include "engine/ui/ui_screen.h"
 
 namespace eng {
@@ -33,28 +34,40 @@ RectTransform::RectTransform(const RectTransform& o)
 
 RectTransform* RectTransform::of(SceneObject* object) {
     if (!object) return nullptr;
-    if (auto* rt = object->getComponent<RectTransform>()) return rt;
+    if (auto* rt = findUiComponent<RectTransform>(object, UiKind::RectTransform)) return rt;
     return object->addComponent<RectTransform>();
 }
 
 RectTransform* RectTransform::parentRect() const {
     SceneObject* o = gameObject();
     if (!o || !o->parent()) return nullptr;
-    return o->parent()->getComponent<RectTransform>();
+    return findUiComponent<RectTransform>(o->parent(), UiKind::RectTransform);
+}
+
+bool RectTransform::isScreenCanvasRoot() const {
+    SceneObject* o = gameObject();
+    if (!o) return false;
+    auto* canvas = findUiComponent<Canvas>(o, UiKind::Canvas);
+    return canvas && canvas->enabled() && canvas->isScreenSpace() && canvas->isRootCanvas();
+}
+
+Vector2 RectTransform::sizeIn(const Rect* pr) const {
+    // A screen-space root canvas is always the size of the screen in its units.
+    if (isScreenCanvasRoot())
+        return UiScreen::size() / findUiComponent<Canvas>(gameObject(), UiKind::Canvas)->scaleFactor();
+    Vector2 s = sizeDelta_;
+    if (pr) {
+        s.x += pr->width * (anchorMax_.x - anchorMin_.x);
+        s.y += pr->height * (anchorMax_.y - anchorMin_.y);
+    }
+    return s;
 }
 
 Vector2 RectTransform::size() const {
-    // A screen-space root canvas is always the size of the screen in its units.
-    if (SceneObject* o = gameObject())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled() && c->isScreenSpace() && c->isRootCanvas())
-            return UiScreen::size() / c->scaleFactor();
-    Vector2 s = sizeDelta_;
-    if (RectTransform* p = parentRect()) {
-        Vector2 ps = p->size();
-        s.x += ps.x * (anchorMax_.x - anchorMin_.x);
-        s.y += ps.y * (anchorMax_.y - anchorMin_.y);
-    }
-    return s;
+    RectTransform* p = parentRect();
+    if (!p) return sizeIn(nullptr);
+    Rect pr = p->rect();
+    return sizeIn(&pr);
 }
 
 Rect RectTransform::rect() const {
@@ -62,19 +75,37 @@ Rect RectTransform::rect() const {
     return Rect{-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
+Vector2 RectTransform::anchorReferenceIn(const Rect* pr) const {
+    if (!pr) return {};
+    Vector2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+              anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+    return {pr->x + pr->width * a.x, pr->y + pr->height * a.y};
+}
+
 Vector2 RectTransform::anchorReference() const {
     RectTransform* p = parentRect();
     if (!p) return {};
     Rect pr = p->rect();
-    Vector2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
-              anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
-    return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
+    return anchorReferenceIn(&pr);
 }
 
 void RectTransform::refresh() {
     if (!gameObject()) return;
-    Vector2 ref = anchorReference();
-    const void* parent = parentRect();
+    RectTransform* p = parentRect();
+    apply(anchorReference(), p);
+}
+
+Rect RectTransform::rectIn(const Rect* parentRect) const {
+    Vector2 s = sizeIn(parentRect);
+    return Rect{-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Rect RectTransform::refreshWithParent(const RectTransform* parent, const Rect* parentRect) {
+    if (gameObject()) apply(anchorReferenceIn(parentRect), parent);
+    return rectIn(parentRect);
+}
+
+void RectTransform::apply(Vector2 ref, const void* parent) {
     Vector3 lp = transform().localPosition();
     if (clonedAnchored_) {
         if (nearlyEqual(lp, clonedLocal_)) setLocalXY(ref + *clonedAnchored_);

@@ -61,6 +61,8 @@ public:
     // The rectangle in local space: (x, y) is its bottom-left corner relative to the pivot.
     Rect rect() const;
     Vector2 size() const;
+    // The rectangle for a known parent rectangle (null: none), without walking up.
+    Rect rectIn(const Rect* parentRect) const;
     // Resizes along one axis keeping the anchors (sizeDelta follows).
     void setSizeWithCurrentAnchors(Axis axis, float size);
     // Anchors to one edge of the parent, `inset` from it, with that size (layout groups use it).
@@ -81,6 +83,9 @@ public:
     // Re-applies the anchors: moves the local position when the parent's
     // rectangle moved its anchor point. Cheap; the layout pass calls it top-down.
     void refresh();
+    // The same with the parent's rectangle already known (null: no parent
+    // rectangle); returns this rectangle. The layout pass uses it.
+    Rect refreshWithParent(const RectTransform* parent, const Rect* parentRect);
 
     RectTransform() = default;
     // A copy (an instantiated template) keeps the original's anchored position
@@ -92,6 +97,10 @@ public:
 private:
     // Anchor reference point in the parent's local space.
     Vector2 anchorReference() const;
+    Vector2 anchorReferenceIn(const Rect* parentRect) const;
+    Vector2 sizeIn(const Rect* parentRect) const;
+    void apply(Vector2 ref, const void* parent);
+    bool isScreenCanvasRoot() const;
     void setLocalXY(Vector2 xy);
 
     Vector2 anchorMin_{0.5f, 0.5f};

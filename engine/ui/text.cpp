@@ -44,11 +44,10 @@ bool Text::fits(float size, const Rect& r) const {
     return p.height <= r.height + 0.01f && (wrap || p.width <= r.width + 0.01f);
 }
 
-int Text::resolvedFontSize() {
+int Text::fontSizeFor(const Rect& r) const {
     if (!bestFit) return fontSize_;
     int lo = std::clamp(std::min(bestFitMinSize, bestFitMaxSize), 1, 512);
     int hi = std::clamp(std::max(bestFitMinSize, bestFitMaxSize), 1, 512);
-    Rect r = rectTransform()->rect();
     if (fits(static_cast<float>(hi), r)) return hi;
     // Largest size that fits; the minimum when none does.
     while (lo < hi) {
@@ -61,6 +60,8 @@ int Text::resolvedFontSize() {
     return lo;
 }
 
+int Text::resolvedFontSize() { return bestFit ? fontSizeFor(rectTransform()->rect()) : fontSize_; }
+
 float Text::preferredWidth() { return paragraphAt(static_cast<float>(fontSize_), 0.0f).width; }
 
 float Text::preferredHeight() {
@@ -68,10 +69,10 @@ float Text::preferredHeight() {
     return paragraphAt(static_cast<float>(fontSize_), std::max(w, 0.0f)).height;
 }
 
-Text::Layout Text::layout() {
+Text::Layout Text::layout(const Rect* known) {
     Layout out;
-    Rect r = rectTransform()->rect();
-    out.fontSize = static_cast<float>(resolvedFontSize());
+    Rect r = known ? *known : rectTransform()->rect();
+    out.fontSize = static_cast<float>(fontSizeFor(r));
     bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     out.paragraph = paragraphAt(out.fontSize, wrap ? std::max(r.width, 0.0f) : 0.0f);
     const auto& lines = out.paragraph.lines;
@@ -91,8 +92,8 @@ void Text::populateMesh(UiMesh& mesh, const UiMeshContext& ctx) {
     mesh.clear();
     mesh.texture = kGlyphAtlasTexture;
     if (text_.empty()) return;
-    Layout lay = layout();
-    Rect r = rectTransform()->rect();
+    Rect r = rectFor(ctx);
+    Layout lay = layout(&r);
     float pixelScale = std::isfinite(ctx.pixelScale) && ctx.pixelScale > 0 ? ctx.pixelScale : 1.0f;
     float rasterSize = lay.fontSize * pixelScale;
     text::GlyphAtlas& atlas = UiTextures::glyphAtlas();

@@ -68,7 +68,8 @@ public:
         float fontSize = 0;
         Vector2 origin;  // local position of the paragraph's top-left corner
     };
-    Layout layout();
+    // `rect` is the rectangle when the caller knows it.
+    Layout layout(const Rect* rect = nullptr);
 
     void populateMesh(UiMesh& mesh, const UiMeshContext& ctx) override;
     void inspect(Inspector& in) override;
@@ -77,6 +78,7 @@ private:
     text::RichText richText() const;
     text::Paragraph paragraphAt(float size, float maxWidth) const;
     bool fits(float size, const Rect& r) const;
+    int fontSizeFor(const Rect& r) const;
 
     std::string text_;
     int fontSize_ = 14;

@@ -37,6 +37,67 @@ std::vector<int> UiDrawList::textures() const {
     return out;
 }
 
+namespace {
+
+// One graphic's triangles waiting to be ordered into commands.
+struct Item {
+    uint32_t firstIndex = 0, indexCount = 0;  // in the scratch index list
+    Rect box;                                  // pixels
+    int texture = -1;
+    const std::string* material = nullptr;
+    float effect = 0;
+    bool clipped = false;
+    Rect clip;
+    int key = 0;    // items with equal keys can share a command
+    int depth = 0;  // drawing pass: over everything it overlaps with another key
+};
+
+bool sameKey(const Item& a, const Item& b) {
+    return a.texture == b.texture && *a.material == *b.material && a.effect == b.effect && a.clipped == b.clipped &&
+           (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+                           a.clip.height == b.clip.height));
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Draws graphics that overlap nothing of another kind in earlier passes, so that
+// neighbouring labels and pictures batch by texture while everything that
+// overlaps keeps its order. A coarse grid of screen cells finds the overlaps.
+void assignDepths(std::vector<Item>& items, Vector2 screen) {
+    constexpr float kCell = 128.0f;
+    const int cols = std::max(1, static_cast<int>(std::ceil(screen.x / kCell)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(screen.y / kCell)));
+    std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(cols) * rows);
+    std::vector<uint32_t> seen(items.size(), UINT32_MAX);
+    auto range = [&](const Rect& b, int& x0, int& y0, int& x1, int& y1) {
+        x0 = std::clamp(static_cast<int>(std::floor(b.x / kCell)), 0, cols - 1);
+        y0 = std::clamp(static_cast<int>(std::floor(b.y / kCell)), 0, rows - 1);
+        x1 = std::clamp(static_cast<int>(std::floor((b.x + b.width) / kCell)), 0, cols - 1);
+        y1 = std::clamp(static_cast<int>(std::floor((b.y + b.height) / kCell)), 0, rows - 1);
+    };
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        Item& it = items[i];
+        int x0, y0, x1, y1;
+        range(it.box, x0, y0, x1, y1);
+        int depth = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (uint32_t j : cells[static_cast<size_t>(y) * cols + x]) {
+                    if (seen[j] == i) continue;
+                    seen[j] = i;
+                    if (!overlaps(it.box, items[j].box)) continue;
+                    depth = std::max(depth, items[j].depth + (items[j].key == it.key ? 0 : 1));
+                }
+        it.depth = depth;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) cells[static_cast<size_t>(y) * cols + x].push_back(i);
+    }
+}
+
+}  // namespace
+
 void UiDrawList::build() {
     text::GlyphAtlas& atlas = UiTextures::glyphAtlas();
     // A glyph atlas that fills up and starts over while we build makes the rectangles
@@ -44,10 +105,13 @@ void UiDrawList::build() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         clear();
         screenSize = UiScreen::size();
+        const Rect screenRect{0, 0, screenSize.x, screenSize.y};
         uint32_t generation = atlas.generation();
         UiEventSystem& ui = UiEventSystem::get();
         ui.updateLayout();
         UiMesh mesh;
+        std::vector<uint32_t> scratch;
+        std::vector<Item> items;
         for (const UiCanvasEntry& ce : ui.collect()) {
             UiDrawCanvas dc;
             dc.mode = ce.canvas->renderMode();
@@ -55,7 +119,9 @@ void UiDrawList::build() {
             dc.camera = ce.canvas->worldCamera;
             dc.planeDistance = ce.canvas->planeDistance;
             dc.firstCommand = static_cast<uint32_t>(commands.size());
-            bool screen = dc.mode != RenderMode::WorldSpace;
+            const bool screen = dc.mode != RenderMode::WorldSpace;
+            scratch.clear();
+            items.clear();
             for (const UiGraphicEntry& ge : ce.graphics) {
                 Graphic* g = ge.graphic;
                 Color tint = g->tint();
@@ -64,12 +130,12 @@ void UiDrawList::build() {
                 const Transform& t = g->transform();
                 UiMeshContext ctx;
                 ctx.pixelScale = screen ? std::fabs(t.lossyScale().y) : 1.0f;
+                ctx.rect = &ge.rect;
                 g->populateMesh(mesh, ctx);
                 if (mesh.indices.empty()) continue;
-                float effect = 0.0f;
-                if (auto* fx = g->gameObject()->getComponent<UiEffect>(); fx && fx->enabled()) effect = fx->effectFactor();
                 const Matrix4& m = t.localToWorldMatrix();
                 uint32_t base = static_cast<uint32_t>(vertices.size());
+                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
                 for (const UiMeshVertex& mv : mesh.vertices) {
                     Vector3 p = m.multiplyPoint(Vector3(mv.position));
                     UiVertex v;
@@ -83,29 +149,60 @@ void UiDrawList::build() {
                     v.b = byte(mv.color.b * tint.b);
                     v.a = byte(mv.color.a * alpha);
                     vertices.push_back(v);
+                    x0 = std::min(x0, p.x);
+                    y0 = std::min(y0, p.y);
+                    x1 = std::max(x1, p.x);
+                    y1 = std::max(y1, p.y);
                 }
+                Item it;
+                it.box = {x0, y0, x1 - x0, y1 - y0};
+                // Off the screen or outside its mask: nothing to draw.
+                if (screen && (!overlaps(it.box, screenRect) || (ge.clipped && !overlaps(it.box, ge.clip)))) {
+                    vertices.resize(base);
+                    continue;
+                }
+                it.firstIndex = static_cast<uint32_t>(scratch.size());
+                for (uint32_t i : mesh.indices) scratch.push_back(base + i);
+                it.indexCount = static_cast<uint32_t>(mesh.indices.size());
+                it.texture = mesh.texture;
+                it.material = &g->material;
+                if (auto* fx = g->gameObject()->getComponent<UiEffect>(); fx && fx->enabled())
+                    it.effect = fx->effectFactor();
+                it.clipped = ge.clipped;
+                it.clip = ge.clip;
+                it.key = static_cast<int>(items.size());
+                for (const Item& other : items)
+                    if (sameKey(other, it)) {
+                        it.key = other.key;
+                        break;
+                    }
+                items.push_back(it);
+            }
+            if (screen && items.size() > 1) {
+                assignDepths(items, screenSize);
+                std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                    return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+                });
+            }
+            for (const Item& it : items) {
                 uint32_t first = static_cast<uint32_t>(indices.size());
-                for (uint32_t i : mesh.indices) indices.push_back(base + i);
-                uint32_t count = static_cast<uint32_t>(mesh.indices.size());
-                bool merge = commands.size() > dc.firstCommand;
-                if (merge) {
-                    const UiDrawCommand& last = commands.back();
-                    merge = last.texture == mesh.texture && last.material == g->material &&
-                            last.effectFactor == effect && sameScissor(last, ge.clipped, ge.clip);
+                indices.insert(indices.end(), scratch.begin() + it.firstIndex,
+                               scratch.begin() + it.firstIndex + it.indexCount);
+                UiDrawCommand* last = commands.size() > dc.firstCommand ? &commands.back() : nullptr;
+                if (last && last->texture == it.texture && last->material == *it.material &&
+                    last->effectFactor == it.effect && sameScissor(*last, it.clipped, it.clip)) {
+                    last->indexCount += it.indexCount;
+                    continue;
                 }
-                if (merge) {
-                    commands.back().indexCount += count;
-                } else {
-                    UiDrawCommand c;
-                    c.texture = mesh.texture;
-                    c.material = g->material;
-                    c.scissor = ge.clipped;
-                    c.scissorRect = ge.clip;
-                    c.effectFactor = effect;
-                    c.firstIndex = first;
-                    c.indexCount = count;
-                    commands.push_back(std::move(c));
-                }
+                UiDrawCommand c;
+                c.texture = it.texture;
+                c.material = *it.material;
+                c.scissor = it.clipped;
+                c.scissorRect = it.clip;
+                c.effectFactor = it.effect;
+                c.firstIndex = first;
+                c.indexCount = it.indexCount;
+                commands.push_back(std::move(c));
             }
             dc.commandCount = static_cast<uint32_t>(commands.size()) - dc.firstCommand;
             canvases.push_back(dc);

@@ -18,6 +18,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_kind.h"
 #include "engine/ui/ui_transition.h"
 
 namespace eng {
@@ -41,6 +42,9 @@ std::vector<Handler> handlersOf(SceneObject* o, UiEventType type) {
     return out;
 }
 
+using Kind = UiKind;
+Kind kindOf(Component* c) { return uiKindOf(c); }
+
 Rect worldBox(const RectTransform& rt) {
     auto c = rt.worldCorners();
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -59,12 +63,34 @@ Rect intersectRects(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void layoutTree(SceneObject* o) {
+void layoutTree(SceneObject* o, RectTransform* parent, const Rect* parentRect) {
     if (!o->activeInHierarchy()) return;
-    if (auto* rt = o->getComponent<RectTransform>()) rt->refresh();
-    if (auto* f = o->getComponent<ContentSizeFitter>(); f && f->enabled()) f->setLayout();
-    if (auto* g = o->getComponent<GridLayoutGroup>(); g && g->enabled()) g->setLayout();
-    for (size_t i = 0; i < o->children().size(); ++i) layoutTree(o->children()[i].get());
+    RectTransform* rt = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    for (auto& c : o->components()) {
+        switch (kindOf(c.get())) {
+            case Kind::RectTransform:
+                rt = static_cast<RectTransform*>(c.get());
+                break;
+            case Kind::Fitter:
+                fitter = static_cast<ContentSizeFitter*>(c.get());
+                break;
+            case Kind::Grid:
+                grid = static_cast<GridLayoutGroup*>(c.get());
+                break;
+            default:
+                break;
+        }
+    }
+    Rect own;
+    if (rt) own = rt->refreshWithParent(parent, parentRect);
+    if (fitter && fitter->enabled()) {
+        fitter->setLayout();
+        own = rt->rect();
+    }
+    if (grid && grid->enabled()) grid->setLayout();
+    for (size_t i = 0; i < o->children().size(); ++i) layoutTree(o->children()[i].get(), rt, rt ? &own : nullptr);
 }
 
 struct WalkState {
@@ -75,16 +101,34 @@ struct WalkState {
     Rect clip;
 };
 
-void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<UiCanvasEntry>& out) {
+void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<UiCanvasEntry>& out,
+          const Rect* parentRect) {
     if (!o->activeInHierarchy()) return;
-    if (auto* c = o->getComponent<Canvas>(); c && c != root && c->enabled() && c->overrideSorting()) {
-        out.push_back(UiCanvasEntry{c, c->sortingOrder(), {}});
-        entry = out.size() - 1;
-    }
+    RectTransform* rt = nullptr;
+    size_t firstGraphic = out[entry].graphics.size();
+    bool ownCanvas = false;
     for (auto& comp : o->components()) {
         Component* c = comp.get();
-        if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+        Kind kind = kindOf(c);
+        if (kind == Kind::RectTransform) {
+            rt = static_cast<RectTransform*>(c);
+            continue;
+        }
+        if (kind == Kind::Other || !c->enabled()) continue;
+        if (kind == Kind::Canvas) {
+            auto* cv = static_cast<Canvas*>(c);
+            ownCanvas = cv != root && cv->overrideSorting();
+            if (ownCanvas) {
+                out.push_back(UiCanvasEntry{cv, cv->sortingOrder(), {}});
+                // Graphics of this object already listed move to the new canvas.
+                auto& prev = out[entry].graphics;
+                out.back().graphics.assign(prev.begin() + static_cast<std::ptrdiff_t>(firstGraphic), prev.end());
+                prev.resize(firstGraphic);
+                entry = out.size() - 1;
+                firstGraphic = 0;
+            }
+        } else if (kind == Kind::CanvasGroup) {
+            auto* g = static_cast<CanvasGroup*>(c);
             if (g->ignoreParentGroups) {
                 st.alpha = g->alpha();
                 st.interactable = g->interactable;
@@ -94,42 +138,83 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
                 st.interactable = st.interactable && g->interactable;
                 st.blocks = st.blocks && g->blocksRaycasts;
             }
-        } else if (auto* t = dynamic_cast<UiTransition*>(c)) {
-            st.alpha *= t->effectFactor();
-            if (t->effectFactor() <= 0) st.blocks = false;
-        } else if (dynamic_cast<RectMask*>(c)) {
-            if (auto* rt = o->getComponent<RectTransform>()) {
-                Rect box = worldBox(*rt);
+        } else if (kind == Kind::Transition) {
+            auto* tr = static_cast<UiTransition*>(c);
+            st.alpha *= tr->effectFactor();
+            if (tr->effectFactor() <= 0) st.blocks = false;
+        } else if (kind == Kind::Mask) {
+            if (auto* mrt = findUiComponent<RectTransform>(o, UiKind::RectTransform)) {
+                Rect box = worldBox(*mrt);
                 st.clip = st.clipped ? intersectRects(st.clip, box) : box;
                 st.clipped = true;
             }
+        } else if (kind == Kind::Graphic) {
+            out[entry].graphics.push_back(UiGraphicEntry{static_cast<Graphic*>(c), nullptr, {}, 1, true, true, false, {}});
         }
     }
-    for (auto& comp : o->components()) {
-        if (!comp->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()))
-            out[entry].graphics.push_back(UiGraphicEntry{g, st.alpha, st.interactable, st.blocks, st.clipped, st.clip});
+    Rect own;
+    if (rt) own = rt->rectIn(parentRect);
+    // Groups and masks found after a graphic on the same object still apply to it.
+    auto& list = out[entry].graphics;
+    for (size_t i = firstGraphic; i < list.size(); ++i) {
+        UiGraphicEntry& e = list[i];
+        if (!rt) rt = RectTransform::of(o);
+        e.rectTransform = rt;
+        e.rect = own;
+        e.alpha = st.alpha;
+        e.interactable = st.interactable;
+        e.blocksRaycasts = st.blocks;
+        e.clipped = st.clipped;
+        e.clip = st.clip;
     }
-    for (size_t i = 0; i < o->children().size(); ++i) walk(o->children()[i].get(), root, st, entry, out);
+    for (size_t i = 0; i < o->children().size(); ++i)
+        walk(o->children()[i].get(), root, st, entry, out, rt ? &own : nullptr);
+}
+
+// Pixel box of a local rectangle under a matrix.
+Rect boxOf(const Matrix4& m, const Rect& r) {
+    Vector3 c[4] = {m.multiplyPoint({r.x, r.y, 0}), m.multiplyPoint({r.x, r.y + r.height, 0}),
+                    m.multiplyPoint({r.x + r.width, r.y + r.height, 0}), m.multiplyPoint({r.x + r.width, r.y, 0})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector3& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool hits(const UiGraphicEntry& e, Vector2 pixel) {
     Graphic* g = e.graphic;
     if (!e.blocksRaycasts || !g->raycastTarget || !g->isActiveAndEnabled()) return false;
     if (e.clipped && !e.clip.contains(pixel)) return false;
-    RectTransform* rt = g->rectTransform();
-    std::optional<Vector2> local = rt->worldToLocalPoint(Vector3(pixel));
-    return local && rt->rect().contains(*local) && g->raycastHit(*local);
+    // Most graphics are nowhere near the pixel: a box test first.
+    const Matrix4& m = g->transform().localToWorldMatrix();
+    Rect box = boxOf(m, e.rect);
+    if (pixel.x < box.x - 0.5f || pixel.x > box.x + box.width + 0.5f || pixel.y < box.y - 0.5f ||
+        pixel.y > box.y + box.height + 0.5f)
+        return false;
+    std::optional<Vector2> local = e.rectTransform->worldToLocalPoint(Vector3(pixel));
+    return local && e.rect.contains(*local) && g->raycastHit(*local);
 }
 
 }  // namespace
 
 // ---- event delivery ------------------------------------------------------------------------------------------
 
+namespace {
+// Counts handler calls: anything may have changed after one.
+uint64_t g_handlerCalls = 0;
+}  // namespace
+
 bool executeOn(SceneObject* object, UiEventType type, PointerEventData& data) {
     std::vector<Handler> hs = handlersOf(object, type);
-    for (Handler& h : hs)
-        if (h.component) h.handler->onPointerEvent(type, data);
+    for (Handler& h : hs) {
+        if (!h.component) continue;
+        ++g_handlerCalls;
+        h.handler->onPointerEvent(type, data);
+    }
     return !hs.empty();
 }
 
@@ -171,7 +256,9 @@ void UiEventSystem::unregisterCanvas(Canvas* c) {
 
 bool UiEventSystem::groupsAllowInteraction(const SceneObject* o) {
     for (const SceneObject* x = o; x; x = x->parent()) {
-        for (CanvasGroup* g : x->getComponents<CanvasGroup>()) {
+        for (auto& c : x->components()) {
+            if (kindOf(c.get()) != Kind::CanvasGroup) continue;
+            auto* g = static_cast<CanvasGroup*>(c.get());
             if (!g->enabled()) continue;
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) return true;
@@ -188,12 +275,16 @@ float UiEventSystem::dragThreshold() const {
 }
 
 void UiEventSystem::updateLayout() {
+    hitCacheValid_ = false;
     auto list = canvases_;
     for (auto& r : list) {
         Canvas* c = r.get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->refreshScreenPlacement();
-        layoutTree(c->gameObject());
+        SceneObject* o = c->gameObject();
+        RectTransform* parent = findUiComponent<RectTransform>(o->parent(), UiKind::RectTransform);
+        Rect pr = parent ? parent->rect() : Rect{};
+        layoutTree(o, parent, parent ? &pr : nullptr);
     }
 }
 
@@ -204,7 +295,10 @@ std::vector<UiCanvasEntry> UiEventSystem::collect() {
         Canvas* c = r.get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         out.push_back(UiCanvasEntry{c, c->sortingOrder(), {}});
-        walk(c->gameObject(), c, WalkState{}, out.size() - 1, out);
+        SceneObject* o = c->gameObject();
+        RectTransform* parent = findUiComponent<RectTransform>(o->parent(), UiKind::RectTransform);
+        Rect pr = parent ? parent->rect() : Rect{};
+        walk(o, c, WalkState{}, out.size() - 1, out, parent ? &pr : nullptr);
     }
     // Camera canvases under overlays; then sort order; ties keep registration order.
     auto rank = [](const UiCanvasEntry& e) { return e.canvas->renderMode() == RenderMode::ScreenSpaceOverlay ? 2 : (e.canvas->renderMode() == RenderMode::ScreenSpaceCamera ? 1 : 0); };
@@ -215,9 +309,18 @@ std::vector<UiCanvasEntry> UiEventSystem::collect() {
     return out;
 }
 
+const std::vector<UiCanvasEntry>& UiEventSystem::hitList() {
+    if (!routing_ || !hitCacheValid_ || hitCacheStamp_ != g_handlerCalls) {
+        hitCache_ = collect();
+        hitCacheStamp_ = g_handlerCalls;
+        hitCacheValid_ = true;
+    }
+    return hitCache_;
+}
+
 std::vector<SceneObject*> UiEventSystem::hitAll(Vector2 pixel, bool firstOnly) {
     std::vector<SceneObject*> out;
-    std::vector<UiCanvasEntry> entries = collect();
+    const std::vector<UiCanvasEntry>& entries = hitList();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->canvas->isScreenSpace()) continue;
         for (auto g = it->graphics.rbegin(); g != it->graphics.rend(); ++g) {
@@ -312,6 +415,11 @@ void UiEventSystem::submit(const UiPointerEvent& e) {
 
 void UiEventSystem::handle(const UiPointerEvent& e, bool fromSource) {
     if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) return;
+    struct Routing {
+        UiEventSystem& s;
+        explicit Routing(UiEventSystem& x) : s(x) { ++s.routing_; }
+        ~Routing() { --s.routing_; }
+    } routing(*this);
     auto it = pointers_.find(e.id);
     PointerPtr p = it == pointers_.end() ? nullptr : it->second;
     switch (e.phase) {

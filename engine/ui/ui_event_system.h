@@ -44,6 +44,8 @@ class SceneObject;
 // One drawable/hittable graphic with the state inherited from its ancestors.
 struct UiGraphicEntry {
     Graphic* graphic = nullptr;
+    RectTransform* rectTransform = nullptr;
+    Rect rect;           // the graphic's rectangle, local space
     float alpha = 1.0f;  // product of canvas groups and transitions above
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -144,12 +146,18 @@ private:
     void release(const PointerPtr& p, bool canceled);
     void setHover(const PointerPtr& p, SceneObject* target);
     std::vector<SceneObject*> hitAll(Vector2 pixel, bool firstOnly);
+    // While samples are routed, the collected canvases are kept until a handler runs.
+    const std::vector<UiCanvasEntry>& hitList();
 
     PointerSource source_;
     std::vector<UiPointerEvent> queued_;
     std::vector<UiPointerEvent> frame_;
     std::map<int, PointerPtr> pointers_;
     int tapDepth_ = 0;
+    int routing_ = 0;
+    std::vector<UiCanvasEntry> hitCache_;
+    uint64_t hitCacheStamp_ = 0;
+    bool hitCacheValid_ = false;
     std::vector<Ref<Canvas>> canvases_;
     uint64_t nextRegistration_ = 1;
     Ref<SceneObject> selected_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "engine/core/resources.h"
 #include "engine/text/rtl_text.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_draw_submit.h"
 #include "engine/ui/ui_effect.h"
 #include "engine/ui/ui_texture.h"
 #include "ui_test_fixture.h"
@@ -202,6 +204,68 @@ TEST_F(DrawingTest, CanvasesAreListedInDrawingOrder) {
     const UiDrawCommand& wc = list.commands[list.canvases[0].firstCommand];
     EXPECT_NEAR(list.vertices[list.indices[wc.firstIndex]].z, 5, 1e-4f);
     EXPECT_NEAR(std::fabs(list.vertices[list.indices[wc.firstIndex]].x), 0.5f, 1e-4f);
+}
+
+TEST_F(DrawingTest, NeighboursBatchByTextureWhileOverlapsKeepTheirOrder) {
+    // Three labelled buttons in a row: all pictures in one command, all labels in another.
+    for (int i = 0; i < 3; ++i) UiFactory::button("b" + std::to_string(i), canvas, {-300.0f + 300 * i, 0}, {200, 80}, "Go");
+    UiDrawList list;
+    list.build();
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].texture, UiSprites::atlas().textureId());
+    EXPECT_EQ(list.commands[1].texture, kGlyphAtlasTexture);
+    // A picture laid over the middle label is drawn after it.
+    UiFactory::image("badge", canvas, {0, 0}, {30, 30}, "UI/Sprites/star");
+    list.build();
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[2].texture, UiSprites::atlas().textureId());
+    EXPECT_EQ(list.commands[2].indexCount, 6u);
+    // Off-screen graphics are left out.
+    UiFactory::image("far", canvas, {5000, 0}, {30, 30});
+    size_t before = list.vertices.size();
+    list.build();
+    EXPECT_EQ(list.vertices.size(), before);
+}
+
+// Records what a renderer would be asked to do.
+struct FakeTarget : UiDrawTarget {
+    std::map<int, int> fullUploads, partialUploads;
+    size_t draws = 0, triangles = 0;
+    bool indicesInRange = true;
+    void setTexture(int id, int, int, bool, const uint8_t*) override { ++fullUploads[id]; }
+    void updateTexture(int id, int, int, int, int, const uint8_t*, int) override { ++partialUploads[id]; }
+    void draw(const UiDrawCommand&, const UiVertex*, size_t n, const uint32_t* idx, size_t count) override {
+        ++draws;
+        triangles += count / 3;
+        for (size_t i = 0; i < count; ++i) indicesInRange = indicesInRange && idx[i] < n;
+    }
+};
+
+TEST_F(DrawingTest, SubmitterUploadsTexturesOnceAndSendsEveryCommand) {
+    UiFactory::button("play", canvas, {0, 0}, {200, 80}, "Play");
+    UiDrawList list;
+    list.build();
+    UiDrawSubmitter submitter;
+    FakeTarget target;
+    submitter.submit(list, target);
+    const int sprites = UiSprites::atlas().textureId();
+    EXPECT_EQ(target.fullUploads[sprites], 1);
+    EXPECT_EQ(target.fullUploads[kGlyphAtlasTexture], 1);
+    EXPECT_EQ(target.draws, list.commands.size());
+    EXPECT_EQ(target.triangles, list.triangleCount());
+    EXPECT_TRUE(target.indicesInRange);
+    // Nothing changed: no uploads. New glyphs: only the changed part of the atlas.
+    submitter.submit(list, target);
+    EXPECT_EQ(target.fullUploads[sprites], 1);
+    EXPECT_EQ(target.fullUploads[kGlyphAtlasTexture], 1);
+    UiFactory::text("new", canvas, {0, 200}, {400, 60}, "Zq7@#", 41);
+    list.build();
+    submitter.submit(list, target);
+    EXPECT_EQ(target.fullUploads[kGlyphAtlasTexture], 1);
+    EXPECT_EQ(target.partialUploads[kGlyphAtlasTexture], 1);
+    submitter.reset();
+    submitter.submit(list, target);
+    EXPECT_EQ(target.fullUploads[sprites], 2);
 }
 
 class TextTest : public DrawingTest {
