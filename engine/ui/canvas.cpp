@@ -72,6 +72,8 @@ void Canvas::onDisable() {
         if (auto* ui = e->findSystem<UiEventSystem>()) ui->unregisterCanvas(this);
 }
 
+void Canvas::onCloned(const CloneMap& map) { map.remap(worldCamera); }
+
 void Canvas::inspect(Inspector& in) {
     in.property("renderMode", [this] { return static_cast<int>(renderMode_); },
                 [this](int m) {

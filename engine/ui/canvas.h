@@ -59,9 +59,21 @@ public:
     void onEnable() override;
     void onDisable() override;
     void inspect(Inspector& in) override;
+    void onCloned(const CloneMap& map) override;
 
-    // Registration order, for stable sorting of equal sort orders.
+    // Order of first registration, for stable sorting of equal sort orders.
     uint64_t registrationIndex() const { return registration_; }
+
+    Canvas() = default;
+    // A copy is a new canvas: it takes its own place when it first registers.
+    Canvas(const Canvas& o)
+        : Component(o),
+          worldCamera(o.worldCamera),
+          planeDistance(o.planeDistance),
+          scaleFactorOverride(o.scaleFactorOverride),
+          renderMode_(o.renderMode_),
+          sortingOrder_(o.sortingOrder_),
+          overrideSorting_(o.overrideSorting_) {}
 
 private:
     friend class UiEventSystem;

@@ -21,6 +21,7 @@ Vector2 uvAt(const Rect& r, const SpriteUv& uv, Vector2 p) {
 }  // namespace
 
 void Image::setSprite(const std::string& path) {
+    UiSprites::registerAll();  // the code-made sprites may be asked for before any canvas exists
     SpritePtr s = Resources::has<Sprite>(path) ? Resources::load<Sprite>(path) : nullptr;
     if (!s) log::error("Image: no sprite at \"", path, "\"");
     sprite_ = std::move(s);

@@ -244,8 +244,13 @@ void UiEventSystem::registerCanvas(Canvas* c) {
     if (!c) return;
     for (auto& r : canvases_)
         if (r.get() == c) return;
-    c->registration_ = nextRegistration_++;
-    canvases_.emplace_back(c);
+    // The first registration fixes the canvas's place among equal sort orders,
+    // so hiding and showing a canvas does not lift it over its neighbours.
+    if (c->registration_ == 0) c->registration_ = nextRegistration_++;
+    auto at = std::find_if(canvases_.begin(), canvases_.end(), [c](const Ref<Canvas>& r) {
+        return r && r->registrationIndex() > c->registrationIndex();
+    });
+    canvases_.insert(at, Ref<Canvas>(c));
 }
 
 void UiEventSystem::unregisterCanvas(Canvas* c) {

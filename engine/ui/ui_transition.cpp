@@ -8,17 +8,19 @@
 namespace eng {
 
 void UiTransition::onCreate() {
-    effectFactor_ = target_ = startShown ? 1.0f : 0.0f;
+    if (!requested_) effectFactor_ = target_ = startShown ? 1.0f : 0.0f;
     applyScale();
 }
 
 void UiTransition::setEffectFactor(float f) {
     if (!std::isfinite(f)) return;
+    requested_ = true;
     effectFactor_ = target_ = mathf::clamp01(f);
     applyScale();
 }
 
 void UiTransition::show(bool animate) {
+    requested_ = true;
     target_ = 1.0f;
     if (!animate || duration <= 0) {
         effectFactor_ = 1.0f;
@@ -28,6 +30,7 @@ void UiTransition::show(bool animate) {
 }
 
 void UiTransition::hide(bool animate) {
+    requested_ = true;
     target_ = 0.0f;
     if (!animate || duration <= 0) {
         effectFactor_ = 0.0f;

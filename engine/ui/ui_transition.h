@@ -42,6 +42,7 @@ private:
 
     float effectFactor_ = 0.0f;
     float target_ = 0.0f;
+    bool requested_ = false;  // show or hide was asked for before the object woke
     Vector3 baseScale_{1, 1, 1};
     bool scaleCaptured_ = false;
 };

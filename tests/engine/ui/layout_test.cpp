@@ -40,6 +40,12 @@ TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
     SceneObject* panel = UiFactory::stretched("panel", canvas);
     RectTransform::of(panel)->setSizeDelta({-40, -40});
     SceneObject* middle = UiFactory::object("middle", panel, {0, 0}, {200, 100});
+    // A flexible grid across the panel fits as many 100-wide columns as the width allows.
+    SceneObject* strip = UiFactory::stretched("strip", panel);
+    auto* grid = strip->addComponent<GridLayoutGroup>();
+    grid->cellSize = {100, 100};
+    grid->spacing = {20, 20};
+    for (int i = 0; i < 30; ++i) UiFactory::object("cell", strip);
 
     struct Case {
         int w, h;
@@ -59,6 +65,11 @@ TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
         EXPECT_NEAR(mid.x, c.w / 2.0f, 0.01f);
         EXPECT_NEAR(mid.y, c.h / 2.0f, 0.01f);
         EXPECT_NEAR(RectTransform::of(badge)->anchoredPosition().x, -20, 1e-3f);
+        int columns = static_cast<int>((c.w / s - 40 + 20) / 120);  // 10, 13, 7
+        EXPECT_EQ(grid->columnCount(), columns);
+        // The first cell of the second row.
+        EXPECT_NEAR(centre(strip->children()[columns].get()).y, c.h - 20 * s - 170 * s, 0.01f);
+        EXPECT_NEAR(centre(strip->children()[columns].get()).x, 20 * s + 50 * s, 0.01f);
     }
 }
 

@@ -215,6 +215,17 @@ TEST_F(WidgetsTest, TransitionShowsAndHidesOverItsDuration) {
     EXPECT_EQ(hidden, 1);
 }
 
+TEST_F(WidgetsTest, TransitionAskedToShowBeforeItsObjectWakesStillShows) {
+    SceneObject* root = UiFactory::object("root", canvas, {}, {1280, 720});
+    root->setActive(false);
+    auto* tr = root->addComponent<UiTransition>();
+    tr->duration = 0.1f;
+    tr->show();
+    root->setActive(true);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(tr->effectFactor(), 1.0f);
+}
+
 TEST(UiEffectTest, EffectFactorGreysTowardsLuminance) {
     Color red = Color::red();
     EXPECT_EQ(UiEffect::apply(red, 0), red);
