@@ -116,6 +116,7 @@ WorldImpl::~WorldImpl() {
         b->rb->rec_ = nullptr;
     }
     colliders_.clear();
+    watches_.clear();
     bodies_.clear();
     joints_.clear();
 }
@@ -452,8 +453,7 @@ void WorldImpl::registerCollider(Collider* c) {
     colliders_.push_back(std::move(owned));
     c->rec_ = &r;
     const Transform& t = c->gameObject()->transform();
-    r.cachedParent = c->gameObject()->parent();
-    r.cachedWorld = t.localToWorldMatrix();
+    watches_.push_back(Watch{&t, c->gameObject()->parent(), t.localToWorldMatrix()});
     buildShape(r, t.lossyScale());
     attach(r, nearestBody(c));
 }
@@ -469,9 +469,11 @@ void WorldImpl::unregisterCollider(Collider* c) {
     size_t i = r->index;
     if (i + 1 != colliders_.size()) {
         std::swap(colliders_[i], colliders_.back());
+        std::swap(watches_[i], watches_.back());
         colliders_[i]->index = i;
     }
     colliders_.pop_back();
+    watches_.pop_back();
 }
 
 void WorldImpl::reregisterCollider(Collider* c) {
@@ -603,7 +605,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
         ColliderRec* m = b.members[i];
         m->localInBody = inv * colliderPose(*m);
         m->childIndex = static_cast<int>(i);
-        m->cachedWorld = m->collider->gameObject()->transform().localToWorldMatrix();
+        cachedWorld(*m) = m->collider->gameObject()->transform().localToWorldMatrix();
         compound->addChildShape(m->localInBody, m->shape.get());
     }
     b.body->setCollisionShape(b.members.empty() ? static_cast<btCollisionShape*>(&b.empty) : compound.get());
@@ -790,20 +792,22 @@ void WorldImpl::syncTransforms() {
     uint64_t stamp = Transform::changeStamp();
     if (stamp == syncedStamp_) return;
     std::vector<BodyRec*> rebuild, moved;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    for (size_t i = 0; i < watches_.size(); ++i) {
+        Watch& w = watches_[i];
+        const SceneObject* parent = w.transform->owner()->parent();
+        const Matrix4& m = w.transform->localToWorldMatrix();
+        if (parent == w.parent && sameMatrix(m, w.world)) continue;
         ColliderRec& r = *colliders_[i];
-        SceneObject* o = r.collider->gameObject();
-        if (o->parent() != r.cachedParent) {
-            r.cachedParent = o->parent();
+        if (parent != w.parent) {
+            w.parent = parent;
             if (BodyRec* nb = nearestBody(r.collider); nb != r.body) {
                 detach(r);
                 attach(r, nb);
             }
         }
-        const Matrix4& m = o->transform().localToWorldMatrix();
-        if (sameMatrix(m, r.cachedWorld)) continue;
-        r.cachedWorld = m;
-        Vector3 scale = o->transform().lossyScale();
+        if (sameMatrix(m, w.world)) continue;
+        w.world = m;
+        Vector3 scale = w.transform->lossyScale();
         if (r.member) {
             (scale != r.cachedScale ? rebuild : moved).push_back(r.body);
             continue;
@@ -902,7 +906,7 @@ void WorldImpl::step(float dt) {
     for (auto& [depth, b] : moving) {
         b->cachedWorld = b->rb->gameObject()->transform().localToWorldMatrix();
         for (ColliderRec* m : b->members)
-            m->cachedWorld = m->collider->gameObject()->transform().localToWorldMatrix();
+            cachedWorld(*m) = m->collider->gameObject()->transform().localToWorldMatrix();
     }
 
     std::vector<Contact> contacts;

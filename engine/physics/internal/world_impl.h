@@ -84,9 +84,7 @@ struct ColliderRec : Proxy {
     std::shared_ptr<MeshShapeData> mesh;
     std::unique_ptr<btCollisionObject> object;  // own object (not a member)
     bool inWorld = false;
-    Matrix4 cachedWorld;
     Vector3 cachedScale{1, 1, 1};
-    SceneObject* cachedParent = nullptr;
     btTransform localInBody = btTransform::getIdentity();
     float volume = 0;
     // Character capsules: what the moves since the last dispatch touched.
@@ -94,7 +92,7 @@ struct ColliderRec : Proxy {
     bool moved = false;
     std::vector<Touch> touches;
     std::vector<Touch> lastTouches;
-    size_t index = 0;  // in WorldImpl::colliders_
+    size_t index = 0;  // in WorldImpl::colliders_ and WorldImpl::watches_
 };
 
 struct JointRec;
@@ -301,6 +299,15 @@ class WorldImpl {
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
+    // What each collider's transform looked like at the last sync, packed
+    // apart from the records so the scan for moved colliders stays cheap.
+    struct Watch {
+        const Transform* transform;
+        const SceneObject* parent;
+        Matrix4 world;
+    };
+    std::vector<Watch> watches_;
+    Matrix4& cachedWorld(const ColliderRec& r) { return watches_[r.index].world; }
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::unordered_map<int, std::unique_ptr<JointRec>> joints_;
     int nextJoint_ = 1;

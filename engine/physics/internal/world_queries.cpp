@@ -43,75 +43,381 @@ int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-    // The GJK ray test is exact to well under a millimetre on capsules (the
-    // default one is off by half a centimetre).
-    explicit ClosestRay(QueryFilter f) : filter(f) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.acceptsObject(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = filter.world.resolve(r.m_collisionObject, childIndexOf(r.m_localShapeInfo));
-        if (!filter.accepts(c)) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-    QueryFilter filter;
-    Collider* collider = nullptr;
-    btVector3 normal;
-};
+// ---- exact ray tests for the primitive shapes ----
+// The shapes carry the object's scale in their sizes, so the tests run in the
+// shape's unscaled frame and distances stay in metres. Rays starting inside a
+// shape do not hit it.
 
-struct AllRays : btCollisionWorld::RayResultCallback {
-    explicit AllRays(QueryFilter f) : filter(f) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, float& t, btVector3& n) {
+    float t0 = -BT_LARGE_FLOAT, t1 = BT_LARGE_FLOAT;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        float inv = 1.0f / d[i];
+        float ta = (-half[i] - o[i]) * inv, tb = (half[i] - o[i]) * inv;
+        float s = -1;
+        if (ta > tb) {
+            std::swap(ta, tb);
+            s = 1;
+        }
+        if (ta > t0) {
+            t0 = ta;
+            axis = i;
+            sign = s;
+        }
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.acceptsObject(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = filter.world.resolve(r.m_collisionObject, childIndexOf(r.m_localShapeInfo));
-        if (!filter.accepts(c)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace
-                          ? r.m_hitNormalLocal
-                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // One hit per collider: the nearest (a mesh reports every triangle crossed).
-        auto [it, fresh] = nearest.emplace(c, Hit{r.m_hitFraction, n});
-        if (!fresh && r.m_hitFraction < it->second.fraction) it->second = Hit{r.m_hitFraction, n};
-        m_collisionObject = r.m_collisionObject;
-        return m_closestHitFraction;
+    if (axis < 0 || t0 < 0) return false;
+    t = t0;
+    n = btVector3(0, 0, 0);
+    n[axis] = sign;
+    return true;
+}
+
+bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t, btVector3& n) {
+    btVector3 oc = o - c;
+    float b = oc.dot(d);
+    float k = oc.length2() - r * r;
+    if (k < 0) return false;  // starts inside
+    float disc = b * b - k;
+    if (disc < 0) return false;
+    float hit = -b - std::sqrt(disc);
+    if (hit < 0) return false;
+    t = hit;
+    n = (o + d * hit - c) / r;
+    return true;
+}
+
+bool rayCapsule(const btVector3& o, const btVector3& d, int axis, float halfHeight, float r, float& t,
+                btVector3& n) {
+    // Inside: within r of the axis segment.
+    btVector3 onAxis(0, 0, 0);
+    onAxis[axis] = std::clamp(o[axis], -halfHeight, halfHeight);
+    if ((o - onAxis).length2() < r * r) return false;
+    bool found = false;
+    float best = BT_LARGE_FLOAT;
+    btVector3 o2 = o, d2 = d;
+    o2[axis] = 0;
+    d2[axis] = 0;
+    float a = d2.length2();
+    if (a > 1e-12f) {
+        float b = o2.dot(d2), k = o2.length2() - r * r;
+        float disc = b * b - a * k;
+        if (disc >= 0) {
+            float hit = (-b - std::sqrt(disc)) / a;
+            float y = o[axis] + d[axis] * hit;
+            if (hit >= 0 && std::fabs(y) <= halfHeight) {
+                best = hit;
+                n = (o2 + d2 * hit) / r;
+                found = true;
+            }
+        }
     }
+    for (float side : {-1.0f, 1.0f}) {
+        btVector3 c(0, 0, 0);
+        c[axis] = side * halfHeight;
+        float hit;
+        btVector3 nn;
+        if (raySphere(o, d, c, r, hit, nn) && hit < best) {
+            best = hit;
+            n = nn;
+            found = true;
+        }
+    }
+    t = best;
+    return found;
+}
+
+// Distance along the unit ray to a primitive, or false; `handled` false for
+// shapes without an exact test here (meshes).
+bool rayPrimitive(const btCollisionShape* s, const btTransform& tr, const btVector3& from,
+                  const btVector3& dir, float& t, btVector3& normal, bool& handled) {
+    handled = true;
+    btVector3 o = tr.invXform(from);
+    btVector3 d = tr.getBasis().transpose() * dir;
+    btVector3 n;
+    bool hit = false;
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            hit = rayBox(o, d, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), t, n);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            hit =
+                raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(s)->getRadius(), t, n);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(s);
+            hit = rayCapsule(o, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), t, n);
+            break;
+        }
+        case EMPTY_SHAPE_PROXYTYPE:
+            return false;
+        default:
+            handled = false;
+            return false;
+    }
+    if (hit) normal = tr.getBasis() * n;
+    return hit;
+}
+
+// Walks the colliders whose bounds the ray crosses and keeps the nearest hit
+// (or the nearest hit on each collider).
+class RayWalker : public btBroadphaseRayCallback {
+  public:
     struct Hit {
-        btScalar fraction;
+        float distance;
         btVector3 normal;
     };
-    QueryFilter filter;
-    std::unordered_map<Collider*, Hit> nearest;
+
+    RayWalker(QueryFilter f, const btVector3& from, const btVector3& dir, float maxDistance, bool all)
+        : filter_(f), from_(from), dir_(dir), max_(maxDistance), all_(all) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = maxDistance;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter_.acceptsObject(proxy)) return true;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = co->getCollisionShape();
+        const btTransform& tr = co->getWorldTransform();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* cs = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                Collider* c = filter_.world.resolve(co, i);
+                if (filter_.accepts(c)) test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
+            }
+            return true;
+        }
+        Collider* c = filter_.world.resolve(co, -1);
+        if (filter_.accepts(c)) test(c, co, shape, tr);
+        return true;
+    }
+
+    Collider* nearestCollider() const { return best_; }
+    const Hit& nearestHit() const { return bestHit_; }
+    const std::unordered_map<Collider*, Hit>& hits() const { return hits_; }
+
+  private:
+    void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
+        float t;
+        btVector3 n;
+        bool handled;
+        if (rayPrimitive(s, tr, from_, dir_, t, n, handled)) {
+            add(c, t, n);
+        } else if (!handled) {
+            btVector3 to = from_ + dir_ * max_;
+            btCollisionWorld::ClosestRayResultCallback cb(from_, to);
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                            btTransform(btQuaternion::getIdentity(), to), co, s, tr, cb);
+            if (cb.hasHit()) add(c, cb.m_closestHitFraction * max_, cb.m_hitNormalWorld);
+        }
+    }
+    void add(Collider* c, float t, const btVector3& n) {
+        if (t > max_) return;
+        if (all_) {
+            auto [it, fresh] = hits_.emplace(c, Hit{t, n});
+            if (!fresh && t < it->second.distance) it->second = Hit{t, n};
+        } else if (!best_ || t < bestHit_.distance) {
+            best_ = c;
+            bestHit_ = Hit{t, n};
+        }
+    }
+
+    QueryFilter filter_;
+    btVector3 from_, dir_;
+    float max_;
+    bool all_;
+    Collider* best_ = nullptr;
+    Hit bestHit_{0, btVector3(0, 0, 0)};
+    std::unordered_map<Collider*, Hit> hits_;
 };
 
-struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
-    ClosestSweep(QueryFilter f, const btVector3& d) : filter(f), dir(d) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.acceptsObject(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        Collider* c = filter.world.resolve(r.m_hitCollisionObject, childIndexOf(r.m_localShapeInfo));
-        if (!filter.accepts(c)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace
-                          ? r.m_hitNormalLocal
-                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // Shapes overlapping the sphere at the start are not hits.
-        if (r.m_hitFraction <= 0 && n.dot(dir) >= 0) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        collider = c;
-        normal = n;
-        point = r.m_hitPointLocal;
-        return r.m_hitFraction;
+// Whether a sphere touches a primitive; `handled` false for shapes without an
+// exact test here (meshes).
+bool spherePrimitive(const btCollisionShape* s, const btTransform& tr, const btVector3& center, float radius,
+                     bool& handled) {
+    handled = true;
+    btVector3 p = tr.invXform(center);
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()),
+                        std::clamp(p.z(), -h.z(), h.z()));
+            return (p - q).length2() <= radius * radius;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            float r = radius + static_cast<const btSphereShape*>(s)->getRadius();
+            return p.length2() <= r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(s);
+            btVector3 q(0, 0, 0);
+            q[c->getUpAxis()] = std::clamp(p[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
+            float r = radius + c->getRadius();
+            return (p - q).length2() <= r * r;
+        }
+        case EMPTY_SHAPE_PROXYTYPE:
+            return false;
+        default:
+            handled = false;
+            return false;
     }
-    QueryFilter filter;
-    btVector3 dir;
+}
+
+// ---- exact sphere sweeps for the primitive shapes ----
+// A sphere of radius r swept against a shape is a ray against the shape grown
+// by r: a sphere or capsule of radius R + r, or a box with rounded edges (the
+// box grown along each axis in turn plus a capsule along each edge). A sphere
+// that already touches the shape at the start does not hit it.
+
+bool sweepBox(const btVector3& o, const btVector3& d, const btVector3& h, float r, float& t, btVector3& n) {
+    bool found = false;
+    float best = BT_LARGE_FLOAT;
+    float ti;
+    btVector3 ni;
+    auto keep = [&](bool hit) {
+        if (hit && ti < best) {
+            best = ti;
+            n = ni;
+            found = true;
+        }
+    };
+    for (int a = 0; a < 3; ++a) {
+        btVector3 grown = h;
+        grown[a] += r;
+        keep(rayBox(o, d, grown, ti, ni));
+        // The four edges along axis a.
+        int b = (a + 1) % 3, c = (a + 2) % 3;
+        for (float sb : {-1.0f, 1.0f})
+            for (float sc : {-1.0f, 1.0f}) {
+                btVector3 edge(0, 0, 0);
+                edge[b] = sb * h[b];
+                edge[c] = sc * h[c];
+                keep(rayCapsule(o - edge, d, a, h[a], r, ti, ni));
+            }
+    }
+    t = best;
+    return found;
+}
+
+// Distance the sphere centre travels along the unit ray before touching a
+// primitive; `handled` false for shapes without an exact test here (meshes).
+bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVector3& from,
+                    const btVector3& dir, float r, float& t, btVector3& normal, bool& handled) {
+    if (spherePrimitive(s, tr, from, r, handled)) return false;  // overlapping at the start
+    if (!handled) return false;
+    btVector3 o = tr.invXform(from);
+    btVector3 d = tr.getBasis().transpose() * dir;
+    btVector3 n;
+    bool hit = false;
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            hit = sweepBox(o, d, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), r, t, n);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            hit = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(s)->getRadius() + r,
+                            t, n);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(s);
+            hit = rayCapsule(o, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius() + r, t, n);
+            break;
+        }
+        default:
+            return false;
+    }
+    if (hit) normal = tr.getBasis() * n;
+    return hit;
+}
+
+// The nearest hit of a swept sphere, over the colliders whose bounds the
+// sweep crosses.
+class SweepWalker : public btBroadphaseRayCallback {
+  public:
+    SweepWalker(QueryFilter f, const btVector3& from, const btVector3& dir, float maxDistance, float radius)
+        : filter_(f), from_(from), dir_(dir), max_(maxDistance), radius_(radius), sphere_(radius) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = maxDistance;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter_.acceptsObject(proxy)) return true;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = co->getCollisionShape();
+        const btTransform& tr = co->getWorldTransform();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* cs = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                Collider* c = filter_.world.resolve(co, i);
+                if (filter_.accepts(c)) test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
+            }
+            return true;
+        }
+        Collider* c = filter_.world.resolve(co, -1);
+        if (filter_.accepts(c)) test(c, co, shape, tr);
+        return true;
+    }
+
     Collider* collider = nullptr;
-    btVector3 normal, point;
+    float distance = 0;
+    btVector3 normal{0, 0, 0};
+
+  private:
+    void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
+        float t;
+        btVector3 n;
+        bool handled = false;
+        if (sweepPrimitive(s, tr, from_, dir_, radius_, t, n, handled)) {
+            add(c, t, n);
+        } else if (!handled && s->getShapeType() != EMPTY_SHAPE_PROXYTYPE && !s->isConvex()) {
+            // Meshes: Bullet's sweep.
+            struct Nearest : btCollisionWorld::ConvexResultCallback {
+                explicit Nearest(const btVector3& d) : dir(d) {}
+                btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                         bool normalInWorldSpace) override {
+                    btVector3 nn =
+                        normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                    // Touching at the start and moving away is no hit.
+                    if (r.m_hitFraction <= 0 && nn.dot(dir) >= 0) return m_closestHitFraction;
+                    m_closestHitFraction = r.m_hitFraction;
+                    normal = nn;
+                    found = true;
+                    return r.m_hitFraction;
+                }
+                btVector3 dir;
+                btVector3 normal{0, 0, 0};
+                bool found = false;
+            } cb(dir_);
+            btCollisionWorld::objectQuerySingle(&sphere_, btTransform(btQuaternion::getIdentity(), from_),
+                                                btTransform(btQuaternion::getIdentity(), from_ + dir_ * max_),
+                                                co, s, tr, cb, 0);
+            if (cb.found) add(c, cb.m_closestHitFraction * max_, cb.normal);
+        }
+    }
+    void add(Collider* c, float t, const btVector3& n) {
+        if (t > max_ || (collider && t >= distance)) return;
+        collider = c;
+        distance = t;
+        normal = n.normalized();
+    }
+
+    QueryFilter filter_;
+    btVector3 from_, dir_;
+    float max_, radius_;
+    btSphereShape sphere_;
 };
 
 RaycastHit makeHit(Collider* c, const Vector3& point, const Vector3& normal, float distance) {
@@ -145,12 +451,13 @@ std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector
     Vector3 unit;
     if (!prepareRay("raycast", origin, dir, maxDistance, unit)) return std::nullopt;
     syncTransforms();
-    ClosestRay cb(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide});
-    btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
-    world_->rayTest(from, to, cb);
-    if (!cb.collider) return std::nullopt;
-    float distance = cb.m_closestHitFraction * maxDistance;
-    return makeHit(cb.collider, origin + unit * distance, fromBt(cb.normal), distance);
+    RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
+                   toBt(origin), toBt(unit), maxDistance, false);
+    broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);
+    if (!walk.nearestCollider()) return std::nullopt;
+    float distance = walk.nearestHit().distance;
+    return makeHit(walk.nearestCollider(), origin + unit * distance, fromBt(walk.nearestHit().normal),
+                   distance);
 }
 
 std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vector3& dir, float maxDistance,
@@ -159,13 +466,12 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vecto
     Vector3 unit;
     if (!prepareRay("raycastAll", origin, dir, maxDistance, unit)) return out;
     syncTransforms();
-    AllRays cb(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide});
-    world_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), cb);
-    out.reserve(cb.nearest.size());
-    for (auto& [c, h] : cb.nearest) {
-        float distance = h.fraction * maxDistance;
-        out.push_back(makeHit(c, origin + unit * distance, fromBt(h.normal), distance));
-    }
+    RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
+                   toBt(origin), toBt(unit), maxDistance, true);
+    broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);
+    out.reserve(walk.hits().size());
+    for (auto& [c, h] : walk.hits())
+        out.push_back(makeHit(c, origin + unit * h.distance, fromBt(h.normal), h.distance));
     std::sort(out.begin(), out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
@@ -181,15 +487,14 @@ std::optional<RaycastHit> WorldImpl::sphereCast(const Vector3& origin, float rad
     }
     if (radius <= 0) return raycast(origin, dir, maxDistance, mask, triggers);
     syncTransforms();
-    btSphereShape sphere(radius);
-    ClosestSweep cb(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
-                    toBt(unit));
-    btTransform from = toBt(origin, Quaternion::identity());
-    btTransform to = toBt(origin + unit * maxDistance, Quaternion::identity());
-    world_->convexSweepTest(&sphere, from, to, cb, 0);
-    if (!cb.collider) return std::nullopt;
-    float distance = cb.m_closestHitFraction * maxDistance;
-    return makeHit(cb.collider, fromBt(cb.point), fromBt(cb.normal), distance);
+    SweepWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
+                     toBt(origin), toBt(unit), maxDistance, radius);
+    btVector3 ext(radius, radius, radius);
+    broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk, -ext, ext);
+    if (!walk.collider) return std::nullopt;
+    Vector3 normal = fromBt(walk.normal);
+    Vector3 point = origin + unit * walk.distance - normal * radius;
+    return makeHit(walk.collider, point, normal, walk.distance);
 }
 
 std::vector<Collider*> WorldImpl::overlapSphere(const Vector3& center, float radius, int mask,
@@ -201,33 +506,72 @@ std::vector<Collider*> WorldImpl::overlapSphere(const Vector3& center, float rad
     }
     if (radius < 0) return out;
     syncTransforms();
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(toBt(center, Quaternion::identity()));
+    radius = std::max(radius, 1e-4f);
+    QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
+    btVector3 c = toBt(center);
 
-    struct Overlaps : btCollisionWorld::ContactResultCallback {
-        Overlaps(QueryFilter f, const btCollisionObject* p, std::vector<Collider*>& o)
-            : filter(f), probe(p), out(o) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.acceptsObject(proxy); }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                                 const btCollisionObjectWrapper* w1, int, int i1) override {
-            if (cp.getDistance() > 1e-4f) return 0;
-            bool firstIsProbe = w0->getCollisionObject() == probe;
-            const btCollisionObject* other =
-                firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-            Collider* c = filter.world.resolve(other, firstIsProbe ? i1 : i0);
-            if (!filter.accepts(c)) return 0;
-            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-            return 0;
+    // Candidates by bounds, then an exact test per shape.
+    struct Candidates : btBroadphaseAabbCallback {
+        explicit Candidates(const QueryFilter& f) : filter(f) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (filter.acceptsObject(proxy))
+                found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
         }
-        QueryFilter filter;
-        const btCollisionObject* probe;
-        std::vector<Collider*>& out;
+        const QueryFilter& filter;
+        std::vector<btCollisionObject*> found;
     };
-    Overlaps cb(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide}, &probe,
-                out);
-    world_->contactTest(&probe, cb);
+    Candidates candidates(filter);
+    btVector3 ext(radius, radius, radius);
+    broadphase_->aabbTest(c - ext, c + ext, candidates);
+
+    std::unique_ptr<btSphereShape> sphere;
+    std::unique_ptr<btCollisionObject> probe;
+    auto add = [&](Collider* col) {
+        if (std::find(out.begin(), out.end(), col) == out.end()) out.push_back(col);
+    };
+    auto test = [&](Collider* col, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
+        bool handled;
+        if (spherePrimitive(s, tr, c, radius, handled)) {
+            add(col);
+            return;
+        }
+        if (handled) return;
+        // Meshes: Bullet's contact test against a probe sphere.
+        if (!probe) {
+            sphere = std::make_unique<btSphereShape>(radius);
+            probe = std::make_unique<btCollisionObject>();
+            probe->setCollisionShape(sphere.get());
+            probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        }
+        struct Touch : btCollisionWorld::ContactResultCallback {
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                if (cp.getDistance() <= 1e-4f) touched = true;
+                return 0;
+            }
+            bool touched = false;
+        } cb;
+        world_->contactPairTest(probe.get(), co, cb);
+        if (cb.touched) add(col);
+    };
+    for (btCollisionObject* co : candidates.found) {
+        const btCollisionShape* shape = co->getCollisionShape();
+        const btTransform& tr = co->getWorldTransform();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* cs = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                Collider* col = resolve(co, i);
+                if (!filter.accepts(col)) continue;
+                bool handled;
+                if (spherePrimitive(cs->getChildShape(i), tr * cs->getChildTransform(i), c, radius, handled))
+                    add(col);
+            }
+            continue;
+        }
+        Collider* col = resolve(co, -1);
+        if (filter.accepts(col)) test(col, co, shape, tr);
+    }
     return out;
 }
 
@@ -385,7 +729,7 @@ Vector3 WorldImpl::depenetrateCharacter(const CharacterBody& self, const Vector3
 void WorldImpl::placeCharacter(CharacterBody& self) {
     ColliderRec* r = self.rec_;
     if (!r) return;
-    r->cachedWorld = self.gameObject()->transform().localToWorldMatrix();
+    cachedWorld(*r) = self.gameObject()->transform().localToWorldMatrix();
     if (r->object && r->inWorld) {
         r->object->setWorldTransform(colliderPose(*r));
         world_->updateSingleAabb(r->object.get());

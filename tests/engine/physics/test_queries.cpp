@@ -141,6 +141,47 @@ TEST_F(QueryTest, SphereCastTravelsUntilTheSphereTouches) {
     EXPECT_FALSE(inside && inside->sceneObject->name() == "Wall");
 }
 
+TEST_F(QueryTest, SphereCastsMeetEachShapeWhereTheSphereFirstTouches) {
+    sphere("Ball", {0, 0, 10}, 1);
+    auto* cap = SceneObject::create("Capsule");
+    cap->transform().setPosition({10, 0, 10});
+    cap->addComponent<CapsuleCollider>(0.5f, 3.0f);
+    auto* turned = box("Turned", {20, 0, 10}, {2, 2, 2});
+    turned->transform().setEulerAngles({0, 45, 0});  // an edge faces the cast
+    auto* ground = SceneObject::create("Ground");
+    ground->transform().setPosition({30, 0, 10});
+    ground->addComponent<MeshCollider>(quadMesh());
+
+    const float r = 0.5f, edge = std::sqrt(2.0f);  // the turned box's edge is 1.414 from its centre
+    struct Case {
+        Vector3 origin, dir;
+        const char* name;
+        float distance;
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, "Ball", 10 - 1 - r, {0, 0, -1}},
+        {{10, 0, 0}, {0, 0, 1}, "Capsule", 10 - 0.5f - r, {0, 0, -1}},
+        {{10, 5, 10}, {0, -1, 0}, "Capsule", 5 - 1.5f - r, {0, 1, 0}},
+        {{20, 0, 0}, {0, 0, 1}, "Turned", 10 - edge - r, {0, 0, -1}},
+        // 0.3 beside the edge: the sphere meets the rounded edge, 0.4 short of it along z.
+        {{20.3f, 0, 0}, {0, 0, 1}, "Turned", 10 - edge - 0.4f, {0.6f, 0, -0.8f}},
+        // 1 m beside it: a face, tilted 45 degrees.
+        {{21, 0, 0}, {0, 0, 1}, "Turned", 10 - edge + 1 - r * edge, {0.7071f, 0, -0.7071f}},
+        {{30, 4, 10}, {0, -1, 0}, "Ground", 4 - r, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = Physics::sphereCast(c.origin, r, c.dir, 20);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->sceneObject->name(), c.name);
+        EXPECT_NEAR(hit->distance, c.distance, 5e-3f);
+        expectNear(hit->normal, c.normal, 0.01f);
+        // The contact point lies one radius from the centre, against the normal.
+        expectNear(hit->point, c.origin + c.dir.normalized() * hit->distance - hit->normal * r, 1e-3f);
+    }
+}
+
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
     box("Crate", {2, 0, 0}, {1, 1, 1});                  // face at x = 1.5
     sphere("Enemy", {0, 0, 2.4f}, 0.5f, Layers::Enemy);  // surface at 1.9
@@ -163,6 +204,12 @@ TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
               (V{"Crate", "Enemy", "Zone"}));
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 0.1f)), V{});
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, -1)), V{});
+
+    auto* ground = SceneObject::create("Ground");
+    ground->transform().setPosition({0, -3, 0});
+    ground->addComponent<MeshCollider>(quadMesh());
+    EXPECT_EQ(names(Physics::overlapSphere({1, -2.1f, 1}, 1)), (V{"Ground"}));
+    EXPECT_EQ(names(Physics::overlapSphere({1, -1.9f, 1}, 1)), V{});
 }
 
 TEST_F(QueryTest, QueriesSeeTransformChangesAtOnce) {
