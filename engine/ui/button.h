@@ -9,7 +9,7 @@ namespace eng {
 class Button : public Selectable {
     VS_COMPONENT(Button)
 
-public:
+  public:
     UiEvent<> onClick;
 
     // Raises onClick as a tap would (nothing when not interactable).

@@ -18,7 +18,9 @@ RenderMode Canvas::renderMode() const {
     return root && root != this ? root->renderMode_ : renderMode_;
 }
 
-bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+bool Canvas::isRootCanvas() const {
+    return rootCanvas() == this;
+}
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
@@ -28,7 +30,9 @@ Canvas* Canvas::rootCanvas() const {
     return root;
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::of(gameObject()); }
+RectTransform* Canvas::rectTransform() const {
+    return RectTransform::of(gameObject());
+}
 
 float Canvas::scaleFactor() const {
     Canvas* root = rootCanvas();
@@ -60,7 +64,9 @@ void Canvas::refreshScreenPlacement() {
     rt->setSizeDelta(screen / s);
 }
 
-void Canvas::onCreate() { RectTransform::of(gameObject()); }
+void Canvas::onCreate() {
+    RectTransform::of(gameObject());
+}
 
 void Canvas::onEnable() {
     Engine::get().system<UiEventSystem>().registerCanvas(this);
@@ -72,13 +78,16 @@ void Canvas::onDisable() {
         if (auto* ui = e->findSystem<UiEventSystem>()) ui->unregisterCanvas(this);
 }
 
-void Canvas::onCloned(const CloneMap& map) { map.remap(worldCamera); }
+void Canvas::onCloned(const CloneMap& map) {
+    map.remap(worldCamera);
+}
 
 void Canvas::inspect(Inspector& in) {
-    in.property("renderMode", [this] { return static_cast<int>(renderMode_); },
-                [this](int m) {
-                    if (m >= 0 && m <= 2) renderMode_ = static_cast<RenderMode>(m);
-                });
+    in.property(
+        "renderMode", [this] { return static_cast<int>(renderMode_); },
+        [this](int m) {
+            if (m >= 0 && m <= 2) renderMode_ = static_cast<RenderMode>(m);
+        });
     in("sortingOrder", sortingOrder_);
     in("overrideSorting", overrideSorting_);
     in("planeDistance", planeDistance);

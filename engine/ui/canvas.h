@@ -29,7 +29,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 class Canvas : public Component {
     VS_COMPONENT(Canvas)
 
-public:
+  public:
     RenderMode renderMode() const;
     void setRenderMode(RenderMode m) { renderMode_ = m; }
     bool isScreenSpace() const { return renderMode() != RenderMode::WorldSpace; }
@@ -75,7 +75,7 @@ public:
           sortingOrder_(o.sortingOrder_),
           overrideSorting_(o.overrideSorting_) {}
 
-private:
+  private:
     friend class UiEventSystem;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;

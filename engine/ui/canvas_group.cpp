@@ -11,7 +11,8 @@ void CanvasGroup::setAlpha(float a) {
 }
 
 void CanvasGroup::inspect(Inspector& in) {
-    in.property("alpha", [this] { return alpha_; }, [this](float a) { setAlpha(a); });
+    in.property(
+        "alpha", [this] { return alpha_; }, [this](float a) { setAlpha(a); });
     in("interactable", interactable);
     in("blocksRaycasts", blocksRaycasts);
     in("ignoreParentGroups", ignoreParentGroups);

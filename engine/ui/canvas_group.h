@@ -10,7 +10,7 @@ namespace eng {
 class CanvasGroup : public Component {
     VS_COMPONENT(CanvasGroup)
 
-public:
+  public:
     float alpha() const { return alpha_; }
     // Clamped to [0, 1]; not a number keeps the old value.
     void setAlpha(float a);
@@ -20,7 +20,7 @@ public:
 
     void inspect(Inspector& in) override;
 
-private:
+  private:
     float alpha_ = 1.0f;
 };
 

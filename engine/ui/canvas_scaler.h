@@ -11,7 +11,7 @@ namespace eng {
 class CanvasScaler : public Component {
     VS_COMPONENT(CanvasScaler)
 
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;

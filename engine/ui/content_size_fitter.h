@@ -11,7 +11,7 @@ namespace eng {
 class ContentSizeFitter : public Component {
     VS_COMPONENT(ContentSizeFitter)
 
-public:
+  public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;

@@ -19,7 +19,7 @@ namespace eng {
 class EventTrigger : public Component, public UiPointerHandler {
     VS_COMPONENT(EventTrigger)
 
-public:
+  public:
     struct Entry {
         UiEventType eventID = UiEventType::PointerClick;
         UiEvent<PointerEventData&> callback;

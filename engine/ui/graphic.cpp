@@ -13,9 +13,13 @@ void Graphic::setColor(const Color& c) {
     color_ = Color{f(c.r, color_.r), f(c.g, color_.g), f(c.b, color_.b), f(c.a, color_.a)};
 }
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::of(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return RectTransform::of(gameObject());
+}
 
-Rect Graphic::rectFor(const UiMeshContext& ctx) const { return ctx.rect ? *ctx.rect : rectTransform()->rect(); }
+Rect Graphic::rectFor(const UiMeshContext& ctx) const {
+    return ctx.rect ? *ctx.rect : rectTransform()->rect();
+}
 
 Canvas* Graphic::canvas() const {
     for (SceneObject* o = gameObject(); o; o = o->parent())
@@ -23,13 +27,19 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
-void Graphic::populateMesh(UiMesh& mesh, const UiMeshContext&) { mesh.clear(); }
+void Graphic::populateMesh(UiMesh& mesh, const UiMeshContext&) {
+    mesh.clear();
+}
 
-void Graphic::onCreate() { RectTransform::of(gameObject()); }
+void Graphic::onCreate() {
+    RectTransform::of(gameObject());
+}
 
 void Graphic::inspect(Inspector& in) {
-    in.property("color", [this] { return color_; }, [this](Color c) { setColor(c); });
-    in.property("alpha", [this] { return color_.a; }, [this](float a) { setAlpha(a); });
+    in.property(
+        "color", [this] { return color_; }, [this](Color c) { setColor(c); });
+    in.property(
+        "alpha", [this] { return color_.a; }, [this](float a) { setAlpha(a); });
     in("raycastTarget", raycastTarget);
     in("material", material);
 }

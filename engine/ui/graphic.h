@@ -22,7 +22,7 @@ struct UiMeshContext {
 };
 
 class Graphic : public Component {
-public:
+  public:
     Graphic() = default;
     Graphic(const Graphic&) = default;
 
@@ -55,7 +55,7 @@ public:
     void onCreate() override;
     void inspect(Inspector& in) override;
 
-protected:
+  protected:
     Color color_ = Color::white();
     Color tint_ = Color::white();
 };

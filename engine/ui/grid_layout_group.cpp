@@ -10,7 +10,9 @@
 
 namespace eng {
 namespace {
-int ceilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+int ceilDiv(int a, int b) {
+    return b <= 0 ? 0 : (a + b - 1) / b;
+}
 }  // namespace
 
 std::vector<RectTransform*> GridLayoutGroup::layoutChildren() const {
@@ -41,7 +43,8 @@ int GridLayoutGroup::columnCount() const {
             float step = cellSize.x + spacing.x;
             if (step <= 0) return std::max(1, n);
             float width = gameObject() ? RectTransform::of(gameObject())->rect().width : 0.0f;
-            return std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / step)));
+            return std::max(
+                1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / step)));
         }
     }
     return 1;
@@ -56,7 +59,8 @@ int GridLayoutGroup::rowCount() const {
 Vector2 GridLayoutGroup::preferredSize() const {
     int n = static_cast<int>(layoutChildren().size());
     int cols = columnCount(), rows = rowCount();
-    if (constraint == Constraint::Flexible) cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))));
+    if (constraint == Constraint::Flexible)
+        cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))));
     return {padding.horizontal() + (cellSize.x + spacing.x) * cols - spacing.x,
             padding.vertical() + (cellSize.y + spacing.y) * rows - spacing.y};
 }
@@ -79,8 +83,12 @@ void GridLayoutGroup::setLayout() {
         if (n > cellsY) cellsX = ceilDiv(n, cellsY);
     } else {
         float sx = cellSize.x + spacing.x, sy = cellSize.y + spacing.y;
-        cellsX = sx <= 0 ? n : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) / sx)));
-        cellsY = sy <= 0 ? n : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) / sy)));
+        cellsX = sx <= 0 ? n
+                         : std::max(1, static_cast<int>(std::floor(
+                                           (r.width - padding.horizontal() + spacing.x + 0.001f) / sx)));
+        cellsY = sy <= 0 ? n
+                         : std::max(1, static_cast<int>(std::floor(
+                                           (r.height - padding.vertical() + spacing.y + 0.001f) / sy)));
     }
     int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
     int perMain, actualX, actualY;
@@ -93,7 +101,8 @@ void GridLayoutGroup::setLayout() {
         actualY = std::clamp(cellsY, 1, n);
         actualX = std::clamp(cellsX, 1, ceilDiv(n, perMain));
     }
-    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
+    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                     actualY * cellSize.y + (actualY - 1) * spacing.y};
     float ax = static_cast<int>(childAlignment) % 3 * 0.5f, ay = static_cast<int>(childAlignment) / 3 * 0.5f;
     float startX = padding.left + (r.width - required.x - padding.horizontal()) * ax;
     float startY = padding.top + (r.height - required.y - padding.vertical()) * ay;
@@ -108,20 +117,21 @@ void GridLayoutGroup::setLayout() {
         }
         if (cornerX == 1) px = actualX - 1 - px;
         if (cornerY == 1) py = actualY - 1 - py;
-        kids[i]->setInsetAndSizeFromParentEdge(RectTransform::Edge::Left, startX + (cellSize.x + spacing.x) * px,
-                                               cellSize.x);
-        kids[i]->setInsetAndSizeFromParentEdge(RectTransform::Edge::Top, startY + (cellSize.y + spacing.y) * py,
-                                               cellSize.y);
+        kids[i]->setInsetAndSizeFromParentEdge(RectTransform::Edge::Left,
+                                               startX + (cellSize.x + spacing.x) * px, cellSize.x);
+        kids[i]->setInsetAndSizeFromParentEdge(RectTransform::Edge::Top,
+                                               startY + (cellSize.y + spacing.y) * py, cellSize.y);
     }
 }
 
 void GridLayoutGroup::inspect(Inspector& in) {
     in("cellSize", cellSize);
     in("spacing", spacing);
-    in.property("constraint", [this] { return static_cast<int>(constraint); },
-                [this](int c) {
-                    if (c >= 0 && c <= 2) constraint = static_cast<Constraint>(c);
-                });
+    in.property(
+        "constraint", [this] { return static_cast<int>(constraint); },
+        [this](int c) {
+            if (c >= 0 && c <= 2) constraint = static_cast<Constraint>(c);
+        });
     in("constraintCount", constraintCount);
 }
 

@@ -24,7 +24,7 @@ struct RectOffset {
 class GridLayoutGroup : public Component {
     VS_COMPONENT(GridLayoutGroup)
 
-public:
+  public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };

@@ -91,7 +91,9 @@ void Image::sliced(UiMesh& mesh, const Rect& r, const SpriteUv& uv) {
         return;
     }
     const SpriteBorder& b = sprite_->border;
-    float ppu = std::isfinite(pixelsPerUnitMultiplier) && pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f;
+    float ppu = std::isfinite(pixelsPerUnitMultiplier) && pixelsPerUnitMultiplier > 0
+                    ? pixelsPerUnitMultiplier
+                    : 1.0f;
     float l = b.left * ppu, rt = b.right * ppu, bo = b.bottom * ppu, t = b.top * ppu;
     if (l + rt > r.width && l + rt > 0) {
         float k = r.width / (l + rt);
@@ -114,8 +116,8 @@ void Image::sliced(UiMesh& mesh, const Rect& r, const SpriteUv& uv) {
         for (int ix = 0; ix < 3; ++ix) {
             if (ix == 1 && iy == 1 && !fillCenter) continue;
             if (xs[ix + 1] - xs[ix] <= 0 || ys[iy + 1] - ys[iy] <= 0) continue;
-            mesh.addQuad({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy + 1]}, {us[ix + 1], vs[iy]},
-                         color_);
+            mesh.addQuad({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy + 1]},
+                         {us[ix + 1], vs[iy]}, color_);
         }
     }
 }
@@ -160,7 +162,8 @@ void Image::radial(UiMesh& mesh, const Rect& r, const SpriteUv& uv) {
     };
     std::vector<std::pair<float, Vector2>> points;  // (distance along the sweep, point)
     points.push_back({0.0f, edgePoint(start)});
-    const Vector2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vector2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     for (const Vector2& p : corners) {
         float a = std::atan2(p.y - c.y, p.x - c.x);
         float rel = std::fmod((a - start) * dir, kTwoPi);
@@ -184,11 +187,13 @@ void Image::radial(UiMesh& mesh, const Rect& r, const SpriteUv& uv) {
 
 void Image::inspect(Inspector& in) {
     Graphic::inspect(in);
-    in.property("fillAmount", [this] { return fillAmount_; }, [this](float f) { setFillAmount(f); });
-    in.property("type", [this] { return static_cast<int>(type); },
-                [this](int t) {
-                    if (t >= 0 && t <= 2) type = static_cast<Type>(t);
-                });
+    in.property(
+        "fillAmount", [this] { return fillAmount_; }, [this](float f) { setFillAmount(f); });
+    in.property(
+        "type", [this] { return static_cast<int>(type); },
+        [this](int t) {
+            if (t >= 0 && t <= 2) type = static_cast<Type>(t);
+        });
     in("fillOrigin", fillOrigin);
     in("fillClockwise", fillClockwise);
     in("preserveAspect", preserveAspect);

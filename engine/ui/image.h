@@ -18,7 +18,7 @@ namespace eng {
 class Image : public Graphic {
     VS_COMPONENT(Image)
 
-public:
+  public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     enum OriginHorizontal { Left = 0, Right = 1 };
@@ -50,7 +50,7 @@ public:
     Vector2 preferredSize() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     void simple(UiMesh& mesh, const Rect& r, const SpriteUv& uv);
     void sliced(UiMesh& mesh, const Rect& r, const SpriteUv& uv);
     void filled(UiMesh& mesh, const Rect& r, const SpriteUv& uv);

@@ -39,7 +39,9 @@ bool installInputPointerSource(UiEventSystem& ui) {
     return true;
 }
 #else
-bool installInputPointerSource(UiEventSystem&) { return false; }
+bool installInputPointerSource(UiEventSystem&) {
+    return false;
+}
 #endif
 
 }  // namespace eng

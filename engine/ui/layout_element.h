@@ -9,7 +9,7 @@ namespace eng {
 class LayoutElement : public Component {
     VS_COMPONENT(LayoutElement)
 
-public:
+  public:
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;

@@ -49,9 +49,9 @@ struct PointerEventData {
     int clickCount = 0;
     bool dragging = false;
     bool eligibleForClick = false;
-    Ref<SceneObject> pointerEnter;   // topmost raycast target under the pointer
-    Ref<SceneObject> pointerPress;   // the object that took the press
-    Ref<SceneObject> pointerDrag;    // the object that takes the drag
+    Ref<SceneObject> pointerEnter;     // topmost raycast target under the pointer
+    Ref<SceneObject> pointerPress;     // the object that took the press
+    Ref<SceneObject> pointerDrag;      // the object that takes the drag
     Ref<SceneObject> rawPointerPress;  // the raycast target the press landed on
 };
 
@@ -60,7 +60,7 @@ struct PointerEventData {
 // target up through its parents, with an active and enabled component whose
 // handles(type) is true; every such component of that object gets it.
 class UiPointerHandler {
-public:
+  public:
     virtual ~UiPointerHandler() = default;
     virtual bool handles(UiEventType type) const = 0;
     virtual void onPointerEvent(UiEventType type, PointerEventData& data) = 0;

@@ -10,12 +10,18 @@
 
 namespace eng {
 namespace {
-bool nearlyEqual(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; }
+bool nearlyEqual(Vector2 a, Vector2 b) {
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
+}
 bool nearlyEqual(const Vector3& a, const Vector3& b) {
     return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
 }
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-Vector2 finiteOr(Vector2 v, Vector2 fallback) { return {finiteOr(v.x, fallback.x), finiteOr(v.y, fallback.y)}; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
+Vector2 finiteOr(Vector2 v, Vector2 fallback) {
+    return {finiteOr(v.x, fallback.x), finiteOr(v.y, fallback.y)};
+}
 }  // namespace
 
 RectTransform::RectTransform(const RectTransform& o)
@@ -150,8 +156,12 @@ void RectTransform::setAnchoredPosition3D(const Vector3& p) {
     if (lp.z != z) transform().setLocalPosition({lp.x, lp.y, z});
 }
 
-void RectTransform::setAnchorMin(Vector2 v) { setAnchors(v, anchorMax_); }
-void RectTransform::setAnchorMax(Vector2 v) { setAnchors(anchorMin_, v); }
+void RectTransform::setAnchorMin(Vector2 v) {
+    setAnchors(v, anchorMax_);
+}
+void RectTransform::setAnchorMax(Vector2 v) {
+    setAnchors(anchorMin_, v);
+}
 
 void RectTransform::setAnchors(Vector2 min, Vector2 max) {
     min = finiteOr(min, anchorMin_);
@@ -173,7 +183,9 @@ void RectTransform::setPivot(Vector2 v) {
     setAnchoredPosition(ap);
 }
 
-void RectTransform::setSizeDelta(Vector2 v) { sizeDelta_ = finiteOr(v, sizeDelta_); }
+void RectTransform::setSizeDelta(Vector2 v) {
+    sizeDelta_ = finiteOr(v, sizeDelta_);
+}
 
 Vector2 RectTransform::offsetMin() {
     Vector2 ap = anchoredPosition();
@@ -265,12 +277,17 @@ bool RectTransform::containsWorldPoint(const Vector3& world) const {
 }
 
 void RectTransform::inspect(Inspector& in) {
-    in.property("anchoredPosition", [this] { return anchoredPosition(); },
-                [this](Vector2 v) { setAnchoredPosition(v); });
-    in.property("sizeDelta", [this] { return sizeDelta_; }, [this](Vector2 v) { setSizeDelta(v); });
-    in.property("anchorMin", [this] { return anchorMin_; }, [this](Vector2 v) { setAnchorMin(v); });
-    in.property("anchorMax", [this] { return anchorMax_; }, [this](Vector2 v) { setAnchorMax(v); });
-    in.property("pivot", [this] { return pivot_; }, [this](Vector2 v) { setPivot(v); });
+    in.property(
+        "anchoredPosition", [this] { return anchoredPosition(); },
+        [this](Vector2 v) { setAnchoredPosition(v); });
+    in.property(
+        "sizeDelta", [this] { return sizeDelta_; }, [this](Vector2 v) { setSizeDelta(v); });
+    in.property(
+        "anchorMin", [this] { return anchorMin_; }, [this](Vector2 v) { setAnchorMin(v); });
+    in.property(
+        "anchorMax", [this] { return anchorMax_; }, [this](Vector2 v) { setAnchorMax(v); });
+    in.property(
+        "pivot", [this] { return pivot_; }, [this](Vector2 v) { setPivot(v); });
     in.readOnly("rect", std::array<float, 4>{rect().x, rect().y, rect().width, rect().height});
 }
 

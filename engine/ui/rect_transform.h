@@ -29,7 +29,7 @@ class SceneObject;
 class RectTransform : public Component {
     VS_COMPONENT(RectTransform)
 
-public:
+  public:
     enum class Edge { Left, Right, Top, Bottom };
     enum class Axis { Horizontal, Vertical };
 
@@ -94,7 +94,7 @@ public:
 
     void inspect(Inspector& in) override;
 
-private:
+  private:
     // Anchor reference point in the parent's local space.
     Vector2 anchorReference() const;
     Vector2 anchorReferenceIn(const Rect* parentRect) const;

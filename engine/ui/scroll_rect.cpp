@@ -13,8 +13,12 @@ float rubberDelta(float over, float viewSize) {
     if (viewSize <= 0) return 0;
     return (1 - (1 / ((std::fabs(over) * 0.55f / viewSize) + 1))) * viewSize * (over < 0 ? -1.0f : 1.0f);
 }
-float axisOf(Vector2 v, int a) { return a == 0 ? v.x : v.y; }
-void setAxis(Vector2& v, int a, float x) { (a == 0 ? v.x : v.y) = x; }
+float axisOf(Vector2 v, int a) {
+    return a == 0 ? v.x : v.y;
+}
+void setAxis(Vector2& v, int a, float x) {
+    (a == 0 ? v.x : v.y) = x;
+}
 bool sameBox(Vector2 a0, Vector2 a1, Vector2 b0, Vector2 b1) {
     return (a0 - b0).sqrMagnitude() < 1e-6f && (a1 - b1).sqrMagnitude() < 1e-6f;
 }
@@ -118,15 +122,25 @@ void ScrollRect::setNormalized(float value, int a) {
     }
 }
 
-Vector2 ScrollRect::normalizedPosition() { return {normalized(0), normalized(1)}; }
+Vector2 ScrollRect::normalizedPosition() {
+    return {normalized(0), normalized(1)};
+}
 void ScrollRect::setNormalizedPosition(Vector2 p) {
     setNormalized(p.x, 0);
     setNormalized(p.y, 1);
 }
-float ScrollRect::horizontalNormalizedPosition() { return normalized(0); }
-void ScrollRect::setHorizontalNormalizedPosition(float v) { setNormalized(v, 0); }
-float ScrollRect::verticalNormalizedPosition() { return normalized(1); }
-void ScrollRect::setVerticalNormalizedPosition(float v) { setNormalized(v, 1); }
+float ScrollRect::horizontalNormalizedPosition() {
+    return normalized(0);
+}
+void ScrollRect::setHorizontalNormalizedPosition(float v) {
+    setNormalized(v, 0);
+}
+float ScrollRect::verticalNormalizedPosition() {
+    return normalized(1);
+}
+void ScrollRect::setVerticalNormalizedPosition(float v) {
+    setNormalized(v, 1);
+}
 
 bool ScrollRect::handles(UiEventType type) const {
     return type == UiEventType::InitializePotentialDrag || type == UiEventType::BeginDrag ||
@@ -181,7 +195,8 @@ void ScrollRect::onPointerEvent(UiEventType type, PointerEventData& data) {
                 d.y = 0;
             }
             Vector2 position = c->anchoredPosition() + d * scrollSensitivity;
-            if (movementType == MovementType::Clamped) position += calculateOffset(position - c->anchoredPosition());
+            if (movementType == MovementType::Clamped)
+                position += calculateOffset(position - c->anchoredPosition());
             setContentAnchoredPosition(position);
             break;
         }
@@ -244,7 +259,9 @@ void ScrollRect::notifyIfMoved() {
     if (moved && !first) onValueChanged.invoke(normalizedPosition());
 }
 
-void ScrollRect::onLateFrame() { step(Time::unscaledDeltaTime()); }
+void ScrollRect::onLateFrame() {
+    step(Time::unscaledDeltaTime());
+}
 
 void ScrollRect::onDisable() {
     dragging_ = false;
@@ -258,10 +275,12 @@ void ScrollRect::onCloned(const CloneMap& map) {
 }
 
 void ScrollRect::inspect(Inspector& in) {
-    in.property("verticalNormalizedPosition", [this] { return verticalNormalizedPosition(); },
-                [this](float v) { setVerticalNormalizedPosition(v); });
-    in.property("horizontalNormalizedPosition", [this] { return horizontalNormalizedPosition(); },
-                [this](float v) { setHorizontalNormalizedPosition(v); });
+    in.property(
+        "verticalNormalizedPosition", [this] { return verticalNormalizedPosition(); },
+        [this](float v) { setVerticalNormalizedPosition(v); });
+    in.property(
+        "horizontalNormalizedPosition", [this] { return horizontalNormalizedPosition(); },
+        [this](float v) { setHorizontalNormalizedPosition(v); });
     in("horizontal", horizontal);
     in("vertical", vertical);
     in("velocity", velocity);

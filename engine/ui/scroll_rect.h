@@ -10,10 +10,10 @@
 // viewport's) to 1 (right/top edge); setting one clamps it to [0, 1]. A content
 // no larger than the viewport reads 0 or 1. onValueChanged(normalizedPosition)
 // is raised when the content moves.
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/ui_event.h"
-#include "engine/core/component.h"
 
 namespace eng {
 
@@ -22,7 +22,7 @@ class RectTransform;
 class ScrollRect : public Component, public UiPointerHandler {
     VS_COMPONENT(ScrollRect)
 
-public:
+  public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     Ref<RectTransform> content;
@@ -57,7 +57,7 @@ public:
     // Applies elasticity, inertia and clamping for a frame of dt seconds (onLateFrame uses real time).
     void step(float dt);
 
-private:
+  private:
     struct Box {
         Vector2 min, max;
         Vector2 size() const { return max - min; }

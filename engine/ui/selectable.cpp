@@ -54,12 +54,15 @@ void Selectable::onCreate() {
     if (!targetGraphic && gameObject()) targetGraphic = gameObject()->getComponent<Graphic>();
 }
 
-void Selectable::onEnable() { refreshTint(true); }
+void Selectable::onEnable() {
+    refreshTint(true);
+}
 
 void Selectable::onDisable() {
     pressed_ = false;
     hovered_ = false;
-    if (Graphic* g = targetGraphic.get(); g && transition == Transition::ColorTint) g->setTint(Color::white());
+    if (Graphic* g = targetGraphic.get(); g && transition == Transition::ColorTint)
+        g->setTint(Color::white());
     tintShown_ = false;
 }
 
@@ -103,10 +106,13 @@ void Selectable::onFrame() {
     g->setTint(Color::lerp(tintFrom_, tintTo_, tintDuration_ > 0 ? tintTime_ / tintDuration_ : 1.0f));
 }
 
-void Selectable::onCloned(const CloneMap& map) { map.remap(targetGraphic); }
+void Selectable::onCloned(const CloneMap& map) {
+    map.remap(targetGraphic);
+}
 
 void Selectable::inspect(Inspector& in) {
-    in.property("interactable", [this] { return interactable_; }, [this](bool b) { setInteractable(b); });
+    in.property(
+        "interactable", [this] { return interactable_; }, [this](bool b) { setInteractable(b); });
     in.readOnly("state", static_cast<int>(currentState()));
 }
 

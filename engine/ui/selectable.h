@@ -25,7 +25,7 @@ struct ColorBlock {
 };
 
 class Selectable : public Component, public UiPointerHandler {
-public:
+  public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
@@ -51,11 +51,11 @@ public:
     void onCloned(const CloneMap& map) override;
     void inspect(Inspector& in) override;
 
-protected:
+  protected:
     // Applies the tint for the current state (instantly, or fading).
     void refreshTint(bool instant);
 
-private:
+  private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool hovered_ = false;

@@ -26,8 +26,12 @@ void Slider::setWholeNumbers(bool b) {
     set(value_, true);
 }
 
-void Slider::setValue(float v) { set(v, true); }
-void Slider::setValueWithoutNotify(float v) { set(v, false); }
+void Slider::setValue(float v) {
+    set(v, true);
+}
+void Slider::setValueWithoutNotify(float v) {
+    set(v, false);
+}
 
 void Slider::set(float v, bool notify) {
     float nv = clampValue(v);
@@ -89,13 +93,15 @@ void Slider::dragTo(Vector2 pixel) {
     if (!local) return;
     Vector2 p = *local - handleOffset_;
     Rect r = area->rect();
-    float n = horizontal() ? (r.width > 0 ? (p.x - r.x) / r.width : 0) : (r.height > 0 ? (p.y - r.y) / r.height : 0);
+    float n = horizontal() ? (r.width > 0 ? (p.x - r.x) / r.width : 0)
+                           : (r.height > 0 ? (p.y - r.y) / r.height : 0);
     n = mathf::clamp01(n);
     setNormalizedValue(reversed() ? 1 - n : n);
 }
 
 bool Slider::handles(UiEventType type) const {
-    return type == UiEventType::Drag || type == UiEventType::InitializePotentialDrag || Selectable::handles(type);
+    return type == UiEventType::Drag || type == UiEventType::InitializePotentialDrag ||
+           Selectable::handles(type);
 }
 
 void Slider::onPointerEvent(UiEventType type, PointerEventData& data) {
@@ -107,8 +113,9 @@ void Slider::onPointerEvent(UiEventType type, PointerEventData& data) {
             if (h->containsWorldPoint(Vector3(data.position))) {
                 RectTransform* area = dragArea();
                 auto onArea = area ? area->worldToLocalPoint(Vector3(data.position)) : std::nullopt;
-                auto centre = area ? area->worldToLocalPoint(h->transform().transformPoint(Vector3(h->rect().center())))
-                                   : std::nullopt;
+                auto centre =
+                    area ? area->worldToLocalPoint(h->transform().transformPoint(Vector3(h->rect().center())))
+                         : std::nullopt;
                 if (onArea && centre) handleOffset_ = *onArea - *centre;
             }
         }
@@ -131,8 +138,10 @@ void Slider::onCloned(const CloneMap& map) {
 
 void Slider::inspect(Inspector& in) {
     Selectable::inspect(in);
-    in.property("value", [this] { return value_; }, [this](float v) { setValue(v); });
-    in.property("normalizedValue", [this] { return normalizedValue(); }, [this](float v) { setNormalizedValue(v); });
+    in.property(
+        "value", [this] { return value_; }, [this](float v) { setValue(v); });
+    in.property(
+        "normalizedValue", [this] { return normalizedValue(); }, [this](float v) { setNormalizedValue(v); });
     in.readOnly("minValue", minValue_);
     in.readOnly("maxValue", maxValue_);
 }

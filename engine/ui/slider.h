@@ -19,7 +19,7 @@ class RectTransform;
 class Slider : public Selectable {
     VS_COMPONENT(Slider)
 
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     float minValue() const { return minValue_; }
@@ -49,13 +49,17 @@ public:
     // Re-applies the value to the fill and the handle.
     void updateVisuals();
 
-private:
+  private:
     void set(float v, bool notify);
     float clampValue(float v) const;
     RectTransform* dragArea() const;
     void dragTo(Vector2 pixel);
-    bool horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
-    bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool horizontal() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    }
+    bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
 
     float minValue_ = 0, maxValue_ = 1;
     bool wholeNumbers_ = false;

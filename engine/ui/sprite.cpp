@@ -11,7 +11,9 @@ SpriteUv Sprite::uv() const {
     return {rect.x / w, rect.y / h, (rect.x + rect.width) / w, (rect.y + rect.height) / h};
 }
 
-bool Sprite::valid() const { return UiTextures::get(texture) != nullptr && rect.width > 0 && rect.height > 0; }
+bool Sprite::valid() const {
+    return UiTextures::get(texture) != nullptr && rect.width > 0 && rect.height > 0;
+}
 
 std::shared_ptr<Sprite> Sprite::wholeTexture(int textureId, Vector2 pivot) {
     UiTexture* t = UiTextures::get(textureId);

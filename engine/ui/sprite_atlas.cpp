@@ -59,7 +59,8 @@ SpritePtr SpriteAtlas::add(const std::string& name, int w, int h, const std::vec
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;
     sprite->texture = texture_->id();
-    sprite->rect = Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    sprite->rect =
+        Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
     sprite->border = border;
     sprites_.push_back(sprite);
     byName_[name] = sprite;

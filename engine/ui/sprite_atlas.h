@@ -13,7 +13,7 @@
 namespace eng {
 
 class SpriteAtlas {
-public:
+  public:
     // The texture is registered with UiTextures at once; sizes are kept in [16, 4096].
     SpriteAtlas(std::string name, int width, int height);
 
@@ -27,7 +27,7 @@ public:
     int textureId() const { return texture_->id(); }
     UiTexture& texture() { return *texture_; }
 
-private:
+  private:
     static constexpr int kGap = 2;
     bool place(int w, int h, int& x, int& y);
 

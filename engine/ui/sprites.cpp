@@ -12,11 +12,14 @@
 namespace eng {
 namespace {
 
-// ---- signed distances in texels (negative inside), y up --------------------------------------------------------
+// ---- signed distances in texels (negative inside), y up
+// --------------------------------------------------------
 
 using Sdf = std::function<float(Vector2)>;
 
-float length(Vector2 v) { return v.magnitude(); }
+float length(Vector2 v) {
+    return v.magnitude();
+}
 
 Sdf circle(Vector2 c, float r) {
     return [=](Vector2 p) { return length(p - c) - r; };
@@ -43,7 +46,7 @@ Sdf polygon(std::vector<Vector2> v) {
             Vector2 e = v[j] - v[i], w = p - v[i];
             Vector2 b = w - e * mathf::clamp01(Vector2::dot(w, e) / Vector2::dot(e, e));
             d = std::min(d, Vector2::dot(b, b));
-            bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -70,7 +73,8 @@ Sdf inset(Sdf a, float by) {
     return [=](Vector2 p) { return a(p) + by; };
 }
 
-// ---- painting -------------------------------------------------------------------------------------------------
+// ---- painting
+// -------------------------------------------------------------------------------------------------
 
 struct Picture {
     int w, h;
@@ -108,7 +112,9 @@ struct Picture {
     }
 };
 
-Color grey(float v) { return {v, v, v, 1}; }
+Color grey(float v) {
+    return {v, v, v, 1};
+}
 
 struct Recipe {
     const char* name;
@@ -122,10 +128,12 @@ std::vector<Recipe> recipes() {
     const Color gold{1.0f, 0.82f, 0.22f, 1}, darkGold{0.82f, 0.53f, 0.08f, 1};
     std::vector<Recipe> r;
     r.push_back({"white", 8, 8, {}, [=](Picture& p) { p.fill([](Vector2) { return -1.0f; }, white); }});
-    r.push_back({"panel_rounded", 64, 64, {24, 24, 24, 24},
-                 [=](Picture& p) { p.fill(roundBox({32, 32}, {31, 31}, 20), white); }});
-    r.push_back({"panel_rounded_outline", 64, 64, {24, 24, 24, 24},
-                 [=](Picture& p) { p.fill(stroke(roundBox({32, 32}, {29, 29}, 18), 2), white); }});
+    r.push_back({"panel_rounded", 64, 64, {24, 24, 24, 24}, [=](Picture& p) {
+                     p.fill(roundBox({32, 32}, {31, 31}, 20), white);
+                 }});
+    r.push_back({"panel_rounded_outline", 64, 64, {24, 24, 24, 24}, [=](Picture& p) {
+                     p.fill(stroke(roundBox({32, 32}, {29, 29}, 18), 2), white);
+                 }});
     r.push_back({"button", 96, 64, {28, 28, 28, 28}, [=](Picture& p) {
                      Sdf body = roundBox({48, 32}, {47, 31}, 18);
                      p.fill(body, grey(0.62f));  // the lip along the bottom
@@ -134,7 +142,9 @@ std::vector<Recipe> recipes() {
                  }});
     r.push_back({"circle", 128, 128, {}, [=](Picture& p) { p.fill(circle({64, 64}, 62), white); }});
     r.push_back({"ring", 128, 128, {}, [=](Picture& p) { p.fill(stroke(circle({64, 64}, 58), 4), white); }});
-    r.push_back({"ring_thick", 128, 128, {}, [=](Picture& p) { p.fill(stroke(circle({64, 64}, 54), 8), white); }});
+    r.push_back({"ring_thick", 128, 128, {}, [=](Picture& p) {
+                     p.fill(stroke(circle({64, 64}, 54), 8), white);
+                 }});
     r.push_back({"knob", 96, 96, {}, [=](Picture& p) {
                      p.fill(circle({48, 48}, 46), [](Vector2 q) {
                          float d = length(q - Vector2{48, 48}) / 46;
@@ -163,9 +173,10 @@ std::vector<Recipe> recipes() {
                                         polygon({{10.5f, 35}, {53.5f, 35}, {32, 9}})});
                      p.fill(heart, Color{0.92f, 0.2f, 0.25f, 1});
                  }});
-    r.push_back({"arrow", 64, 64, {}, [=](Picture& p) {
-                     p.fill(polygon({{10, 26}, {34, 26}, {34, 13}, {56, 32}, {34, 51}, {34, 38}, {10, 38}}), white);
-                 }});
+    r.push_back(
+        {"arrow", 64, 64, {}, [=](Picture& p) {
+             p.fill(polygon({{10, 26}, {34, 26}, {34, 13}, {56, 32}, {34, 51}, {34, 38}, {10, 38}}), white);
+         }});
     r.push_back({"plus", 64, 64, {}, [=](Picture& p) {
                      p.fill(unite({roundBox({32, 32}, {22, 6}, 2), roundBox({32, 32}, {6, 22}, 2)}), white);
                  }});
@@ -191,28 +202,33 @@ std::vector<Recipe> recipes() {
     r.push_back({"pause", 64, 64, {}, [=](Picture& p) {
                      p.fill(unite({roundBox({22, 32}, {7, 21}, 2), roundBox({42, 32}, {7, 21}, 2)}), white);
                  }});
-    r.push_back({"play", 64, 64, {}, [=](Picture& p) { p.fill(polygon({{19, 11}, {19, 53}, {53, 32}}), white); }});
+    r.push_back({"play", 64, 64, {}, [=](Picture& p) {
+                     p.fill(polygon({{19, 11}, {19, 53}, {53, 32}}), white);
+                 }});
     r.push_back({"bullet", 64, 64, {}, [=](Picture& p) {
                      Sdf body = unite({roundBox({32, 20}, {9, 13}, 1.5f), circle({32, 36}, 9),
                                        polygon({{23.2f, 36}, {40.8f, 36}, {32, 57}})});
                      p.fill(subtract(body, roundBox({32, 33.5f}, {12, 1}, 0)), white);
                  }});
-    r.push_back({"grenade", 64, 64, {}, [=](Picture& p) {
-                     Sdf body = unite({circle({32, 27}, 19), roundBox({32, 47}, {7, 5}, 1.5f),
-                                       capsule({38, 51}, {49, 37}, 2.5f), stroke(circle({21, 51}, 5), 1.5f)});
-                     p.fill(subtract(body, unite({roundBox({32, 27}, {20, 1}, 0), roundBox({32, 27}, {1, 20}, 0)})),
-                            white);
-                 }});
-    r.push_back({"lock", 64, 64, {}, [=](Picture& p) {
-                     Sdf shackle = intersect(stroke(circle({32, 39}, 11), 3.5f), [](Vector2 q) { return 34 - q.y; });
-                     Sdf body = roundBox({32, 22}, {18, 14}, 3);
-                     Sdf hole = unite({circle({32, 25}, 3.5f), roundBox({32, 19}, {1.5f, 4}, 0.5f)});
-                     p.fill(unite({shackle, subtract(body, hole)}), white);
-                 }});
-    r.push_back({"home", 64, 64, {}, [=](Picture& p) {
-                     Sdf house = unite({polygon({{7, 33}, {57, 33}, {32, 56}}), roundBox({32, 21}, {16, 13}, 1)});
-                     p.fill(subtract(house, roundBox({32, 14}, {5, 7}, 1)), white);
-                 }});
+    r.push_back(
+        {"grenade", 64, 64, {}, [=](Picture& p) {
+             Sdf body = unite({circle({32, 27}, 19), roundBox({32, 47}, {7, 5}, 1.5f),
+                               capsule({38, 51}, {49, 37}, 2.5f), stroke(circle({21, 51}, 5), 1.5f)});
+             p.fill(subtract(body, unite({roundBox({32, 27}, {20, 1}, 0), roundBox({32, 27}, {1, 20}, 0)})),
+                    white);
+         }});
+    r.push_back(
+        {"lock", 64, 64, {}, [=](Picture& p) {
+             Sdf shackle = intersect(stroke(circle({32, 39}, 11), 3.5f), [](Vector2 q) { return 34 - q.y; });
+             Sdf body = roundBox({32, 22}, {18, 14}, 3);
+             Sdf hole = unite({circle({32, 25}, 3.5f), roundBox({32, 19}, {1.5f, 4}, 0.5f)});
+             p.fill(unite({shackle, subtract(body, hole)}), white);
+         }});
+    r.push_back(
+        {"home", 64, 64, {}, [=](Picture& p) {
+             Sdf house = unite({polygon({{7, 33}, {57, 33}, {32, 56}}), roundBox({32, 21}, {16, 13}, 1)});
+             p.fill(subtract(house, roundBox({32, 14}, {5, 7}, 1)), white);
+         }});
     r.push_back({"crosshair", 64, 64, {}, [=](Picture& p) {
                      p.fill(unite({stroke(circle({32, 32}, 14), 1.5f), roundBox({32, 53}, {1.5f, 7}, 0.5f),
                                    roundBox({32, 11}, {1.5f, 7}, 0.5f), roundBox({11, 32}, {7, 1.5f}, 0.5f),
@@ -260,12 +276,20 @@ void UiSprites::registerAll() {
     }
 }
 
-SpriteAtlas& UiSprites::atlas() { return *store().atlas; }
+SpriteAtlas& UiSprites::atlas() {
+    return *store().atlas;
+}
 
-SpritePtr UiSprites::get(const std::string& nameOrPath) { return store().atlas->find(shortName(nameOrPath)); }
+SpritePtr UiSprites::get(const std::string& nameOrPath) {
+    return store().atlas->find(shortName(nameOrPath));
+}
 
-const SpritePtr& UiSprites::white() { return store().white; }
+const SpritePtr& UiSprites::white() {
+    return store().white;
+}
 
-std::vector<std::string> UiSprites::names() { return store().names; }
+std::vector<std::string> UiSprites::names() {
+    return store().names;
+}
 
 }  // namespace eng

@@ -32,7 +32,7 @@ namespace eng {
 class SpriteAtlas;
 
 class UiSprites {
-public:
+  public:
     static constexpr const char* kPathPrefix = "UI/Sprites/";
 
     // Registers every path above with Resources (idempotent; the atlas is drawn

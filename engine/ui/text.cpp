@@ -12,11 +12,17 @@ namespace eng {
 namespace {
 constexpr float kItalicShear = 0.2f;
 
-float alignX(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
-float alignY(TextAnchor a) { return static_cast<int>(a) / 3 * 0.5f; }  // 0 top, 1 bottom
+float alignX(TextAnchor a) {
+    return static_cast<int>(a) % 3 * 0.5f;
+}
+float alignY(TextAnchor a) {
+    return static_cast<int>(a) / 3 * 0.5f;
+}  // 0 top, 1 bottom
 }  // namespace
 
-void Text::setFontSize(int size) { fontSize_ = std::clamp(size, 1, 512); }
+void Text::setFontSize(int size) {
+    fontSize_ = std::clamp(size, 1, 512);
+}
 
 text::RichText Text::richText() const {
     text::TextStyle base;
@@ -60,9 +66,13 @@ int Text::fontSizeFor(const Rect& r) const {
     return lo;
 }
 
-int Text::resolvedFontSize() { return bestFit ? fontSizeFor(rectTransform()->rect()) : fontSize_; }
+int Text::resolvedFontSize() {
+    return bestFit ? fontSizeFor(rectTransform()->rect()) : fontSize_;
+}
 
-float Text::preferredWidth() { return paragraphAt(static_cast<float>(fontSize_), 0.0f).width; }
+float Text::preferredWidth() {
+    return paragraphAt(static_cast<float>(fontSize_), 0.0f).width;
+}
 
 float Text::preferredHeight() {
     float w = horizontalOverflow == HorizontalOverflow::Wrap ? rectTransform()->rect().width : 0.0f;
@@ -124,11 +134,13 @@ void Text::populateMesh(UiMesh& mesh, const UiMeshContext& ctx) {
 void Text::inspect(Inspector& in) {
     Graphic::inspect(in);
     in("text", text_);
-    in.property("fontSize", [this] { return fontSize_; }, [this](int s) { setFontSize(s); });
-    in.property("alignment", [this] { return static_cast<int>(alignment); },
-                [this](int a) {
-                    if (a >= 0 && a <= 8) alignment = static_cast<TextAnchor>(a);
-                });
+    in.property(
+        "fontSize", [this] { return fontSize_; }, [this](int s) { setFontSize(s); });
+    in.property(
+        "alignment", [this] { return static_cast<int>(alignment); },
+        [this](int a) {
+            if (a >= 0 && a <= 8) alignment = static_cast<TextAnchor>(a);
+        });
     in("supportRichText", supportRichText);
     in("bestFit", bestFit);
 }

@@ -31,7 +31,7 @@ enum class TextAnchor {
 class Text : public Graphic {
     VS_COMPONENT(Text)
 
-public:
+  public:
     enum class FontStyle { Normal, Bold, Italic, BoldItalic };
     enum class HorizontalOverflow { Wrap, Overflow };
     enum class VerticalOverflow { Truncate, Overflow };
@@ -74,7 +74,7 @@ public:
     void populateMesh(UiMesh& mesh, const UiMeshContext& ctx) override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     text::RichText richText() const;
     text::Paragraph paragraphAt(float size, float maxWidth) const;
     bool fits(float size, const Rect& r) const;

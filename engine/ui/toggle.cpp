@@ -5,8 +5,12 @@
 
 namespace eng {
 
-void Toggle::setIsOn(bool on) { set(on, true); }
-void Toggle::setIsOnWithoutNotify(bool on) { set(on, false); }
+void Toggle::setIsOn(bool on) {
+    set(on, true);
+}
+void Toggle::setIsOnWithoutNotify(bool on) {
+    set(on, false);
+}
 
 void Toggle::set(bool on, bool notify) {
     if (on == isOn_) return;
@@ -63,7 +67,8 @@ void Toggle::onCloned(const CloneMap& map) {
 
 void Toggle::inspect(Inspector& in) {
     Selectable::inspect(in);
-    in.property("isOn", [this] { return isOn_; }, [this](bool b) { setIsOn(b); });
+    in.property(
+        "isOn", [this] { return isOn_; }, [this](bool b) { setIsOn(b); });
 }
 
 }  // namespace eng

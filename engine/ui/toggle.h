@@ -15,7 +15,7 @@ class ToggleGroup;
 class Toggle : public Selectable {
     VS_COMPONENT(Toggle)
 
-public:
+  public:
     bool isOn() const { return isOn_; }
     // Raises onValueChanged when the value changes.
     void setIsOn(bool on);
@@ -35,7 +35,7 @@ public:
     void onCloned(const CloneMap& map) override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     void set(bool on, bool notify);
     void showGraphic();
 

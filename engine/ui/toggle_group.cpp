@@ -14,7 +14,8 @@ void ToggleGroup::registerToggle(Toggle* t) {
 }
 
 void ToggleGroup::unregisterToggle(Toggle* t) {
-    toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& r) { return !r || r.get() == t; }),
+    toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(),
+                                  [t](const Ref<Toggle>& r) { return !r || r.get() == t; }),
                    toggles_.end());
 }
 

@@ -12,7 +12,7 @@ class Toggle;
 class ToggleGroup : public Component {
     VS_COMPONENT(ToggleGroup)
 
-public:
+  public:
     bool allowSwitchOff = false;
 
     bool anyTogglesOn() const;
@@ -30,7 +30,7 @@ public:
     ToggleGroup() = default;
     ToggleGroup(const ToggleGroup& o) : Component(o), allowSwitchOff(o.allowSwitchOff) {}
 
-private:
+  private:
     std::vector<Ref<Toggle>> toggles_;
 };
 

@@ -14,7 +14,9 @@
 
 namespace eng {
 namespace {
-uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(mathf::clamp01(v) * 255.0f)); }
+uint8_t byte(float v) {
+    return static_cast<uint8_t>(std::lround(mathf::clamp01(v) * 255.0f));
+}
 
 bool sameScissor(const UiDrawCommand& c, bool s, const Rect& r) {
     if (c.scissor != s) return false;
@@ -42,7 +44,7 @@ namespace {
 // One graphic's triangles waiting to be ordered into commands.
 struct Item {
     uint32_t firstIndex = 0, indexCount = 0;  // in the scratch index list
-    Rect box;                                  // pixels
+    Rect box;                                 // pixels
     int texture = -1;
     const std::string* material = nullptr;
     float effect = 0;
@@ -53,7 +55,8 @@ struct Item {
 };
 
 bool sameKey(const Item& a, const Item& b) {
-    return a.texture == b.texture && *a.material == *b.material && a.effect == b.effect && a.clipped == b.clipped &&
+    return a.texture == b.texture && *a.material == *b.material && a.effect == b.effect &&
+           a.clipped == b.clipped &&
            (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
                            a.clip.height == b.clip.height));
 }

@@ -59,7 +59,7 @@ struct UiDrawCanvas {
 };
 
 class UiDrawList {
-public:
+  public:
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;

@@ -43,7 +43,8 @@ void UiDrawSubmitter::submit(const UiDrawList& list, UiDrawTarget& target) {
     for (int id : list.textures()) syncTexture(id, target);
     for (const UiDrawCanvas& canvas : list.canvases) {
         target.beginCanvas(canvas);
-        for (uint32_t c = canvas.firstCommand; c < canvas.firstCommand + canvas.commandCount && c < list.commands.size(); ++c) {
+        for (uint32_t c = canvas.firstCommand;
+             c < canvas.firstCommand + canvas.commandCount && c < list.commands.size(); ++c) {
             const UiDrawCommand& cmd = list.commands[c];
             if (cmd.indexCount == 0 || cmd.firstIndex + cmd.indexCount > list.indices.size()) continue;
             const uint32_t* idx = list.indices.data() + cmd.firstIndex;

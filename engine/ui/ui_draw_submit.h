@@ -22,12 +22,13 @@
 namespace eng {
 
 class UiDrawTarget {
-public:
+  public:
     virtual ~UiDrawTarget() = default;
     // Creates or replaces a whole texture: RGBA8, or one coverage byte a texel when alpha8.
     virtual void setTexture(int id, int width, int height, bool alpha8, const uint8_t* pixels) = 0;
     // Replaces a rectangle of a texture set before; `stride` is the source's bytes per row.
-    virtual void updateTexture(int id, int x, int y, int width, int height, const uint8_t* pixels, int stride) = 0;
+    virtual void updateTexture(int id, int x, int y, int width, int height, const uint8_t* pixels,
+                               int stride) = 0;
     virtual void beginCanvas(const UiDrawCanvas&) {}
     // Indices are into `vertices` (vertexCount of them).
     virtual void draw(const UiDrawCommand& command, const UiVertex* vertices, size_t vertexCount,
@@ -36,12 +37,12 @@ public:
 };
 
 class UiDrawSubmitter {
-public:
+  public:
     void submit(const UiDrawList& list, UiDrawTarget& target);
     // Forget what was uploaded (a new GL context): everything is sent again.
     void reset() { uploaded_.clear(); }
 
-private:
+  private:
     struct Uploaded {
         uint32_t generation = 0;
         int width = 0, height = 0;

@@ -15,7 +15,8 @@ Color UiEffect::apply(const Color& c, float factor) {
 }
 
 void UiEffect::inspect(Inspector& in) {
-    in.property("effectFactor", [this] { return effectFactor_; }, [this](float f) { setEffectFactor(f); });
+    in.property(
+        "effectFactor", [this] { return effectFactor_; }, [this](float f) { setEffectFactor(f); });
 }
 
 }  // namespace eng

@@ -11,7 +11,7 @@ namespace eng {
 class UiEffect : public Component {
     VS_COMPONENT(UiEffect)
 
-public:
+  public:
     float effectFactor() const { return effectFactor_; }
     // Clamped to [0, 1]; not a number keeps the old value.
     void setEffectFactor(float f);
@@ -21,7 +21,7 @@ public:
 
     void inspect(Inspector& in) override;
 
-private:
+  private:
     float effectFactor_ = 0.0f;
 };
 

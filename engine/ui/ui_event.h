@@ -25,7 +25,7 @@ inline ListenerHandle nextListenerHandle() {
 
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
 
     UiEvent() = default;
@@ -71,7 +71,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         ListenerHandle handle;
         std::shared_ptr<Callback> fn;

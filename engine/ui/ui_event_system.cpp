@@ -17,8 +17,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprites.h"
-#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_kind.h"
+#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_transition.h"
 
 namespace eng {
@@ -43,7 +43,9 @@ std::vector<Handler> handlersOf(SceneObject* o, UiEventType type) {
 }
 
 using Kind = UiKind;
-Kind kindOf(Component* c) { return uiKindOf(c); }
+Kind kindOf(Component* c) {
+    return uiKindOf(c);
+}
 
 Rect worldBox(const RectTransform& rt) {
     auto c = rt.worldCorners();
@@ -90,7 +92,8 @@ void layoutTree(SceneObject* o, RectTransform* parent, const Rect* parentRect) {
         own = rt->rect();
     }
     if (grid && grid->enabled()) grid->setLayout();
-    for (size_t i = 0; i < o->children().size(); ++i) layoutTree(o->children()[i].get(), rt, rt ? &own : nullptr);
+    for (size_t i = 0; i < o->children().size(); ++i)
+        layoutTree(o->children()[i].get(), rt, rt ? &own : nullptr);
 }
 
 struct WalkState {
@@ -122,7 +125,8 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
                 out.push_back(UiCanvasEntry{cv, cv->sortingOrder(), {}});
                 // Graphics of this object already listed move to the new canvas.
                 auto& prev = out[entry].graphics;
-                out.back().graphics.assign(prev.begin() + static_cast<std::ptrdiff_t>(firstGraphic), prev.end());
+                out.back().graphics.assign(prev.begin() + static_cast<std::ptrdiff_t>(firstGraphic),
+                                           prev.end());
                 prev.resize(firstGraphic);
                 entry = out.size() - 1;
                 firstGraphic = 0;
@@ -149,7 +153,8 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
                 st.clipped = true;
             }
         } else if (kind == Kind::Graphic) {
-            out[entry].graphics.push_back(UiGraphicEntry{static_cast<Graphic*>(c), nullptr, {}, 1, true, true, false, {}});
+            out[entry].graphics.push_back(
+                UiGraphicEntry{static_cast<Graphic*>(c), nullptr, {}, 1, true, true, false, {}});
         }
     }
     Rect own;
@@ -174,7 +179,8 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
 // Pixel box of a local rectangle under a matrix.
 Rect boxOf(const Matrix4& m, const Rect& r) {
     Vector3 c[4] = {m.multiplyPoint({r.x, r.y, 0}), m.multiplyPoint({r.x, r.y + r.height, 0}),
-                    m.multiplyPoint({r.x + r.width, r.y + r.height, 0}), m.multiplyPoint({r.x + r.width, r.y, 0})};
+                    m.multiplyPoint({r.x + r.width, r.y + r.height, 0}),
+                    m.multiplyPoint({r.x + r.width, r.y, 0})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vector3& v : c) {
         x0 = std::min(x0, v.x);
@@ -201,7 +207,8 @@ bool hits(const UiGraphicEntry& e, Vector2 pixel) {
 
 }  // namespace
 
-// ---- event delivery ------------------------------------------------------------------------------------------
+// ---- event delivery
+// ------------------------------------------------------------------------------------------
 
 namespace {
 // Counts handler calls: anything may have changed after one.
@@ -230,9 +237,12 @@ SceneObject* executeHierarchy(SceneObject* target, UiEventType type, PointerEven
     return o;
 }
 
-// ---- the system ----------------------------------------------------------------------------------------------
+// ---- the system
+// ----------------------------------------------------------------------------------------------
 
-UiEventSystem& UiEventSystem::get() { return Engine::get().system<UiEventSystem>(); }
+UiEventSystem& UiEventSystem::get() {
+    return Engine::get().system<UiEventSystem>();
+}
 
 UiEventSystem::UiEventSystem() {
     UiSprites::registerAll();
@@ -272,7 +282,9 @@ bool UiEventSystem::groupsAllowInteraction(const SceneObject* o) {
     return true;
 }
 
-void UiEventSystem::setSelected(SceneObject* o) { selected_ = o; }
+void UiEventSystem::setSelected(SceneObject* o) {
+    selected_ = o;
+}
 
 float UiEventSystem::dragThreshold() const {
     if (dragThresholdOverride > 0) return dragThresholdOverride;
@@ -306,7 +318,11 @@ std::vector<UiCanvasEntry> UiEventSystem::collect() {
         walk(o, c, WalkState{}, out.size() - 1, out, parent ? &pr : nullptr);
     }
     // Camera canvases under overlays; then sort order; ties keep registration order.
-    auto rank = [](const UiCanvasEntry& e) { return e.canvas->renderMode() == RenderMode::ScreenSpaceOverlay ? 2 : (e.canvas->renderMode() == RenderMode::ScreenSpaceCamera ? 1 : 0); };
+    auto rank = [](const UiCanvasEntry& e) {
+        return e.canvas->renderMode() == RenderMode::ScreenSpaceOverlay
+                   ? 2
+                   : (e.canvas->renderMode() == RenderMode::ScreenSpaceCamera ? 1 : 0);
+    };
     std::stable_sort(out.begin(), out.end(), [&](const UiCanvasEntry& a, const UiCanvasEntry& b) {
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         return a.sortingOrder < b.sortingOrder;
@@ -342,9 +358,13 @@ SceneObject* UiEventSystem::raycast(Vector2 pixel) {
     return h.empty() ? nullptr : h.front();
 }
 
-std::vector<SceneObject*> UiEventSystem::raycastAll(Vector2 pixel) { return hitAll(pixel, false); }
+std::vector<SceneObject*> UiEventSystem::raycastAll(Vector2 pixel) {
+    return hitAll(pixel, false);
+}
 
-bool UiEventSystem::isOverUi(Vector2 pixel) { return raycast(pixel) != nullptr; }
+bool UiEventSystem::isOverUi(Vector2 pixel) {
+    return raycast(pixel) != nullptr;
+}
 
 bool UiEventSystem::isPointerOverUi(int pointerId) const {
     auto it = pointers_.find(pointerId);
@@ -411,7 +431,9 @@ void UiEventSystem::onInput() {
     for (const UiPointerEvent& e : queued) handle(e, false);
 }
 
-void UiEventSystem::onInterface() { updateLayout(); }
+void UiEventSystem::onInterface() {
+    updateLayout();
+}
 
 void UiEventSystem::submit(const UiPointerEvent& e) {
     updateLayout();

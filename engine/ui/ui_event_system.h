@@ -62,7 +62,7 @@ struct UiCanvasEntry {
 };
 
 class UiEventSystem : public EngineSystem {
-public:
+  public:
     // Runs after the input system, which uses a lower order.
     static constexpr int kOrder = 100;
     // The running engine's event system (created on first use).
@@ -127,7 +127,7 @@ public:
     // True unless a canvas group above (or on) the object has interactable off.
     static bool groupsAllowInteraction(const SceneObject* o);
 
-private:
+  private:
     struct Pointer {
         int id = 0;
         bool down = false;

@@ -13,7 +13,8 @@
 
 namespace eng {
 
-SceneObject* UiFactory::canvas(const std::string& name, SceneObject* parent, RenderMode mode, int sortingOrder) {
+SceneObject* UiFactory::canvas(const std::string& name, SceneObject* parent, RenderMode mode,
+                               int sortingOrder) {
     SceneObject* o = SceneObject::create(name, parent);
     RectTransform::of(o);
     auto* c = o->addComponent<Canvas>();
@@ -73,11 +74,13 @@ Button* UiFactory::button(const std::string& name, SceneObject* parent, Vector2 
     return b;
 }
 
-Toggle* UiFactory::toggle(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size, bool isOn) {
+Toggle* UiFactory::toggle(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size,
+                          bool isOn) {
     Image* bg = image(name, parent, position, size, "UI/Sprites/panel_rounded");
     auto* t = bg->gameObject()->addComponent<Toggle>();
     t->targetGraphic = bg;
-    Image* check = image("Checkmark", bg->gameObject(), {}, size * 0.8f, "UI/Sprites/check", Color{0.2f, 0.6f, 0.25f, 1});
+    Image* check = image("Checkmark", bg->gameObject(), {}, size * 0.8f, "UI/Sprites/check",
+                         Color{0.2f, 0.6f, 0.25f, 1});
     check->raycastTarget = false;
     t->graphic = check;
     t->setIsOnWithoutNotify(isOn);
@@ -109,7 +112,8 @@ Slider* UiFactory::slider(const std::string& name, SceneObject* parent, Vector2 
     return s;
 }
 
-ScrollRect* UiFactory::scrollView(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size) {
+ScrollRect* UiFactory::scrollView(const std::string& name, SceneObject* parent, Vector2 position,
+                                  Vector2 size) {
     Image* view = image(name, parent, position, size, "", Color{0, 0, 0, 0.25f});
     SceneObject* o = view->gameObject();
     o->addComponent<RectMask>();

@@ -18,7 +18,7 @@ class Toggle;
 class ScrollRect;
 
 class UiFactory {
-public:
+  public:
     // A root (or nested) canvas; screen-space ones get a CanvasScaler with the
     // 1280 x 720 reference matched by height.
     static SceneObject* canvas(const std::string& name, SceneObject* parent = nullptr,
@@ -42,7 +42,8 @@ public:
     static Slider* slider(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size);
     // A vertical scroll view: the object (with an image and a RectMask) is the
     // viewport; its child "Content" is anchored to the top and stretches horizontally.
-    static ScrollRect* scrollView(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size);
+    static ScrollRect* scrollView(const std::string& name, SceneObject* parent, Vector2 position,
+                                  Vector2 size);
 };
 
 }  // namespace eng

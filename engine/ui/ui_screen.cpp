@@ -8,17 +8,27 @@
 namespace eng {
 
 #ifdef VS_UI_HAS_GFX
-int UiScreen::width() { return Screen::width(); }
-int UiScreen::height() { return Screen::height(); }
-void UiScreen::setSize(int width, int height) { Screen::setResolution(width, height); }
+int UiScreen::width() {
+    return Screen::width();
+}
+int UiScreen::height() {
+    return Screen::height();
+}
+void UiScreen::setSize(int width, int height) {
+    Screen::setResolution(width, height);
+}
 #else
 namespace {
 int g_width = UiScreen::kDefaultWidth;
 int g_height = UiScreen::kDefaultHeight;
 }  // namespace
 
-int UiScreen::width() { return g_width; }
-int UiScreen::height() { return g_height; }
+int UiScreen::width() {
+    return g_width;
+}
+int UiScreen::height() {
+    return g_height;
+}
 
 void UiScreen::setSize(int width, int height) {
     if (width < 1 || height < 1) {

@@ -8,7 +8,7 @@
 namespace eng {
 
 class UiScreen {
-public:
+  public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
 

@@ -6,7 +6,7 @@ namespace eng {
 class SceneObject;
 
 class UiSelection {
-public:
+  public:
     // Null when nothing is selected (or the selected object was destroyed).
     static SceneObject* current();
     static void set(SceneObject* object);

@@ -21,7 +21,7 @@ class GlyphAtlas;
 inline constexpr int kGlyphAtlasTexture = 0;
 
 class UiTexture {
-public:
+  public:
     UiTexture(std::string name, int width, int height);
 
     const std::string& name() const { return name_; }
@@ -41,7 +41,7 @@ public:
     void markDirty() { dirty_ = true; }
     void clearDirty() { dirty_ = false; }
 
-private:
+  private:
     friend class UiTextures;
     std::string name_;
     int id_ = -1;
@@ -52,7 +52,7 @@ private:
 };
 
 class UiTextures {
-public:
+  public:
     // Registers a texture and returns its id (> 0).
     static int add(std::shared_ptr<UiTexture> texture);
     // The texture with that id, or null (also for the glyph atlas id).

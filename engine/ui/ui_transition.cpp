@@ -64,7 +64,8 @@ void UiTransition::applyScale() {
 }
 
 void UiTransition::inspect(Inspector& in) {
-    in.property("effectFactor", [this] { return effectFactor_; }, [this](float f) { setEffectFactor(f); });
+    in.property(
+        "effectFactor", [this] { return effectFactor_; }, [this](float f) { setEffectFactor(f); });
     in("duration", duration);
     in.readOnly("shown", isShown());
 }

@@ -13,7 +13,7 @@ namespace eng {
 class UiTransition : public Component {
     VS_COMPONENT(UiTransition)
 
-public:
+  public:
     float duration = 1.0f;
     bool ignoreTimeScale = false;
     bool scaleEffect = false;
@@ -37,7 +37,7 @@ public:
     void onFrame() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     void applyScale();
 
     float effectFactor_ = 0.0f;

@@ -32,7 +32,7 @@ float area(const UiMesh& m) {
 }
 
 class DrawingTest : public UiTest {
-protected:
+  protected:
     SceneObject* canvas = nullptr;
     void SetUp() override {
         UiTest::SetUp();
@@ -112,8 +112,8 @@ TEST_F(DrawingTest, SlicedImagesKeepTheirBorders) {
 }
 
 TEST_F(DrawingTest, CodeSpritesAreRegisteredAndDrawn) {
-    for (const char* name : {"white", "panel_rounded", "button", "circle", "ring", "star", "arrow", "plus", "cross",
-                             "gear", "pause", "bullet", "grenade", "heart", "coin"}) {
+    for (const char* name : {"white", "panel_rounded", "button", "circle", "ring", "star", "arrow", "plus",
+                             "cross", "gear", "pause", "bullet", "grenade", "heart", "coin"}) {
         SCOPED_TRACE(name);
         auto s = Resources::load<Sprite>(std::string("UI/Sprites/") + name);
         ASSERT_TRUE(s);
@@ -123,7 +123,10 @@ TEST_F(DrawingTest, CodeSpritesAreRegisteredAndDrawn) {
         int opaque = 0, clear = 0;
         for (int y = 0; y < s->rect.height; ++y)
             for (int x = 0; x < s->rect.width; ++x) {
-                uint8_t a = t->pixels()[((static_cast<int>(s->rect.y) + y) * t->width() + static_cast<int>(s->rect.x) + x) * 4 + 3];
+                uint8_t a = t->pixels()[((static_cast<int>(s->rect.y) + y) * t->width() +
+                                         static_cast<int>(s->rect.x) + x) *
+                                            4 +
+                                        3];
                 opaque += a == 255;
                 clear += a == 0;
             }
@@ -208,7 +211,8 @@ TEST_F(DrawingTest, CanvasesAreListedInDrawingOrder) {
 
 TEST_F(DrawingTest, NeighboursBatchByTextureWhileOverlapsKeepTheirOrder) {
     // Three labelled buttons in a row: all pictures in one command, all labels in another.
-    for (int i = 0; i < 3; ++i) UiFactory::button("b" + std::to_string(i), canvas, {-300.0f + 300 * i, 0}, {200, 80}, "Go");
+    for (int i = 0; i < 3; ++i)
+        UiFactory::button("b" + std::to_string(i), canvas, {-300.0f + 300 * i, 0}, {200, 80}, "Go");
     UiDrawList list;
     list.build();
     ASSERT_EQ(list.commands.size(), 2u);
@@ -269,7 +273,7 @@ TEST_F(DrawingTest, SubmitterUploadsTexturesOnceAndSendsEveryCommand) {
 }
 
 class TextTest : public DrawingTest {
-protected:
+  protected:
     Text* label(const std::string& s, Vector2 size = {400, 100}) {
         return UiFactory::text("Text", canvas, {0, 0}, size, s, 32);
     }

@@ -13,7 +13,7 @@ namespace eng::testing {
 namespace {
 
 class EventRoutingTest : public UiTest {
-protected:
+  protected:
     SceneObject* canvas = nullptr;
     void SetUp() override {
         UiTest::SetUp();
@@ -132,9 +132,11 @@ TEST_F(EventRoutingTest, EventTriggerEntriesAddedAtRunTime) {
     std::vector<std::string> log;
     t->addListener(UiEventType::PointerDown, [&](PointerEventData&) { log.push_back("down"); });
     t->addListener(UiEventType::PointerUp, [&](PointerEventData&) { log.push_back("up"); });
-    ListenerHandle click = t->addListener(UiEventType::PointerClick, [&](PointerEventData&) { log.push_back("click"); });
+    ListenerHandle click =
+        t->addListener(UiEventType::PointerClick, [&](PointerEventData&) { log.push_back("click"); });
     t->addListener(UiEventType::BeginDrag, [&](PointerEventData&) { log.push_back("begin"); });
-    t->addListener(UiEventType::Drag, [&](PointerEventData& d) { log.push_back(d.dragging ? "drag" : "drag?"); });
+    t->addListener(UiEventType::Drag,
+                   [&](PointerEventData& d) { log.push_back(d.dragging ? "drag" : "drag?"); });
     t->addListener(UiEventType::EndDrag, [&](PointerEventData&) { log.push_back("end"); });
     Vector2 at = centre(fire->gameObject());
 
@@ -145,7 +147,8 @@ TEST_F(EventRoutingTest, EventTriggerEntriesAddedAtRunTime) {
     // Held, dragged past the threshold and released: the trigger takes the drag and the
     // press stays its own, so the click still comes when released over it.
     drag(7, at, at + Vector2{40, 0}, 4);  // 10 pixels a step: the first step starts the drag
-    EXPECT_EQ(log, (std::vector<std::string>{"down", "begin", "drag", "drag", "drag", "drag", "up", "click", "end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "begin", "drag", "drag", "drag", "drag", "up", "click",
+                                             "end"}));
     log.clear();
 
     EXPECT_TRUE(t->removeListener(click));
@@ -207,7 +210,8 @@ TEST_F(EventRoutingTest, PointerSourceFeedsTheFrameAndLostFingersAreCanceled) {
     EventTrigger::of(b->gameObject())->addListener(UiEventType::PointerUp, [&](PointerEventData&) { ++ups; });
     Vector2 at = centre(b->gameObject());
     std::vector<UiPointerEvent> touches;
-    ui().setPointerSource([&](std::vector<UiPointerEvent>& out) { out.insert(out.end(), touches.begin(), touches.end()); });
+    ui().setPointerSource(
+        [&](std::vector<UiPointerEvent>& out) { out.insert(out.end(), touches.begin(), touches.end()); });
 
     touches = {{0, at, UiPointerPhase::Began}};
     frame();

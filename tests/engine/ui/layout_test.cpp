@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{GridLayoutGroup::Corner::UpperLeft, TextAnchor::UpperLeft, -200 + 5 + 50, 150 - 7 - 25,
                  -200 + 5 + 50, 150 - 7 - 110 - 25},
         // Upper-right: columns mirrored, child 0 in the third column.
-        GridCase{GridLayoutGroup::Corner::UpperRight, TextAnchor::UpperLeft, -200 + 5 + 220 + 50, 150 - 7 - 25,
-                 -200 + 5 + 220 + 50, 150 - 7 - 110 - 25},
+        GridCase{GridLayoutGroup::Corner::UpperRight, TextAnchor::UpperLeft, -200 + 5 + 220 + 50,
+                 150 - 7 - 25, -200 + 5 + 220 + 50, 150 - 7 - 110 - 25},
         // Centred block: 320 x 160 of cells in 395 x 293 of room.
         GridCase{GridLayoutGroup::Corner::UpperLeft, TextAnchor::MiddleCenter, -200 + 5 + 37.5f + 50,
                  150 - 7 - 66.5f - 25, -200 + 5 + 37.5f + 50, 150 - 7 - 66.5f - 110 - 25}));

@@ -13,7 +13,7 @@
 namespace eng::testing {
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
 
     void SetUp() override { UiScreen::setSize(1280, 720); }

@@ -19,7 +19,7 @@ namespace eng::testing {
 namespace {
 
 class WidgetsTest : public UiTest {
-protected:
+  protected:
     SceneObject* canvas = nullptr;
     void SetUp() override {
         UiTest::SetUp();
@@ -159,7 +159,8 @@ TEST_F(WidgetsTest, ScrollInertiaKeepsGlidingAfterAFling) {
     sr->content->setSizeDelta({0, 3000});
     frame();
     std::vector<UiPointerEvent> touches;
-    ui().setPointerSource([&](std::vector<UiPointerEvent>& out) { out.insert(out.end(), touches.begin(), touches.end()); });
+    ui().setPointerSource(
+        [&](std::vector<UiPointerEvent>& out) { out.insert(out.end(), touches.begin(), touches.end()); });
     float y = 300;
     touches = {{0, {640, y}, UiPointerPhase::Began}};
     frame();
