@@ -157,13 +157,13 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
                 UiGraphicEntry{static_cast<Graphic*>(c), nullptr, {}, 1, true, true, false, {}});
         }
     }
+    auto& list = out[entry].graphics;
+    if (!rt && list.size() > firstGraphic) rt = RectTransform::of(o);  // a graphic always has one
     Rect own;
     if (rt) own = rt->rectIn(parentRect);
     // Groups and masks found after a graphic on the same object still apply to it.
-    auto& list = out[entry].graphics;
     for (size_t i = firstGraphic; i < list.size(); ++i) {
         UiGraphicEntry& e = list[i];
-        if (!rt) rt = RectTransform::of(o);
         e.rectTransform = rt;
         e.rect = own;
         e.alpha = st.alpha;
@@ -373,7 +373,7 @@ bool UiEventSystem::isPointerOverUi(int pointerId) const {
 
 bool UiEventSystem::pressStartedOverUi(int pointerId) const {
     auto it = pointers_.find(pointerId);
-    return it != pointers_.end() && it->second->down && it->second->pressOverUi;
+    return it != pointers_.end() && (it->second->down || it->second->ended) && it->second->pressOverUi;
 }
 
 bool UiEventSystem::current(const PointerPtr& p) const {
@@ -414,6 +414,7 @@ bool UiEventSystem::pressAt(Vector2 pixel) {
 
 void UiEventSystem::onInput() {
     updateLayout();
+    for (auto it = pointers_.begin(); it != pointers_.end();) it = it->second->ended ? pointers_.erase(it) : std::next(it);
     frame_.clear();
     if (source_) {
         source_(frame_);
@@ -449,6 +450,14 @@ void UiEventSystem::handle(const UiPointerEvent& e, bool fromSource) {
     } routing(*this);
     auto it = pointers_.find(e.id);
     PointerPtr p = it == pointers_.end() ? nullptr : it->second;
+    if (p && p->ended) {
+        // Lifted earlier this frame: a repeated end changes nothing; anything else starts afresh.
+        if (e.phase == UiPointerPhase::Ended || e.phase == UiPointerPhase::Canceled) return;
+        if (e.phase != UiPointerPhase::Began) {
+            pointers_.erase(e.id);
+            p = nullptr;
+        }
+    }
     switch (e.phase) {
         case UiPointerPhase::Began: {
             if (p && p->down) {
@@ -486,7 +495,7 @@ void UiEventSystem::handle(const UiPointerEvent& e, bool fromSource) {
             if (p->down) release(p, e.phase == UiPointerPhase::Canceled);
             if (!current(p) || e.id == kMousePointerId) return;  // the mouse stays, hovering
             setHover(p, nullptr);
-            if (current(p)) pointers_.erase(e.id);
+            if (current(p)) p->ended = true;
             break;
         }
     }
@@ -599,7 +608,6 @@ void UiEventSystem::release(const PointerPtr& p, bool canceled) {
     d.pointerPress = nullptr;
     d.pointerDrag = nullptr;
     d.rawPointerPress = nullptr;
-    p->pressOverUi = false;
 }
 
 }  // namespace eng

@@ -93,9 +93,11 @@ class UiEventSystem : public EngineSystem {
     // The pixel at the centre of a rectangle (after a layout pass).
     static Vector2 screenCenterOf(RectTransform& rect);
 
-    // True while that pointer (a finger id, or kMousePointerId) is over a raycast target.
+    // True while that pointer (a finger id, or kMousePointerId) is over a raycast
+    // target; a finger that lifted this frame answers for where it lifted.
     bool isPointerOverUi(int pointerId) const;
-    // True while that pointer is down and its press began over a raycast target.
+    // True while that pointer is down (or lifted this frame) and its press began
+    // over a raycast target: the game's touch reading can skip such fingers.
     bool pressStartedOverUi(int pointerId) const;
     // True when any interface element is under the pixel.
     bool isOverUi(Vector2 pixel);
@@ -132,6 +134,7 @@ class UiEventSystem : public EngineSystem {
         int id = 0;
         bool down = false;
         bool fromSource = false;
+        bool ended = false;  // released this frame; dropped when the next frame starts
         bool overUi = false;
         bool pressOverUi = false;
         PointerEventData data;

@@ -42,6 +42,12 @@ TEST_F(EventRoutingTest, ATapOnAButtonClicksItOnceAndEmptySpaceIsNotUi) {
     moveTo(3, at + Vector2{5, 5});
     up(3, at + Vector2{5, 5});
     EXPECT_EQ(clicks, 2);
+    // The game reading this frame's lifted finger still learns where it was; next frame it is gone.
+    EXPECT_TRUE(ui().isPointerOverUi(3));
+    EXPECT_TRUE(ui().pressStartedOverUi(3));
+    frame();
+    EXPECT_FALSE(ui().isPointerOverUi(3));
+    EXPECT_FALSE(ui().pressStartedOverUi(3));
 
     EXPECT_FALSE(ui().pressAt({50, 50}));
     down(4, {50, 50});
