@@ -123,6 +123,11 @@ void UiDrawList::build() {
             dc.planeDistance = ce.canvas->planeDistance;
             dc.firstCommand = static_cast<uint32_t>(commands.size());
             const bool screen = dc.mode != RenderMode::WorldSpace;
+            // World canvases in a row (the bars over every enemy) share one entry and batch together.
+            if (!screen && !canvases.empty() && canvases.back().mode == RenderMode::WorldSpace) {
+                dc = canvases.back();
+                canvases.pop_back();
+            }
             scratch.clear();
             items.clear();
             for (const UiGraphicEntry& ge : ce.graphics) {

@@ -8,7 +8,8 @@
 //      UiTexture (RGBA8, straight alpha, row 0 at the top; same upload rule).
 //      Upload rows in memory order: uv (0, 0) is the first row's first texel.
 //      Linear filtering, clamp to edge.
-//   2. Canvases come in drawing order. Screen canvases (overlay and camera): an
+//   2. Canvases come in drawing order (world canvases next to each other come
+//      as one entry). Screen canvases (overlay and camera): an
 //      orthographic projection over (0, 0)-(screenSize) in pixels, origin
 //      bottom-left, no depth test or write, no culling. World canvases: the main
 //      camera's view and projection, depth test on, depth write off.

@@ -414,7 +414,8 @@ bool UiEventSystem::pressAt(Vector2 pixel) {
 
 void UiEventSystem::onInput() {
     updateLayout();
-    for (auto it = pointers_.begin(); it != pointers_.end();) it = it->second->ended ? pointers_.erase(it) : std::next(it);
+    for (auto it = pointers_.begin(); it != pointers_.end();)
+        it = it->second->ended ? pointers_.erase(it) : std::next(it);
     frame_.clear();
     if (source_) {
         source_(frame_);

@@ -203,6 +203,13 @@ TEST_F(DrawingTest, CanvasesAreListedInDrawingOrder) {
     EXPECT_EQ(list.canvases[1].mode, RenderMode::ScreenSpaceCamera);
     EXPECT_EQ(list.canvases[2].sortingOrder, 0);
     EXPECT_EQ(list.canvases[3].sortingOrder, 3);
+    // A second bar over another enemy joins the first one's entry and command.
+    SceneObject* world2 = SceneObject::instantiate(world);
+    world2->transform().setPosition({3, 2, 5});
+    list.build();
+    ASSERT_EQ(list.canvases.size(), 4u);
+    EXPECT_EQ(list.canvases[0].commandCount, 1u);
+    EXPECT_EQ(list.commands[0].indexCount, 12u);
     // The world canvas stays in world units.
     const UiDrawCommand& wc = list.commands[list.canvases[0].firstCommand];
     EXPECT_NEAR(list.vertices[list.indices[wc.firstIndex]].z, 5, 1e-4f);
