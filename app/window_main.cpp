@@ -1,0 +1,30 @@
+// The windowed game: the strike executable's path when it is not asked to run headless.
+#include "app/options.h"
+#include "app/startup.h"
+#include "app/window_app.h"
+#include "content/game_setup.h"
+
+namespace app {
+
+bool tryRunWindowed(const Options& o, int& exitCode) {
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    w.gles = o.gles;
+    w.stats = o.stats;
+    w.touch = o.touch;
+    w.screenshotAfterSeconds = o.screenshotAfter;
+    w.screenshotFile = o.screenshotFile;
+    w.setup = [](eng::Engine& engine) {
+        content::installGame(engine);
+        content::startGame(engine);
+    };
+    int rc = runWindowed(w);
+    if (rc == kNoWindow) return false;
+    shutdownPlatform();
+    exitCode = rc;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// Input from SDL: keyboard, mouse motion, buttons and wheel, window focus and
+// size, quit requests, and (when asked) touch-screen fingers. Without touches
+// the input system turns the left mouse button into a finger, so the touch
+// controls work with a mouse (SDL also turns a touch screen's taps into mouse
+// events then). Escape and the phone's back button both read as "escape".
+// Positions are converted to drawable pixels with the origin at the bottom-left.
+#include <functional>
+
+#include "engine/input/input_event.h"
+
+namespace eng {
+
+class Window;
+
+class SdlInputSource : public InputSource {
+public:
+    SdlInputSource(Window& window, bool exposeTouches) : window_(window), touches_(exposeTouches) {}
+
+    void poll(std::vector<InputEvent>& out) override;
+
+    // Called with the new drawable size after the window changed size.
+    std::function<void(int width, int height)> onResize;
+    bool minimized() const { return minimized_; }
+
+private:
+    Vector2 toPixels(float x, float y) const;
+
+    Window& window_;
+    bool touches_;
+    bool minimized_ = false;
+};
+
+}  // namespace eng
