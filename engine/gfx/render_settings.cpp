@@ -13,11 +13,11 @@ SceneLook SceneLook::day() {
     l.skyHorizon = Color::hex(0xbcd7ee);
     l.skyBottom = Color::hex(0x8a8f8c);
     l.fogColor = Color::hex(0xbcd7ee);
-    l.ambientSky = Color::hex(0x9cb4d4);
-    l.ambientEquator = Color::hex(0x8c8c86);
-    l.ambientGround = Color::hex(0x5a5046);
+    l.ambientSky = Color::hex(0x7d90ad);
+    l.ambientEquator = Color::hex(0x73736e);
+    l.ambientGround = Color::hex(0x4a4239);
     l.sunColor = Color::hex(0xfff1d8);
-    l.sunIntensity = 1.0f;
+    l.sunIntensity = 0.85f;
     l.sunEuler = {50, -30, 0};
     return l;
 }
