@@ -29,7 +29,7 @@ struct Ray {
 
 // One engine with the battle map, shared by all benchmarks of a run.
 class BattleMap {
-public:
+  public:
     static BattleMap& get() {
         static BattleMap m;
         return m;
@@ -38,7 +38,7 @@ public:
     eng::SceneObject* mover() const { return mover_; }
     eng::Engine& engine() { return *engine_; }
 
-private:
+  private:
     BattleMap() {
         eng::log::setStderrLevel(eng::LogLevel::Error);
         engine_ = std::make_unique<eng::Engine>();
@@ -48,8 +48,10 @@ private:
         floor->addComponent<eng::BoxCollider>(Vector3{100, 1, 100});
         for (int i = 0; i < 1000; ++i) {
             auto* o = eng::SceneObject::create("Box");
-            Vector3 size{eng::Random::range(0.5f, 3.0f), eng::Random::range(0.5f, 4.0f), eng::Random::range(0.5f, 3.0f)};
-            o->transform().setPosition({eng::Random::range(-48.0f, 48.0f), size.y / 2, eng::Random::range(-48.0f, 48.0f)});
+            Vector3 size{eng::Random::range(0.5f, 3.0f), eng::Random::range(0.5f, 4.0f),
+                         eng::Random::range(0.5f, 3.0f)};
+            o->transform().setPosition(
+                {eng::Random::range(-48.0f, 48.0f), size.y / 2, eng::Random::range(-48.0f, 48.0f)});
             o->transform().setEulerAngles({0, eng::Random::range(0.0f, 360.0f), 0});
             o->setLayer(i % 10 == 0 ? 13 : 0);
             o->addComponent<eng::BoxCollider>(size);
@@ -60,8 +62,9 @@ private:
         for (int i = 0; i < 4096; ++i) {
             float yaw = eng::Random::range(0.0f, 6.2831853f);
             float pitch = eng::Random::range(-0.2f, 0.1f);
-            rays_.push_back({{eng::Random::range(-45.0f, 45.0f), 1.6f, eng::Random::range(-45.0f, 45.0f)},
-                             {std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)}});
+            rays_.push_back(
+                {{eng::Random::range(-45.0f, 45.0f), 1.6f, eng::Random::range(-45.0f, 45.0f)},
+                 {std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)}});
         }
         eng::Physics::syncTransforms();
     }

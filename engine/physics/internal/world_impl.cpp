@@ -399,8 +399,24 @@ void WorldImpl::addStandalone(ColliderRec& r) {
     r.inWorld = true;
 }
 
+void WorldImpl::wakeTouching(const btCollisionObject* o) {
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
+                                         : m->getBody1() == o ? m->getBody0()
+                                                              : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 void WorldImpl::removeStandalone(ColliderRec& r) {
-    if (r.inWorld && r.object) world_->removeCollisionObject(r.object.get());
+    if (r.inWorld && r.object) {
+        wakeTouching(r.object.get());  // what rested on it falls
+        world_->removeCollisionObject(r.object.get());
+    }
     r.inWorld = false;
 }
 
@@ -687,6 +703,7 @@ void WorldImpl::addBodyToWorld(BodyRec& b) {
 
 void WorldImpl::removeBodyFromWorld(BodyRec& b) {
     if (!b.inWorld) return;
+    wakeTouching(b.body.get());
     for (JointRec* j : b.joints) destroyConstraint(*j);
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -716,7 +733,10 @@ void WorldImpl::teleportBody(BodyRec& b) {
     b.body->setWorldTransform(frame);
     b.body->setInterpolationWorldTransform(frame);
     if (!b.rb->isKinematic()) b.body->activate(true);
-    if (b.inWorld) world_->updateSingleAabb(b.body.get());
+    if (b.inWorld) {
+        world_->updateSingleAabb(b.body.get());
+        wakeTouching(b.body.get());
+    }
     b.cachedWorld = b.rb->gameObject()->transform().localToWorldMatrix();
 }
 
@@ -821,6 +841,7 @@ void WorldImpl::syncTransforms() {
         if (r.object && r.inWorld) {
             r.object->setWorldTransform(colliderPose(r));
             world_->updateSingleAabb(r.object.get());
+            if (!r.body) wakeTouching(r.object.get());
         }
     }
     for (auto& bp : bodies_) {

@@ -268,6 +268,8 @@ class WorldImpl {
     btTransform colliderPose(const ColliderRec& r) const;
     void addStandalone(ColliderRec& r);
     void removeStandalone(ColliderRec& r);
+    // Wakes the moving bodies in contact with `o` (it moves or goes away).
+    void wakeTouching(const btCollisionObject* o);
     void rebuildBody(BodyRec& b);
     void addBodyToWorld(BodyRec& b);
     void removeBodyFromWorld(BodyRec& b);

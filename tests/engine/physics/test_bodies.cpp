@@ -29,6 +29,24 @@ TEST_F(BodyTest, AFallingBoxComesToRestOnTheFloorAndSleeps) {
     EXPECT_NEAR(rb->velocity().z, 2.0f, 1e-3f);
 }
 
+TEST_F(BodyTest, SleepingBodiesFallWhenWhatHeldThemUpGoes) {
+    floor();
+    auto* shelf = box("Shelf", {0, 2, 0}, {2, 0.2f, 2});
+    auto* crate = box("Crate", {0, 2.6f, 0}, {1, 1, 1});
+    auto* rb = body(crate);
+    auto* lift = box("Lift", {4, 1, 0}, {2, 0.2f, 2});
+    auto* barrel = box("Barrel", {4, 1.6f, 0}, {1, 1, 1});
+    auto* rb2 = body(barrel);
+    seconds(4.0f);
+    ASSERT_TRUE(rb->isSleeping());
+    ASSERT_TRUE(rb2->isSleeping());
+    shelf->destroy();
+    lift->transform().setPosition({4, -3, 0});  // a static collider moved away
+    seconds(1.0f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(barrel->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(BodyTest, FreeFallFollowsGravity) {
     auto* ball = sphere("Ball", {0, 100, 0}, 0.5f);
     auto* rb = body(ball);
