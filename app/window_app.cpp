@@ -21,7 +21,9 @@ namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Sleeps most of the wait and spins the last millisecond, so frames land on time.
 void waitUntil(Clock::time_point deadline) {
@@ -90,7 +92,8 @@ int runWindowed(const WindowOptions& o) {
         auto nextFrame = start;
         StatsReport report;
         bool vsyncPacing = false;
-        for (long long frame = 0; !engine.quitRequested() && (o.maxFrames < 0 || frame < o.maxFrames); ++frame) {
+        for (long long frame = 0; !engine.quitRequested() && (o.maxFrames < 0 || frame < o.maxFrames);
+             ++frame) {
             // The game asks for the cursor; the window applies it.
             if (eng::App::cursorLocked() != cursorLocked || eng::App::cursorVisible() != cursorVisible) {
                 cursorLocked = eng::App::cursorLocked();
@@ -129,11 +132,12 @@ int runWindowed(const WindowOptions& o) {
                         "static=%d merged=%d drawn=%d culled=%d particles=%d ui=%d\n",
                         engine.scenes().activeSceneName().c_str(), fps, report.stepMs / report.frames,
                         report.worstFrameMs, st.renderMs, st.drawCalls, st.triangles, st.staticBatches,
-                        st.dynamicBatches, st.renderersDrawn, st.renderersCulled, st.particles, st.interfaceDrawCalls);
+                        st.dynamicBatches, st.renderersDrawn, st.renderersCulled, st.particles,
+                        st.interfaceDrawCalls);
                     std::fflush(stdout);
                     char title[160];
-                    std::snprintf(title, sizeof(title), "%s  %.0f fps  %d draws  %d tris", o.title.c_str(), fps,
-                                  st.drawCalls, st.triangles);
+                    std::snprintf(title, sizeof(title), "%s  %.0f fps  %d draws  %d tris", o.title.c_str(),
+                                  fps, st.drawCalls, st.triangles);
                     window.setTitle(title);
                     report = {};
                     report.since = now;
@@ -142,9 +146,11 @@ int runWindowed(const WindowOptions& o) {
             // Pacing: vsync waits in swap; otherwise sleep to the target rate.
             if (!vsyncPacing) {
                 int fps = target > 0 ? target : 60;
-                nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                nextFrame +=
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
                 auto now = Clock::now();
-                if (nextFrame < now - std::chrono::milliseconds(100)) nextFrame = now;  // fell behind: do not catch up
+                if (nextFrame < now - std::chrono::milliseconds(100))
+                    nextFrame = now;  // fell behind: do not catch up
                 waitUntil(nextFrame);
             } else {
                 nextFrame = Clock::now();

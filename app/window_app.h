@@ -15,9 +15,9 @@ namespace app {
 struct WindowOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
-    bool gles = false;      // ask for OpenGL ES 3.0
-    bool stats = false;     // print frame statistics once a second
-    bool touch = false;     // expose a touch screen's fingers (else the mouse is the finger)
+    bool gles = false;                  // ask for OpenGL ES 3.0
+    bool stats = false;                 // print frame statistics once a second
+    bool touch = false;                 // expose a touch screen's fingers (else the mouse is the finger)
     float screenshotAfterSeconds = -1;  // >= 0: write screenshotFile after that much real time, then quit
     std::string screenshotFile;
     std::string title = "Veltrane Strike";

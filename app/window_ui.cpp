@@ -20,10 +20,12 @@ namespace app {
 namespace {
 // Interface texture ids live in their own range of batcher keys.
 constexpr uint64_t kUiKeys = uint64_t{0x5549} << 48;
-uint64_t key(int id) { return kUiKeys | static_cast<uint32_t>(id); }
+uint64_t key(int id) {
+    return kUiKeys | static_cast<uint32_t>(id);
+}
 
 class BatcherTarget : public eng::UiDrawTarget {
-public:
+  public:
     explicit BatcherTarget(eng::SpriteBatcher& b) : b_(b) {}
 
     void setTexture(int id, int w, int h, bool alpha8, const uint8_t* pixels) override {
@@ -54,9 +56,11 @@ public:
         verts_.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const eng::UiVertex& s = v[i];
-            verts_[i] = {{s.x, s.y}, {s.u, s.v}, {s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f}, s.z};
+            verts_[i] = {
+                {s.x, s.y}, {s.u, s.v}, {s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f}, s.z};
         }
-        b_.draw(cmd.texture >= 0 ? key(cmd.texture) : eng::SpriteBatcher::kNoTexture, verts_.data(), n, idx, ni);
+        b_.draw(cmd.texture >= 0 ? key(cmd.texture) : eng::SpriteBatcher::kNoTexture, verts_.data(), n, idx,
+                ni);
     }
     void endCanvas(const eng::UiDrawCanvas&) override {
         b_.clearScissor();
@@ -64,7 +68,7 @@ public:
         b_.setScreenView();
     }
 
-private:
+  private:
     // The flowing light reads its settings from the shared "Shader/Flowlight" material.
     static void flowlight(eng::Draw2DEffect& fx) {
         const eng::MaterialPtr m = eng::Material::shared("Shader/Flowlight");

@@ -14,7 +14,9 @@ constexpr float kProbeLift = 0.5f;
 constexpr float kLift = 0.02f;
 }  // namespace
 
-void BlobShadow::setGroundProbe(GroundProbe p) { probe() = std::move(p); }
+void BlobShadow::setGroundProbe(GroundProbe p) {
+    probe() = std::move(p);
+}
 
 BlobShadow::Placement BlobShadow::placement() const {
     Placement out;

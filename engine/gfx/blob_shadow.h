@@ -13,7 +13,7 @@ namespace eng {
 
 class BlobShadow : public Component {
     VS_COMPONENT(BlobShadow)
-public:
+  public:
     BlobShadow() = default;
     explicit BlobShadow(float r) : radius(r) {}
     BlobShadow(const BlobShadow&) = default;
@@ -39,7 +39,7 @@ public:
     void onDisable() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     template <class T>
     friend class GfxList;
     int gfxSlot_ = -1;

@@ -24,7 +24,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 std::vector<Camera*> Camera::drawOrder() {
     std::vector<Camera*> out = allCameras();
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
@@ -40,7 +41,9 @@ float Camera::aspect() const {
     return r.height > 0 && r.width > 0 ? r.width / r.height : 1.0f;
 }
 
-float Camera::fov() const { return mathf::clamp(fieldOfView, 1.0f, 179.0f); }
+float Camera::fov() const {
+    return mathf::clamp(fieldOfView, 1.0f, 179.0f);
+}
 
 Matrix4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
@@ -62,7 +65,9 @@ Vector2 Camera::screenToViewport(Vector2 px) const {
     return {r.width > 0 ? (px.x - r.x) / r.width : 0.0f, r.height > 0 ? (px.y - r.y) / r.height : 0.0f};
 }
 
-Ray Camera::screenPointToRay(Vector2 screenPx) const { return viewportPointToRay(screenToViewport(screenPx)); }
+Ray Camera::screenPointToRay(Vector2 screenPx) const {
+    return viewportPointToRay(screenToViewport(screenPx));
+}
 
 Ray Camera::viewportPointToRay(Vector2 vp) const {
     const Transform& t = transform();
@@ -133,8 +138,9 @@ void Camera::inspect(Inspector& in) {
     in("depth", depth);
     in("cullingMask", cullingMask);
     in("backgroundColor", backgroundColor);
-    in.property("clearFlags", [&] { return static_cast<int>(clearFlags); },
-                [&](int f) { clearFlags = static_cast<CameraClearFlags>(std::clamp(f, 0, 3)); });
+    in.property(
+        "clearFlags", [&] { return static_cast<int>(clearFlags); },
+        [&](int f) { clearFlags = static_cast<CameraClearFlags>(std::clamp(f, 0, 3)); });
 }
 
 }  // namespace eng

@@ -21,7 +21,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
     VS_COMPONENT(Camera)
-public:
+  public:
     Camera() = default;
     Camera(const Camera&) = default;
 
@@ -69,7 +69,7 @@ public:
     void onDisable() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     float fov() const;
     Vector2 screenToViewport(Vector2 px) const;
 };

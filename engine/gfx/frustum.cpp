@@ -5,7 +5,9 @@
 namespace eng {
 namespace {
 // Row r of a column-major matrix.
-Vector4 row(const Matrix4& m, int r) { return {m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]}; }
+Vector4 row(const Matrix4& m, int r) {
+    return {m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]};
+}
 Plane makePlane(const Vector4& a, const Vector4& b, float sign) {
     Vector4 p{a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w};
     float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);

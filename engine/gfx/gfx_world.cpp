@@ -20,7 +20,9 @@ void GfxWorld::add(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
 
-void GfxWorld::remove(Camera* c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end()); }
+void GfxWorld::remove(Camera* c) {
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end());
+}
 
 void GfxWorld::add(MeshRenderer* r) {
     if (renderers_.contains(r)) return;
@@ -34,11 +36,23 @@ void GfxWorld::remove(MeshRenderer* r) {
     if (r->isStatic()) markStaticDirty();
 }
 
-void GfxWorld::add(Light* l) { lights_.add(l); }
-void GfxWorld::remove(Light* l) { lights_.remove(l); }
-void GfxWorld::add(ParticleSystem* p) { particles_.add(p); }
-void GfxWorld::remove(ParticleSystem* p) { particles_.remove(p); }
-void GfxWorld::add(BlobShadow* s) { shadows_.add(s); }
-void GfxWorld::remove(BlobShadow* s) { shadows_.remove(s); }
+void GfxWorld::add(Light* l) {
+    lights_.add(l);
+}
+void GfxWorld::remove(Light* l) {
+    lights_.remove(l);
+}
+void GfxWorld::add(ParticleSystem* p) {
+    particles_.add(p);
+}
+void GfxWorld::remove(ParticleSystem* p) {
+    particles_.remove(p);
+}
+void GfxWorld::add(BlobShadow* s) {
+    shadows_.add(s);
+}
+void GfxWorld::remove(BlobShadow* s) {
+    shadows_.remove(s);
+}
 
 }  // namespace eng

@@ -19,7 +19,7 @@ class BlobShadow;
 // An unordered list with O(1) removal through a slot kept in the item.
 template <class T>
 class GfxList {
-public:
+  public:
     const std::vector<T*>& items() const { return items_; }
     size_t size() const { return items_.size(); }
     void add(T* t) {
@@ -39,12 +39,12 @@ public:
         return t->gfxSlot_ >= 0 && t->gfxSlot_ < static_cast<int>(items_.size()) && items_[t->gfxSlot_] == t;
     }
 
-private:
+  private:
     std::vector<T*> items_;
 };
 
 class GfxWorld : public EngineSystem {
-public:
+  public:
     // The running engine's world (created on first use), or null with no engine.
     static GfxWorld* current();
 
@@ -71,7 +71,7 @@ public:
     void add(BlobShadow* s);
     void remove(BlobShadow* s);
 
-private:
+  private:
     std::vector<Camera*> cameras_;
     GfxList<MeshRenderer> renderers_;
     GfxList<Light> lights_;

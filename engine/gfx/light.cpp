@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Vector3 Light::direction() const { return transform().forward(); }
+Vector3 Light::direction() const {
+    return transform().forward();
+}
 
 void Light::onEnable() {
     if (GfxWorld* w = GfxWorld::current()) w->add(this);

@@ -11,7 +11,7 @@ enum class LightType { Directional, Point };
 
 class Light : public Component {
     VS_COMPONENT(Light)
-public:
+  public:
     Light() = default;
     explicit Light(LightType t) : type(t) {}
     Light(const Light&) = default;
@@ -28,7 +28,7 @@ public:
     void onDisable() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     template <class T>
     friend class GfxList;
     int gfxSlot_ = -1;

@@ -12,14 +12,21 @@ uint64_t nextMaterialId() {
     static std::atomic<uint64_t> next{1};
     return next++;
 }
-Vector4 toVector(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-Color toColor(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+Vector4 toVector(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+Color toColor(const Vector4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
 }  // namespace
 
 Material::Material(ShaderPtr shader, std::string name)
-    : name_(std::move(name)), shader_(shader ? std::move(shader) : Shader::standard()), id_(nextMaterialId()) {}
+    : name_(std::move(name)),
+      shader_(shader ? std::move(shader) : Shader::standard()),
+      id_(nextMaterialId()) {}
 
-Material::Material(const std::string& shaderName, std::string name) : Material(Shader::find(shaderName), std::move(name)) {}
+Material::Material(const std::string& shaderName, std::string name)
+    : Material(Shader::find(shaderName), std::move(name)) {}
 
 Material::Material(const Material& o)
     : name_(o.name_),
@@ -76,7 +83,9 @@ int Material::getInt(std::string_view name, int fallback) const {
     return it == floats_.end() ? fallback : static_cast<int>(it->second);
 }
 
-void Material::setColor(std::string_view name, const Color& c) { setVector(name, toVector(c)); }
+void Material::setColor(std::string_view name, const Color& c) {
+    setVector(name, toVector(c));
+}
 
 Color Material::getColor(std::string_view name, const Color& fallback) const {
     auto it = vectors_.find(name);
@@ -132,7 +141,9 @@ void Material::setMainTextureOffset(Vector2 o) {
     setVector("_MainTex_ST", {st.x, st.y, o.x, o.y});
 }
 
-BlendMode Material::blend() const { return blend_ >= 0 ? static_cast<BlendMode>(blend_) : shader_->blend; }
+BlendMode Material::blend() const {
+    return blend_ >= 0 ? static_cast<BlendMode>(blend_) : shader_->blend;
+}
 
 std::vector<std::string> Material::floatNames() const {
     std::vector<std::string> out;

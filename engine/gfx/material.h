@@ -21,7 +21,7 @@ class Material;
 using MaterialPtr = std::shared_ptr<Material>;
 
 class Material {
-public:
+  public:
     // A null or unknown shader falls back to "Standard" (logged for unknown names).
     explicit Material(ShaderPtr shader = nullptr, std::string name = {});
     explicit Material(const std::string& shaderName, std::string name = {});
@@ -86,10 +86,10 @@ public:
 
     // A gradient sky for RenderSettings::skybox: "_TopColor", "_HorizonColor",
     // "_BottomColor", "_Exponent", "_SunSize", "_SunIntensity", "_Stars".
-    static MaterialPtr gradientSky(const Color& top, const Color& horizon, const Color& bottom, float stars = 0.0f,
-                                   std::string name = "Sky");
+    static MaterialPtr gradientSky(const Color& top, const Color& horizon, const Color& bottom,
+                                   float stars = 0.0f, std::string name = "Sky");
 
-private:
+  private:
     std::string name_;
     ShaderPtr shader_;
     uint64_t id_;

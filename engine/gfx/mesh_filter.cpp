@@ -9,7 +9,8 @@ namespace eng {
 void MeshFilter::setSharedMesh(MeshPtr m) {
     mesh_ = std::move(m);
     if (!gameObject()) return;
-    if (MeshRenderer* r = gameObject()->getComponent<MeshRenderer>(); r && r->isStatic() && r->isActiveAndEnabled())
+    if (MeshRenderer* r = gameObject()->getComponent<MeshRenderer>();
+        r && r->isStatic() && r->isActiveAndEnabled())
         if (GfxWorld* w = GfxWorld::current()) w->markStaticDirty();
 }
 

@@ -7,7 +7,7 @@ namespace eng {
 
 class MeshFilter : public Component {
     VS_COMPONENT(MeshFilter)
-public:
+  public:
     MeshFilter() = default;
     explicit MeshFilter(MeshPtr m) : mesh_(std::move(m)) {}
     MeshFilter(const MeshFilter&) = default;
@@ -19,7 +19,7 @@ public:
 
     void inspect(Inspector& in) override;
 
-private:
+  private:
     MeshPtr mesh_;
 };
 

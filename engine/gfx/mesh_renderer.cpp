@@ -68,10 +68,12 @@ void MeshRenderer::inspect(Inspector& in) {
     in("castShadows", castShadows);
     in("receiveShadows", receiveShadows);
     in("lightmapIndex", lightmapIndex);
-    in.property("isStatic", [&] { return static_; }, [&](bool b) { setStatic(b); });
+    in.property(
+        "isStatic", [&] { return static_; }, [&](bool b) { setStatic(b); });
     in.readOnly("material", material_ ? material_->name() : std::string());
-    in.property("color", [&] { return material_ ? material_->color() : Color::white(); },
-                [&](Color c) { material().setColor(c); });
+    in.property(
+        "color", [&] { return material_ ? material_->color() : Color::white(); },
+        [&](Color c) { material().setColor(c); });
 }
 
 }  // namespace eng

@@ -16,7 +16,7 @@ class MeshFilter;
 
 class MeshRenderer : public Component {
     VS_COMPONENT(MeshRenderer)
-public:
+  public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialPtr m) : material_(std::move(m)) {}
     MeshRenderer(const MeshRenderer& o);
@@ -50,7 +50,7 @@ public:
     void onDisable() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     template <class T>
     friend class GfxList;
     MaterialPtr material_;

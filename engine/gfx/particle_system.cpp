@@ -162,7 +162,8 @@ void ParticleSystem::emitOne(float scale, const Matrix4& toSim) {
             break;
         }
         case ParticleShape::Box:
-            pos = {(random01() - 0.5f) * boxSize.x, (random01() - 0.5f) * boxSize.y, (random01() - 0.5f) * boxSize.z};
+            pos = {(random01() - 0.5f) * boxSize.x, (random01() - 0.5f) * boxSize.y,
+                   (random01() - 0.5f) * boxSize.z};
             break;
     }
     Particle p;
@@ -183,7 +184,8 @@ void ParticleSystem::simulate(float dt) {
     dt *= std::max(simulationSpeed, 0.0f);
     // Move and age the living particles.
     Vector3 gravity{0, -kGravity * gravityModifier, 0};
-    if (simulationSpace == ParticleSpace::Local && gameObject()) gravity = transform().rotation().inverse() * gravity;
+    if (simulationSpace == ParticleSpace::Local && gameObject())
+        gravity = transform().rotation().inverse() * gravity;
     float keep = std::max(0.0f, 1.0f - drag * dt);
     size_t w = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
@@ -252,7 +254,9 @@ void ParticleSystem::onDisable() {
     playing_ = emitting_ = paused_ = false;
 }
 
-void ParticleSystem::onFrame() { simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::onFrame() {
+    simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void ParticleSystem::inspect(Inspector& in) {
     in("duration", duration);

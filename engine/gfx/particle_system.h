@@ -51,7 +51,7 @@ struct Particle {
 
 class ParticleSystem : public Component {
     VS_COMPONENT(ParticleSystem)
-public:
+  public:
     ParticleSystem() = default;
     ParticleSystem(const ParticleSystem& o);
 
@@ -124,7 +124,7 @@ public:
     void onFrame() override;
     void inspect(Inspector& in) override;
 
-private:
+  private:
     template <class T>
     friend class GfxList;
     void emitOne(float scale, const Matrix4& toSim);

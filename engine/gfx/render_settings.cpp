@@ -40,7 +40,9 @@ SceneLook SceneLook::night() {
     return l;
 }
 
-RenderSettings& RenderSettings::get() { return Engine::get().system<RenderSettings>(); }
+RenderSettings& RenderSettings::get() {
+    return Engine::get().system<RenderSettings>();
+}
 
 void RenderSettings::applyLook(const SceneLook& look, bool isNight) {
     skybox = Material::gradientSky(look.skyTop, look.skyHorizon, look.skyBottom, look.stars,

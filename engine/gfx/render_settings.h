@@ -42,7 +42,7 @@ struct SceneLook {
 };
 
 class RenderSettings : public EngineSystem {
-public:
+  public:
     // The running engine's settings (created on first use).
     static RenderSettings& get();
 

@@ -9,8 +9,12 @@ int g_height = Screen::kDefaultHeight;
 float g_dpi = 96.0f;
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() {
+    return g_width;
+}
+int Screen::height() {
+    return g_height;
+}
 
 void Screen::setResolution(int width, int height) {
     if (width < 1 || height < 1) {
@@ -21,7 +25,9 @@ void Screen::setResolution(int width, int height) {
     g_height = height;
 }
 
-float Screen::dpi() { return g_dpi; }
+float Screen::dpi() {
+    return g_dpi;
+}
 void Screen::setDpi(float dpi) {
     if (dpi > 0) g_dpi = dpi;
 }

@@ -7,7 +7,7 @@
 namespace eng {
 
 class Screen {
-public:
+  public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
 

@@ -8,8 +8,8 @@
 
 namespace eng {
 namespace {
-Shader make(const char* name, ShaderKind kind, int queue = RenderQueue::Geometry, BlendMode blend = BlendMode::Opaque,
-            bool cull = true, bool fog = true) {
+Shader make(const char* name, ShaderKind kind, int queue = RenderQueue::Geometry,
+            BlendMode blend = BlendMode::Opaque, bool cull = true, bool fog = true) {
     Shader s;
     s.name = name;
     s.kind = kind;
@@ -29,18 +29,23 @@ std::map<std::string, ShaderPtr>& table() {
             make("Low Poly/Flat", ShaderKind::Lit),
             make("Low Poly/Double Sided", ShaderKind::Lit, RenderQueue::Geometry, BlendMode::Opaque, false),
             make("Legacy Shaders/Diffuse", ShaderKind::Lit),
-            make("Legacy Shaders/Transparent/Diffuse", ShaderKind::Lit, RenderQueue::Transparent, BlendMode::Alpha),
+            make("Legacy Shaders/Transparent/Diffuse", ShaderKind::Lit, RenderQueue::Transparent,
+                 BlendMode::Alpha),
             make("Custom/moveLight 1", ShaderKind::Lit),
             make("Unlit/Color", ShaderKind::Unlit),
             make("Unlit/Texture", ShaderKind::Unlit),
             make("Unlit/Transparent", ShaderKind::Unlit, RenderQueue::Transparent, BlendMode::Alpha, false),
-            make("Unlit/Additive", ShaderKind::Unlit, RenderQueue::Transparent, BlendMode::Additive, false, false),
-            make("Particles/Additive", ShaderKind::Particle, RenderQueue::Transparent, BlendMode::Additive, false,
+            make("Unlit/Additive", ShaderKind::Unlit, RenderQueue::Transparent, BlendMode::Additive, false,
                  false),
-            make("Particles/Alpha Blended", ShaderKind::Particle, RenderQueue::Transparent, BlendMode::Alpha, false),
-            make("Skybox/Gradient", ShaderKind::Sky, RenderQueue::Background, BlendMode::Opaque, false, false),
+            make("Particles/Additive", ShaderKind::Particle, RenderQueue::Transparent, BlendMode::Additive,
+                 false, false),
+            make("Particles/Alpha Blended", ShaderKind::Particle, RenderQueue::Transparent, BlendMode::Alpha,
+                 false),
+            make("Skybox/Gradient", ShaderKind::Sky, RenderQueue::Background, BlendMode::Opaque, false,
+                 false),
             make("UI/Default", ShaderKind::UI, RenderQueue::Transparent, BlendMode::Alpha, false, false),
-            make("Shader/Flowlight", ShaderKind::Flowlight, RenderQueue::Transparent, BlendMode::Alpha, false, false),
+            make("Shader/Flowlight", ShaderKind::Flowlight, RenderQueue::Transparent, BlendMode::Alpha, false,
+                 false),
         };
         for (const Shader& s : builtins) m[s.name] = std::make_shared<const Shader>(s);
         return m;

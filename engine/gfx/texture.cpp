@@ -6,7 +6,9 @@
 namespace eng {
 namespace {
 constexpr int kMaxSize = 8192;
-uint8_t toByte(float v) { return static_cast<uint8_t>(mathf::clamp01(v) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(mathf::clamp01(v) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format, std::string name)
@@ -44,7 +46,8 @@ Color Texture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
     size_t i = (static_cast<size_t>(y) * width_ + x) * bytesPerPixel();
     if (format_ == TextureFormat::RGBA8)
-        return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
+        return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f,
+                pixels_[i + 3] / 255.0f};
     return {1, 1, 1, pixels_[i] / 255.0f};
 }
 
@@ -66,12 +69,15 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* src, int s
     if (x0 >= x1 || y0 >= y1) return;
     for (int row = y0; row < y1; ++row) {
         const uint8_t* s = src + static_cast<size_t>(row - y) * srcStride + static_cast<size_t>(x0 - x) * bpp;
-        std::memcpy(&pixels_[(static_cast<size_t>(row) * width_ + x0) * bpp], s, static_cast<size_t>(x1 - x0) * bpp);
+        std::memcpy(&pixels_[(static_cast<size_t>(row) * width_ + x0) * bpp], s,
+                    static_cast<size_t>(x1 - x0) * bpp);
     }
     markDirty({x0, y0, x1 - x0, y1 - y0});
 }
 
-void Texture::markDirty() { markDirty({0, 0, width_, height_}); }
+void Texture::markDirty() {
+    markDirty({0, 0, width_, height_});
+}
 
 void Texture::markDirty(const TextureRect& r) {
     ++version_;

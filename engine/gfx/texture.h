@@ -22,7 +22,7 @@ struct TextureRect {
 };
 
 class Texture {
-public:
+  public:
     // Sizes are kept within [1, 8192]; the pixels start transparent black.
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8, std::string name = {});
     Texture(const Texture&) = delete;
@@ -63,7 +63,7 @@ public:
     // A 1 x 1 white texture, shared.
     static const std::shared_ptr<Texture>& white();
 
-private:
+  private:
     std::string name_;
     int width_, height_;
     TextureFormat format_;

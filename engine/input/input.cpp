@@ -6,7 +6,9 @@
 
 namespace eng {
 namespace {
-InputSystem* sys() { return InputSystem::current(); }
+InputSystem* sys() {
+    return InputSystem::current();
+}
 
 void queue(InputEvent e) {
     if (InputSystem* s = sys())
@@ -35,7 +37,9 @@ std::vector<Touch> Input::touches() {
     return s ? s->touches() : std::vector<Touch>{};
 }
 
-bool Input::touchSupported() { return true; }
+bool Input::touchSupported() {
+    return true;
+}
 
 Vector3 Input::mousePosition() {
     InputSystem* s = sys();
@@ -47,29 +51,63 @@ Vector2 Input::mouseScrollDelta() {
     return s ? s->mouseScrollDelta() : Vector2{};
 }
 
-bool Input::getMouseButton(int b) { return sys() && sys()->mouseButton(b); }
-bool Input::getMouseButtonDown(int b) { return sys() && sys()->mouseButtonDown(b); }
-bool Input::getMouseButtonUp(int b) { return sys() && sys()->mouseButtonUp(b); }
-bool Input::mousePresent() { return sys() && sys()->mousePresent(); }
+bool Input::getMouseButton(int b) {
+    return sys() && sys()->mouseButton(b);
+}
+bool Input::getMouseButtonDown(int b) {
+    return sys() && sys()->mouseButtonDown(b);
+}
+bool Input::getMouseButtonUp(int b) {
+    return sys() && sys()->mouseButtonUp(b);
+}
+bool Input::mousePresent() {
+    return sys() && sys()->mousePresent();
+}
 
-bool Input::getKey(const std::string& name) { return sys() && sys()->key(normalizeKeyName(name)); }
-bool Input::getKeyDown(const std::string& name) { return sys() && sys()->keyDown(normalizeKeyName(name)); }
-bool Input::getKeyUp(const std::string& name) { return sys() && sys()->keyUp(normalizeKeyName(name)); }
-bool Input::anyKey() { return sys() && sys()->anyKey(); }
-bool Input::anyKeyDown() { return sys() && sys()->anyKeyDown(); }
+bool Input::getKey(const std::string& name) {
+    return sys() && sys()->key(normalizeKeyName(name));
+}
+bool Input::getKeyDown(const std::string& name) {
+    return sys() && sys()->keyDown(normalizeKeyName(name));
+}
+bool Input::getKeyUp(const std::string& name) {
+    return sys() && sys()->keyUp(normalizeKeyName(name));
+}
+bool Input::anyKey() {
+    return sys() && sys()->anyKey();
+}
+bool Input::anyKeyDown() {
+    return sys() && sys()->anyKeyDown();
+}
 
-float Input::getAxis(const std::string& name) { return sys() ? sys()->axis(name, false) : 0.0f; }
-float Input::getAxisRaw(const std::string& name) { return sys() ? sys()->axis(name, true) : 0.0f; }
-bool Input::getButton(const std::string& name) { return sys() && sys()->button(name); }
-bool Input::getButtonDown(const std::string& name) { return sys() && sys()->buttonDown(name); }
-bool Input::getButtonUp(const std::string& name) { return sys() && sys()->buttonUp(name); }
+float Input::getAxis(const std::string& name) {
+    return sys() ? sys()->axis(name, false) : 0.0f;
+}
+float Input::getAxisRaw(const std::string& name) {
+    return sys() ? sys()->axis(name, true) : 0.0f;
+}
+bool Input::getButton(const std::string& name) {
+    return sys() && sys()->button(name);
+}
+bool Input::getButtonDown(const std::string& name) {
+    return sys() && sys()->buttonDown(name);
+}
+bool Input::getButtonUp(const std::string& name) {
+    return sys() && sys()->buttonUp(name);
+}
 void Input::resetInputAxes() {
     if (InputSystem* s = sys()) s->resetAxes();
 }
 
-bool Input::focusLost() { return sys() && sys()->focusLost(); }
-bool Input::focusGained() { return sys() && sys()->focusGained(); }
-bool Input::hasFocus() { return !sys() || sys()->hasFocus(); }
+bool Input::focusLost() {
+    return sys() && sys()->focusLost();
+}
+bool Input::focusGained() {
+    return sys() && sys()->focusGained();
+}
+bool Input::hasFocus() {
+    return !sys() || sys()->hasFocus();
+}
 
 void Input::injectTouch(int finger, TouchPhase phase, float x, float y) {
     InputEvent e;
@@ -77,11 +115,19 @@ void Input::injectTouch(int finger, TouchPhase phase, float x, float y) {
     e.finger = finger;
     e.position = {x, y};
     switch (phase) {
-        case TouchPhase::Began: e.type = InputEvent::Type::TouchDown; break;
+        case TouchPhase::Began:
+            e.type = InputEvent::Type::TouchDown;
+            break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: e.type = InputEvent::Type::TouchMove; break;
-        case TouchPhase::Ended: e.type = InputEvent::Type::TouchUp; break;
-        case TouchPhase::Canceled: e.type = InputEvent::Type::TouchCancel; break;
+        case TouchPhase::Stationary:
+            e.type = InputEvent::Type::TouchMove;
+            break;
+        case TouchPhase::Ended:
+            e.type = InputEvent::Type::TouchUp;
+            break;
+        case TouchPhase::Canceled:
+            e.type = InputEvent::Type::TouchCancel;
+            break;
     }
     queue(e);
 }

@@ -12,7 +12,7 @@
 namespace eng {
 
 class Input {
-public:
+  public:
     static int touchCount();
     // The touch at `index` in this frame's list; out of range gives a logged
     // error and a Canceled touch with fingerId -1.

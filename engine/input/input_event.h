@@ -44,7 +44,7 @@ struct InputEvent {
 
 // A producer of raw events, polled once per frame before the record is made.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     virtual void poll(std::vector<InputEvent>& out) = 0;
 };

@@ -105,7 +105,9 @@ std::vector<AxisBinding> InputMap::defaults() {
     return t;
 }
 
-const std::vector<AxisBinding>& InputMap::bindings() { return table(); }
+const std::vector<AxisBinding>& InputMap::bindings() {
+    return table();
+}
 
 void InputMap::setBindings(std::vector<AxisBinding> b) {
     for (AxisBinding& a : b) {

@@ -25,7 +25,7 @@ struct AxisBinding {
 };
 
 class InputMap {
-public:
+  public:
     static const std::vector<AxisBinding>& bindings();
     static void setBindings(std::vector<AxisBinding> b);
     // The standard table: "Horizontal", "Vertical", "Mouse X", "Mouse Y",

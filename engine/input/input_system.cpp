@@ -12,11 +12,16 @@ namespace eng {
 
 const char* touchPhaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
@@ -32,7 +37,9 @@ int InputSystem::addFocusListener(std::function<void(bool)> f) {
     return id;
 }
 
-void InputSystem::removeFocusListener(int id) { focusListeners_.erase(id); }
+void InputSystem::removeFocusListener(int id) {
+    focusListeners_.erase(id);
+}
 
 void InputSystem::onInput() {
     now_ = Time::realtimeSinceStartup();
@@ -51,7 +58,8 @@ void InputSystem::onInput() {
         Touch& tc = t.touch;
         if (tc.phase != TouchPhase::Began) {
             tc.deltaPosition = tc.position - t.frameStart;
-            if (tc.phase == TouchPhase::Moved && tc.deltaPosition == Vector2{}) tc.phase = TouchPhase::Stationary;
+            if (tc.phase == TouchPhase::Moved && tc.deltaPosition == Vector2{})
+                tc.phase = TouchPhase::Stationary;
         }
         bool changed = tc.phase != TouchPhase::Stationary;
         if (changed) {
@@ -203,7 +211,8 @@ void InputSystem::touchDown(const InputEvent& e, std::vector<InputEvent>& later)
     tc.position = tc.rawPosition = e.position;
     tc.phase = TouchPhase::Began;
     tc.type = e.origin == TouchOrigin::Mouse ? TouchType::Mouse : TouchType::Direct;
-    bool again = now_ - lastTapTime_ <= multiTapTime && Vector2::distance(e.position, lastTapPos_) <= multiTapDistance;
+    bool again =
+        now_ - lastTapTime_ <= multiTapTime && Vector2::distance(e.position, lastTapPos_) <= multiTapDistance;
     tc.tapCount = again ? lastTapCount_ + 1 : 1;
     s.frameStart = e.position;
     s.lastChange = now_;
@@ -332,9 +341,15 @@ float InputSystem::axis(const std::string& name, bool raw) const {
                     if (std::fabs(v) < b.dead) v = 0;
                 }
                 break;
-            case AxisSource::MouseX: v = mouseDelta_.x * b.sensitivity; break;
-            case AxisSource::MouseY: v = mouseDelta_.y * b.sensitivity; break;
-            case AxisSource::MouseWheel: v = wheel_.y * b.sensitivity; break;
+            case AxisSource::MouseX:
+                v = mouseDelta_.x * b.sensitivity;
+                break;
+            case AxisSource::MouseY:
+                v = mouseDelta_.y * b.sensitivity;
+                break;
+            case AxisSource::MouseWheel:
+                v = wheel_.y * b.sensitivity;
+                break;
             case AxisSource::Joystick: {
                 float j = b.joystickAxis >= 0 && b.joystickAxis < 8 ? joystick_[b.joystickAxis] : 0.0f;
                 v = std::fabs(j) < b.dead ? 0.0f : j * b.sensitivity;

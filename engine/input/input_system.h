@@ -25,7 +25,7 @@
 namespace eng {
 
 class InputSystem : public EngineSystem {
-public:
+  public:
     static constexpr int kOrder = -1000;
     // The running engine's input (created on first use), or null with no engine.
     static InputSystem* current();
@@ -76,7 +76,7 @@ public:
     // A joystick axis value in [-1, 1] (no joystick source yet; scripts may set one).
     void setJoystickAxis(int axis, float v);
 
-private:
+  private:
     struct TouchState {
         Touch touch;
         TouchOrigin origin = TouchOrigin::Scripted;

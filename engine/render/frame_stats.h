@@ -7,9 +7,9 @@ struct FrameStats {
     int triangles = 0;
     int vertices = 0;
     int cameras = 0;
-    int staticBatches = 0;     // static batch draws
-    int dynamicBatches = 0;    // draws of merged small moving meshes
-    int renderersDrawn = 0;    // mesh renderers that passed culling (per camera)
+    int staticBatches = 0;   // static batch draws
+    int dynamicBatches = 0;  // draws of merged small moving meshes
+    int renderersDrawn = 0;  // mesh renderers that passed culling (per camera)
     int renderersCulled = 0;
     int particles = 0;
     int interfaceDrawCalls = 0;

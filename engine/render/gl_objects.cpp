@@ -7,8 +7,8 @@
 namespace eng::render_detail {
 namespace {
 GLuint compile(GLenum type, const char* name, const char* source, bool gles) {
-    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                              : "#version 330 core\n";
+    const char* header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     const char* parts[2] = {header, source};
     GLuint s = glCreateShader(type);
     glShaderSource(s, 2, parts, nullptr);
@@ -49,7 +49,8 @@ bool Program::build(const char* name, const char* vertex, const char* fragment, 
         char buf[2048];
         GLsizei n = 0;
         glGetProgramInfoLog(p, sizeof(buf), &n, buf);
-        log::error("renderer: the ", name, " program does not link: ", std::string(buf, static_cast<size_t>(n)));
+        log::error("renderer: the ", name,
+                   " program does not link: ", std::string(buf, static_cast<size_t>(n)));
         glDeleteProgram(p);
         return false;
     }
@@ -133,12 +134,15 @@ void GpuBuffers::upload(const void* vertices, size_t vertexBytes, const uint32_t
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), indices, usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)), indices,
+                 usage);
     glBindVertexArray(0);
     indexCount_ = indexCount;
 }
 
-void GpuBuffers::draw(GLenum mode) const { drawRange(0, indexCount_, mode); }
+void GpuBuffers::draw(GLenum mode) const {
+    drawRange(0, indexCount_, mode);
+}
 
 void GpuBuffers::drawRange(size_t first, size_t count, GLenum mode) const {
     if (!vao_ || count == 0) return;

@@ -129,7 +129,8 @@ const MaterialPtr& defaultMaterial() {
     return m;
 }
 const MaterialPtr& defaultParticleMaterial() {
-    static const MaterialPtr m = std::make_shared<Material>(Shader::find("Particles/Alpha Blended"), "Default-Particle");
+    static const MaterialPtr m =
+        std::make_shared<Material>(Shader::find("Particles/Alpha Blended"), "Default-Particle");
     return m;
 }
 }  // namespace
@@ -194,7 +195,9 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>(*this)) {}
 
-Renderer::~Renderer() { detach(); }
+Renderer::~Renderer() {
+    detach();
+}
 
 bool Renderer::attach(Window& window) {
     detach();
@@ -218,7 +221,9 @@ void Renderer::detach() {
     impl_->window = nullptr;
 }
 
-bool Renderer::attached() const { return impl_->window != nullptr; }
+bool Renderer::attached() const {
+    return impl_->window != nullptr;
+}
 
 bool Renderer::Impl::build() {
     if (!mesh.build("mesh", kMeshVertex, kMeshFragment, gles)) return false;
@@ -267,7 +272,8 @@ void Renderer::setOverlayDrawer(OverlayDrawer drawer) {
     auto& d = impl_->drawers;
     d.erase(std::remove_if(d.begin(), d.end(), [](const Impl::Drawer& x) { return x.id == 0; }), d.end());
     if (drawer) d.push_back({0, 0, std::move(drawer)});
-    std::stable_sort(d.begin(), d.end(), [](const Impl::Drawer& a, const Impl::Drawer& b) { return a.order < b.order; });
+    std::stable_sort(d.begin(), d.end(),
+                     [](const Impl::Drawer& a, const Impl::Drawer& b) { return a.order < b.order; });
 }
 
 void Renderer::setOverlayDrawer(std::function<void(int, int)> drawer) {
@@ -291,9 +297,13 @@ void Renderer::removeOverlayDrawer(int id) {
     d.erase(std::remove_if(d.begin(), d.end(), [id](const Impl::Drawer& x) { return x.id == id; }), d.end());
 }
 
-SpriteBatcher& Renderer::sprites() { return impl_->sprites; }
+SpriteBatcher& Renderer::sprites() {
+    return impl_->sprites;
+}
 
-const FrameStats& Renderer::stats() const { return impl_->stats; }
+const FrameStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 Image Renderer::capture() {
     Image img;
@@ -343,7 +353,8 @@ LocalMesh* Renderer::Impl::localMesh(const MeshPtr& m) {
     lm.uploaded = false;
     const size_t n = m->positions.size();
     lm.vertices.resize(n);
-    bool haveNormals = m->normals.size() == n, haveColors = m->colors.size() == n, haveUvs = m->uvs.size() == n;
+    bool haveNormals = m->normals.size() == n, haveColors = m->colors.size() == n,
+         haveUvs = m->uvs.size() == n;
     for (size_t i = 0; i < n; ++i) {
         MeshVertex& v = lm.vertices[i];
         const Vector3& p = m->positions[i];
@@ -375,7 +386,8 @@ LocalMesh* Renderer::Impl::localMesh(const MeshPtr& m) {
         lm.indices.insert(lm.indices.end(), {a, b, c});
         if (!haveNormals) {
             // Flat normals from the winding (clockwise seen from the front).
-            Vector3 fn = Vector3::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]).normalized();
+            Vector3 fn = Vector3::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a])
+                             .normalized();
             for (uint32_t k : {a, b, c}) {
                 lm.vertices[k].normal[0] = fn.x;
                 lm.vertices[k].normal[1] = fn.y;
@@ -383,7 +395,9 @@ LocalMesh* Renderer::Impl::localMesh(const MeshPtr& m) {
             }
         }
     }
-    if (dropped) log::error("renderer: mesh \"", m->name, "\" has ", dropped, " triangles with bad indices; not drawn");
+    if (dropped)
+        log::error("renderer: mesh \"", m->name, "\" has ", dropped,
+                   " triangles with bad indices; not drawn");
     return lm.indices.empty() ? nullptr : &lm;
 }
 
@@ -400,12 +414,13 @@ GLuint Renderer::Impl::textureFor(const TexturePtr& t) {
     const TextureRect& d = t->dirtyRect();
     if (!fresh && g.width == t->width() && g.height == t->height() && g.format == t->format() && !d.empty()) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width());
-        const uint8_t* start = t->pixels().data() + (static_cast<size_t>(d.y) * t->width() + d.x) * t->bytesPerPixel();
+        const uint8_t* start =
+            t->pixels().data() + (static_cast<size_t>(d.y) * t->width() + d.x) * t->bytesPerPixel();
         glTexSubImage2D(GL_TEXTURE_2D, 0, d.x, d.y, d.width, d.height, fmt, GL_UNSIGNED_BYTE, start);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t->width(), t->height(), 0, fmt, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t->width(), t->height(), 0, fmt,
+                     GL_UNSIGNED_BYTE, t->pixels().data());
     }
     GLint filter = t->filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint wrap = t->wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -463,10 +478,12 @@ void Renderer::Impl::rebuildStatics(GfxWorld& world) {
         LocalMesh* lm = localMesh(r->mesh());
         if (!lm) continue;
         Bounds b = r->bounds();
-        int cx = static_cast<int>(std::floor(b.center.x / cell)), cz = static_cast<int>(std::floor(b.center.z / cell));
+        int cx = static_cast<int>(std::floor(b.center.x / cell)),
+            cz = static_cast<int>(std::floor(b.center.z / cell));
         int layer = r->gameObject()->layer();
         std::string key = std::to_string(mat->id()) + "/" + std::to_string(layer) + "/" +
-                          std::to_string(r->lightmapIndex) + "/" + std::to_string(cx) + "/" + std::to_string(cz);
+                          std::to_string(r->lightmapIndex) + "/" + std::to_string(cx) + "/" +
+                          std::to_string(cz);
         auto [it, added] = byKey.emplace(key, groups.size());
         if (added) {
             groups.emplace_back();
@@ -505,8 +522,8 @@ void Renderer::Impl::rebuildStatics(GfxWorld& world) {
     for (Group& g : groups) {
         StaticBatch& b = g.batch;
         b.gpu.create(VertexFormat::Mesh);
-        b.gpu.upload(g.vertices.data(), g.vertices.size() * sizeof(MeshVertex), g.indices.data(), g.indices.size(),
-                     false);
+        b.gpu.upload(g.vertices.data(), g.vertices.size() * sizeof(MeshVertex), g.indices.data(),
+                     g.indices.size(), false);
         b.vertices = g.vertices.size();
         b.triangles = g.indices.size() / 3;
         statics.push_back(std::move(b));
@@ -597,7 +614,10 @@ void Renderer::Impl::applyMaterial(const Material& m, const Color& tint) {
     float strength = speed != 0 && width > 0 ? m.getFloat("_LightStrength", 0.6f) : 0.0f;
     mesh.set("u_shine", Vector4{speed, width, Time::time(), strength});
     const RenderSettings& s = RenderSettings::get();
-    mesh.set("u_fogMode", s.fog && sh.fog ? (s.fogMode == FogMode::Linear ? 1 : (s.fogMode == FogMode::Exponential ? 2 : 3)) : 0);
+    mesh.set("u_fogMode",
+             s.fog && sh.fog
+                 ? (s.fogMode == FogMode::Linear ? 1 : (s.fogMode == FogMode::Exponential ? 2 : 3))
+                 : 0);
     if (m.cullBackFaces())
         glEnable(GL_CULL_FACE);
     else
@@ -661,7 +681,8 @@ void Renderer::Impl::renderCamera(Camera& cam) {
         points.push_back({p, l->range, l->color * l->intensity});
     }
     std::sort(points.begin(), points.end(), [&](const PointLight& a, const PointLight& b) {
-        return Vector3::distance(a.position, v.position) - a.range < Vector3::distance(b.position, v.position) - b.range;
+        return Vector3::distance(a.position, v.position) - a.range <
+               Vector3::distance(b.position, v.position) - b.range;
     });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
 
@@ -775,7 +796,9 @@ void Renderer::Impl::renderCamera(Camera& cam) {
             MeshRenderer* r = t.renderer;
             const MaterialPtr& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial();
             LocalMesh* lm = localMesh(r->mesh());
-            if (lm) drawSingle(*lm, r->transform().localToWorldMatrix(), *mat, settings.lightmapTint(r->lightmapIndex));
+            if (lm)
+                drawSingle(*lm, r->transform().localToWorldMatrix(), *mat,
+                           settings.lightmapTint(r->lightmapIndex));
         }
         glDepthMask(GL_TRUE);
     }
@@ -835,8 +858,8 @@ void Renderer::Impl::appendToBucket(Bucket& b, const LocalMesh& lm, const Matrix
 void Renderer::Impl::drawBucket(Bucket& b, bool dynamicBatch) {
     if (b.indices.empty() || !b.material) return;
     applyMaterial(*b.material, b.tint);
-    meshStream.upload(b.vertices.data(), b.vertices.size() * sizeof(MeshVertex), b.indices.data(), b.indices.size(),
-                      true);
+    meshStream.upload(b.vertices.data(), b.vertices.size() * sizeof(MeshVertex), b.indices.data(),
+                      b.indices.size(), true);
     meshStream.draw();
     count(b.indices.size(), b.vertices.size());
     if (dynamicBatch) ++stats.dynamicBatches;
@@ -871,9 +894,10 @@ void Renderer::Impl::drawShadows(const View& v, GfxWorld& world) {
         uint8_t a = toByte(p.alpha);
         const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
         for (const auto& c : corners)
-            billboardVertices.push_back({{p.center.x + c[0] * p.radius, p.center.y, p.center.z + c[1] * p.radius},
-                                         {(c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f},
-                                         {0, 0, 0, a}});
+            billboardVertices.push_back(
+                {{p.center.x + c[0] * p.radius, p.center.y, p.center.z + c[1] * p.radius},
+                 {(c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f},
+                 {0, 0, 0, a}});
         billboardIndices.insert(billboardIndices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
     }
     if (billboardIndices.empty()) return;
@@ -902,7 +926,8 @@ void Renderer::Impl::drawParticles(const View& v, GfxWorld& world) {
     size_t used = 0;
     for (ParticleSystem* ps : world.particleSystems()) {
         SceneObject* o = ps->gameObject();
-        if (!o || !ps->rendererEnabled || ps->particleCount() == 0 || !v.camera->seesLayer(o->layer())) continue;
+        if (!o || !ps->rendererEnabled || ps->particleCount() == 0 || !v.camera->seesLayer(o->layer()))
+            continue;
         Matrix4 toWorld = ps->simulationToWorld();
         const Material* mat = ps->material ? ps->material.get() : defaultParticleMaterial().get();
         auto [it, added] = index.emplace(mat, used);
@@ -965,10 +990,12 @@ void Renderer::Impl::drawParticles(const View& v, GfxWorld& world) {
             const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
             for (const auto& k : corners) {
                 Vector3 p = q.position + ax * k[0] + ay * k[1];
-                billboardVertices.push_back(
-                    {{p.x, p.y, p.z}, {(k[0] + 1) * 0.5f, (1 - k[1]) * 0.5f}, {col[0], col[1], col[2], col[3]}});
+                billboardVertices.push_back({{p.x, p.y, p.z},
+                                             {(k[0] + 1) * 0.5f, (1 - k[1]) * 0.5f},
+                                             {col[0], col[1], col[2], col[3]}});
             }
-            billboardIndices.insert(billboardIndices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+            billboardIndices.insert(billboardIndices.end(),
+                                    {base, base + 1, base + 2, base + 2, base + 3, base});
         }
         stats.particles += static_cast<int>(b.quads.size());
         GLuint tex = textureFor(m.mainTexture());

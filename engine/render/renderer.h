@@ -23,7 +23,7 @@ namespace eng {
 class Window;
 
 class Renderer : public EngineSystem {
-public:
+  public:
     static constexpr int kOrder = 1000;
     // Draws the interface: called last in every frame with the screen size in pixels.
     using OverlayDrawer = std::function<void(SpriteBatcher& sprites, int width, int height)>;
@@ -64,7 +64,7 @@ public:
     float staticCellSize = 48.0f;
     bool enabled = true;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

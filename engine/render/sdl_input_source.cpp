@@ -110,12 +110,13 @@ void SdlInputSource::poll(std::vector<InputEvent>& out) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (!touches_) break;
-                e.type = ev.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
-                         : ev.type == SDL_FINGERUP   ? InputEvent::Type::TouchUp
-                                                     : InputEvent::Type::TouchMove;
+                e.type = ev.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
+                         : ev.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
+                                                   : InputEvent::Type::TouchMove;
                 e.origin = TouchOrigin::Device;
                 e.finger = static_cast<int64_t>(ev.tfinger.fingerId);
-                float dw = static_cast<float>(window_.drawableWidth()), dh = static_cast<float>(window_.drawableHeight());
+                float dw = static_cast<float>(window_.drawableWidth()),
+                      dh = static_cast<float>(window_.drawableHeight());
                 e.position = {ev.tfinger.x * dw, (1.0f - ev.tfinger.y) * dh};
                 out.push_back(e);
                 break;

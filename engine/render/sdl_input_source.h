@@ -14,7 +14,7 @@ namespace eng {
 class Window;
 
 class SdlInputSource : public InputSource {
-public:
+  public:
     SdlInputSource(Window& window, bool exposeTouches) : window_(window), touches_(exposeTouches) {}
 
     void poll(std::vector<InputEvent>& out) override;
@@ -23,7 +23,7 @@ public:
     std::function<void(int width, int height)> onResize;
     bool minimized() const { return minimized_; }
 
-private:
+  private:
     Vector2 toPixels(float x, float y) const;
 
     Window& window_;

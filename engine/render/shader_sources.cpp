@@ -3,16 +3,17 @@
 namespace eng::render_detail {
 
 // Fog shared by the world programs: mode 0 none, 1 linear, 2 exponential, 3 exponential squared.
-#define VS_FOG_GLSL                                                                     \
-    "uniform int u_fogMode;\n"                                                         \
-    "uniform vec3 u_fogColor;\n"                                                       \
-    "uniform vec3 u_fogParams; // start, end, density\n"                               \
-    "vec3 applyFog(vec3 c, float dist) {\n"                                            \
-    "    float f = 1.0;\n"                                                             \
-    "    if (u_fogMode == 1) f = clamp((u_fogParams.y - dist) / max(u_fogParams.y - u_fogParams.x, 0.001), 0.0, 1.0);\n" \
-    "    else if (u_fogMode == 2) f = exp(-u_fogParams.z * dist);\n"                   \
-    "    else if (u_fogMode == 3) { float d = u_fogParams.z * dist; f = exp(-d * d); }\n" \
-    "    return mix(u_fogColor, c, f);\n"                                              \
+#define VS_FOG_GLSL                                                                                          \
+    "uniform int u_fogMode;\n"                                                                               \
+    "uniform vec3 u_fogColor;\n"                                                                             \
+    "uniform vec3 u_fogParams; // start, end, density\n"                                                     \
+    "vec3 applyFog(vec3 c, float dist) {\n"                                                                  \
+    "    float f = 1.0;\n"                                                                                   \
+    "    if (u_fogMode == 1) f = clamp((u_fogParams.y - dist) / max(u_fogParams.y - u_fogParams.x, 0.001), " \
+    "0.0, 1.0);\n"                                                                                           \
+    "    else if (u_fogMode == 2) f = exp(-u_fogParams.z * dist);\n"                                         \
+    "    else if (u_fogMode == 3) { float d = u_fogParams.z * dist; f = exp(-d * d); }\n"                    \
+    "    return mix(u_fogColor, c, f);\n"                                                                    \
     "}\n"
 
 const char* const kMeshVertex = R"(

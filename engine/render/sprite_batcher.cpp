@@ -22,8 +22,9 @@ struct GpuTexture {
 bool sameEffect(const Draw2DEffect& a, const Draw2DEffect& b) {
     return a.grey == b.grey && a.flowlight == b.flowlight && a.flowTexture == b.flowTexture &&
            a.flowColor == b.flowColor && a.flowOffset == b.flowOffset && a.tiling == b.tiling &&
-           a.bandWidth == b.bandWidth && a.spriteRect.x == b.spriteRect.x && a.spriteRect.y == b.spriteRect.y &&
-           a.spriteRect.width == b.spriteRect.width && a.spriteRect.height == b.spriteRect.height;
+           a.bandWidth == b.bandWidth && a.spriteRect.x == b.spriteRect.x &&
+           a.spriteRect.y == b.spriteRect.y && a.spriteRect.width == b.spriteRect.width &&
+           a.spriteRect.height == b.spriteRect.height;
 }
 }  // namespace
 
@@ -49,7 +50,9 @@ struct SpriteBatcher::Impl {
 
 SpriteBatcher::SpriteBatcher() : impl_(std::make_unique<Impl>()) {}
 
-SpriteBatcher::~SpriteBatcher() { release(); }
+SpriteBatcher::~SpriteBatcher() {
+    release();
+}
 
 void SpriteBatcher::release() {
     Impl& m = *impl_;
@@ -102,14 +105,16 @@ void SpriteBatcher::setTexture(uint64_t key, int width, int height, PixelFormat 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void SpriteBatcher::updateTexture(uint64_t key, int x, int y, int w, int h, const uint8_t* pixels, int stride) {
+void SpriteBatcher::updateTexture(uint64_t key, int x, int y, int w, int h, const uint8_t* pixels,
+                                  int stride) {
     Impl& m = *impl_;
     auto it = m.textures.find(key);
     if (!m.ready || it == m.textures.end() || !pixels) return;
     GpuTexture& t = it->second;
     int bpp = t.format == PixelFormat::RGBA8 ? 4 : 1;
     // Clip to the texture.
-    int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, t.width), y1 = std::min(y + h, t.height);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, t.width),
+        y1 = std::min(y + h, t.height);
     if (x0 >= x1 || y0 >= y1 || stride < w * bpp) return;
     // Batched triangles may still sample the old texels.
     if (m.texture == key) m.send();
@@ -117,12 +122,14 @@ void SpriteBatcher::updateTexture(uint64_t key, int x, int y, int w, int h, cons
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, t.format == PixelFormat::RGBA8 ? GL_RGBA : GL_RED,
-                    GL_UNSIGNED_BYTE, start);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0,
+                    t.format == PixelFormat::RGBA8 ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, start);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-bool SpriteBatcher::hasTexture(uint64_t key) const { return impl_->textures.count(key) != 0; }
+bool SpriteBatcher::hasTexture(uint64_t key) const {
+    return impl_->textures.count(key) != 0;
+}
 
 Vector2 SpriteBatcher::textureSize(uint64_t key) const {
     auto it = impl_->textures.find(key);
@@ -139,10 +146,18 @@ void SpriteBatcher::releaseTexture(uint64_t key) {
     m.textures.erase(it);
 }
 
-int SpriteBatcher::width() const { return impl_->width; }
-int SpriteBatcher::height() const { return impl_->height; }
-int SpriteBatcher::drawCalls() const { return impl_->drawCalls; }
-int SpriteBatcher::triangles() const { return impl_->triangles; }
+int SpriteBatcher::width() const {
+    return impl_->width;
+}
+int SpriteBatcher::height() const {
+    return impl_->height;
+}
+int SpriteBatcher::drawCalls() const {
+    return impl_->drawCalls;
+}
+int SpriteBatcher::triangles() const {
+    return impl_->triangles;
+}
 
 void SpriteBatcher::setScissor(const Rect& r) {
     Impl& m = *impl_;
@@ -168,7 +183,9 @@ void SpriteBatcher::setEffect(const Draw2DEffect& e) {
     m.effect = e;
 }
 
-void SpriteBatcher::clearEffect() { setEffect(Draw2DEffect{}); }
+void SpriteBatcher::clearEffect() {
+    setEffect(Draw2DEffect{});
+}
 
 void SpriteBatcher::setWorldView(const Matrix4& vp) {
     Impl& m = *impl_;
@@ -216,7 +233,9 @@ void SpriteBatcher::quad(uint64_t texture, const Rect& d, const Rect& uv, const 
     draw(texture, v, 4, i, 6);
 }
 
-void SpriteBatcher::flush() { impl_->send(); }
+void SpriteBatcher::flush() {
+    impl_->send();
+}
 
 void SpriteBatcher::begin(int w, int h) {
     Impl& m = *impl_;
@@ -271,7 +290,8 @@ void SpriteBatcher::Impl::send() {
         glDisable(GL_SCISSOR_TEST);
     }
     program.use();
-    program.set("u_screen", Vector2{static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))});
+    program.set("u_screen",
+                Vector2{static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))});
     program.set("u_world", world ? 1 : 0);
     program.set("u_viewProj", viewProj);
     int mode = 0;
@@ -288,7 +308,8 @@ void SpriteBatcher::Impl::send() {
         program.set("u_flowColor", effect.flowColor);
         program.set("u_flowRect", Vector4{effect.spriteRect.x, effect.spriteRect.y, effect.spriteRect.width,
                                           effect.spriteRect.height});
-        program.set("u_flowParams", Vector4{effect.flowOffset, effect.tiling.x, effect.tiling.y, effect.bandWidth});
+        program.set("u_flowParams",
+                    Vector4{effect.flowOffset, effect.tiling.x, effect.tiling.y, effect.bandWidth});
         glActiveTexture(GL_TEXTURE0);
     }
     buffers.upload(vertices.data(), vertices.size() * sizeof(UiVertex), indices.data(), indices.size(), true);

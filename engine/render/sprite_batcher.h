@@ -30,7 +30,7 @@ struct Draw2DEffect {
     bool flowlight = false;
     uint64_t flowTexture = ~uint64_t{0};  // band shape from this texture's alpha; none: a soft diagonal band
     Color flowColor = Color::white();
-    float flowOffset = 0;        // position of the band along the sprite (time x speed x scale)
+    float flowOffset = 0;  // position of the band along the sprite (time x speed x scale)
     Vector2 tiling{1, 1};
     float bandWidth = 1;
     // The sprite's rectangle inside its texture, as fractions: x, y offset and width, height rate.
@@ -38,7 +38,7 @@ struct Draw2DEffect {
 };
 
 class SpriteBatcher {
-public:
+  public:
     static constexpr uint64_t kNoTexture = ~uint64_t{0};
 
     SpriteBatcher();
@@ -87,7 +87,7 @@ public:
     void begin(int width, int height);
     void end();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

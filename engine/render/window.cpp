@@ -9,10 +9,14 @@
 
 namespace eng {
 namespace {
-GLADapiproc loadProc(const char* name) { return reinterpret_cast<GLADapiproc>(SDL_GL_GetProcAddress(name)); }
+GLADapiproc loadProc(const char* name) {
+    return reinterpret_cast<GLADapiproc>(SDL_GL_GetProcAddress(name));
+}
 }  // namespace
 
-Window::~Window() { close(); }
+Window::~Window() {
+    close();
+}
 
 bool Window::open(const WindowConfig& cfg) {
     close();
@@ -44,7 +48,8 @@ bool Window::open(const WindowConfig& cfg) {
     // The preferred API first, then the other one.
     for (bool gles : {cfg.gles, !cfg.gles}) {
         SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -52,7 +57,8 @@ bool Window::open(const WindowConfig& cfg) {
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ =
+            SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             error_ = std::string("cannot create a window: ") + SDL_GetError();
             continue;
@@ -66,15 +72,16 @@ bool Window::open(const WindowConfig& cfg) {
     }
     error_.clear();
     setVsync(cfg.vsync);
-    log::info("window: ", drawableWidth(), " x ", drawableHeight(), ", ", glVersion_, " on ", glRenderer_, " (",
-              driver_, ")");
+    log::info("window: ", drawableWidth(), " x ", drawableHeight(), ", ", glVersion_, " on ", glRenderer_,
+              " (", driver_, ")");
     return true;
 }
 
 bool Window::createContext(bool gles) {
     SDL_GLContext ctx = SDL_GL_CreateContext(window_);
     if (!ctx) {
-        error_ = std::string("cannot create a ") + (gles ? "GLES 3.0" : "GL 3.3") + " context: " + SDL_GetError();
+        error_ =
+            std::string("cannot create a ") + (gles ? "GLES 3.0" : "GL 3.3") + " context: " + SDL_GetError();
         return false;
     }
     int version = gles ? gladLoadGLES2(loadProc) : gladLoadGL(loadProc);

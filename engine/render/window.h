@@ -23,7 +23,7 @@ struct WindowConfig {
 };
 
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -59,7 +59,7 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
 
-private:
+  private:
     bool createContext(bool gles);
 
     SDL_Window* window_ = nullptr;

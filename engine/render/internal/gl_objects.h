@@ -12,7 +12,7 @@
 namespace eng::render_detail {
 
 class Program {
-public:
+  public:
     Program() = default;
     ~Program() { release(); }
     Program(const Program&) = delete;
@@ -34,7 +34,7 @@ public:
     void set(const char* u, const Matrix4& m) { glUniformMatrix4fv(loc(u), 1, GL_FALSE, m.data()); }
     void setMat3(const char* u, const float* m9) { glUniformMatrix3fv(loc(u), 1, GL_FALSE, m9); }
 
-private:
+  private:
     GLuint id_ = 0;
     std::unordered_map<std::string, GLint> locations_;
 };
@@ -62,7 +62,7 @@ enum class VertexFormat { Mesh, Billboard, Ui, Sky };
 
 // A vertex array with its vertex and index buffers.
 class GpuBuffers {
-public:
+  public:
     GpuBuffers() = default;
     ~GpuBuffers() { release(); }
     GpuBuffers(const GpuBuffers&) = delete;
@@ -72,18 +72,21 @@ public:
 
     void create(VertexFormat f);
     // Replaces the contents (the old storage is orphaned, so streaming never stalls).
-    void upload(const void* vertices, size_t vertexBytes, const uint32_t* indices, size_t indexCount, bool stream);
+    void upload(const void* vertices, size_t vertexBytes, const uint32_t* indices, size_t indexCount,
+                bool stream);
     void draw(GLenum mode = GL_TRIANGLES) const;
     void drawRange(size_t firstIndex, size_t count, GLenum mode = GL_TRIANGLES) const;
     void release();
     bool valid() const { return vao_ != 0; }
     size_t indexCount() const { return indexCount_; }
 
-private:
+  private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexCount_ = 0;
 };
 
-inline uint8_t toByte(float v) { return static_cast<uint8_t>(mathf::clamp01(v) * 255.0f + 0.5f); }
+inline uint8_t toByte(float v) {
+    return static_cast<uint8_t>(mathf::clamp01(v) * 255.0f + 0.5f);
+}
 
 }  // namespace eng::render_detail

@@ -1,14 +1,15 @@
+#include "engine/gfx/blob_shadow.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/gfx/blob_shadow.h"
 
 using namespace eng;
 
 namespace {
 class BlobShadowTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { BlobShadow::setGroundProbe(nullptr); }
     Engine engine;
 };

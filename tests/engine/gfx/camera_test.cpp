@@ -1,10 +1,11 @@
+#include "engine/gfx/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/gfx/camera.h"
 #include "engine/gfx/screen.h"
 
 using namespace eng;
@@ -17,7 +18,7 @@ void expectNear(const Vector3& a, const Vector3& b, float eps) {
 }
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { Screen::reset(); }
     Camera* makeCamera(const char* name, const char* tag = "Untagged") {
         SceneObject* o = SceneObject::create(name);
@@ -47,7 +48,9 @@ TEST_P(CameraProjection, ScreenPointsAndRaysRoundTrip) {
     Ray centre = cam->screenPointToRay({sc.width * 0.5f, sc.height * 0.5f});
     expectNear(centre.direction, cam->transform().forward(), 1e-4f);
 
-    const Vector2 pixels[] = {{0, 0}, {sc.width * 0.25f, sc.height * 0.8f}, {float(sc.width), float(sc.height)},
+    const Vector2 pixels[] = {{0, 0},
+                              {sc.width * 0.25f, sc.height * 0.8f},
+                              {float(sc.width), float(sc.height)},
                               {sc.width * 0.9f, sc.height * 0.1f}};
     for (Vector2 px : pixels) {
         Ray ray = cam->screenPointToRay(px);
@@ -128,10 +131,10 @@ TEST_F(CameraTest, FrustumCullsBoxesOutsideTheView) {
     cam->transform().setPosition({0, 0, 0});
     Frustum f = cam->frustum();
     EXPECT_TRUE(f.intersects({{0, 0, 10}, {1, 1, 1}}));
-    EXPECT_FALSE(f.intersects({{0, 0, -10}, {1, 1, 1}}));   // behind
-    EXPECT_FALSE(f.intersects({{0, 0, 150}, {1, 1, 1}}));   // past the far plane
-    EXPECT_FALSE(f.intersects({{60, 0, 10}, {1, 1, 1}}));   // far to the right
-    EXPECT_TRUE(f.intersects({{0, 0, -1}, {2, 2, 2}}));     // straddles the near plane
+    EXPECT_FALSE(f.intersects({{0, 0, -10}, {1, 1, 1}}));  // behind
+    EXPECT_FALSE(f.intersects({{0, 0, 150}, {1, 1, 1}}));  // past the far plane
+    EXPECT_FALSE(f.intersects({{60, 0, 10}, {1, 1, 1}}));  // far to the right
+    EXPECT_TRUE(f.intersects({{0, 0, -1}, {2, 2, 2}}));    // straddles the near plane
     cam->transform().setEulerAngles({0, 180, 0});
     EXPECT_TRUE(cam->frustum().intersects({{0, 0, -10}, {1, 1, 1}}));
 }

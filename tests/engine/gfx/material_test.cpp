@@ -1,7 +1,8 @@
+#include "engine/gfx/material.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/resources.h"
-#include "engine/gfx/material.h"
 
 using namespace eng;
 

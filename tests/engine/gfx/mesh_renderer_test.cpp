@@ -1,10 +1,11 @@
+#include "engine/gfx/mesh_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/gfx_world.h"
 #include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 
 using namespace eng;
 
@@ -19,7 +20,7 @@ MeshPtr unitCube() {
 }
 
 class MeshRendererTest : public ::testing::Test {
-protected:
+  protected:
     MeshRenderer* make(const char* name, MaterialPtr mat = nullptr) {
         SceneObject* o = SceneObject::create(name);
         o->addComponent<MeshFilter>(unitCube());

@@ -1,15 +1,16 @@
+#include "engine/gfx/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/gfx_world.h"
-#include "engine/gfx/particle_system.h"
 
 using namespace eng;
 
 namespace {
 class ParticleTest : public ::testing::Test {
-protected:
+  protected:
     ParticleSystem* make(bool playOnAwake, float rate, std::vector<ParticleBurst> bursts = {}) {
         SceneObject* o = SceneObject::create("fx");
         engine.beginConstruction();

@@ -1,7 +1,8 @@
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/input/input_map.h"
 #include "engine/input/input_system.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void frame() { engine.step(kDt); }
     Touch only() {
         EXPECT_EQ(Input::touchCount(), 1);

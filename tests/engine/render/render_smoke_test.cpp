@@ -67,10 +67,12 @@ MeshRenderer* place(const char* name, MeshPtr mesh, MaterialPtr mat, const Vecto
     return r;
 }
 
-bool isReddish(const Color& c) { return c.r > 0.35f && c.r > c.g * 1.6f && c.r > c.b * 1.6f; }
+bool isReddish(const Color& c) {
+    return c.r > 0.35f && c.r > c.g * 1.6f && c.r > c.b * 1.6f;
+}
 
 class RenderSmoke : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 
     void SetUp() override {
@@ -81,8 +83,9 @@ protected:
         cfg.gles = GetParam();
         cfg.resizable = false;
         if (!window.open(cfg))
-            GTEST_SKIP() << "no GL context could be created here (" << window.error()
-                         << "); the renderer smoke test needs SDL's offscreen driver with EGL (mesa llvmpipe)";
+            GTEST_SKIP()
+                << "no GL context could be created here (" << window.error()
+                << "); the renderer smoke test needs SDL's offscreen driver with EGL (mesa llvmpipe)";
         if (GetParam() && !window.isGles()) GTEST_SKIP() << "this machine gives no GLES 3.0 context";
         engine = std::make_unique<Engine>();
         renderer = &engine->system<Renderer>();
@@ -166,8 +169,10 @@ TEST_P(RenderSmoke, SceneAndInterfacePanelAreDrawn) {
         // A world-space quad (a canvas above an enemy) at x = -6, 3 m up, 10 m ahead.
         s.setWorldView(cam->viewProjectionMatrix());
         const Color tag{0, 1, 0, 1};
-        const Vertex2D q[4] = {{{-6.5f, 2.5f}, {0, 1}, tag, 10}, {{-6.5f, 3.5f}, {0, 0}, tag, 10},
-                               {{-5.5f, 3.5f}, {1, 0}, tag, 10}, {{-5.5f, 2.5f}, {1, 1}, tag, 10}};
+        const Vertex2D q[4] = {{{-6.5f, 2.5f}, {0, 1}, tag, 10},
+                               {{-6.5f, 3.5f}, {0, 0}, tag, 10},
+                               {{-5.5f, 3.5f}, {1, 0}, tag, 10},
+                               {{-5.5f, 2.5f}, {1, 1}, tag, 10}};
         const uint32_t qi[6] = {0, 1, 2, 2, 3, 0};
         s.draw(SpriteBatcher::kNoTexture, q, 4, qi, 6);
         s.setScreenView();
@@ -205,7 +210,9 @@ TEST_P(RenderSmoke, SceneAndInterfacePanelAreDrawn) {
     Image withUi = renderer->capture();
     ASSERT_TRUE(withUi.writePng(out(GetParam() ? "scene_ui_gles.png" : "scene_ui.png")));
     // Image rows run from the top; the panel is placed from the bottom.
-    auto at = [&](float x, float y) { return withUi.pixel(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
+    auto at = [&](float x, float y) {
+        return withUi.pixel(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
+    };
     Color inside = at(panel.x + panel.width - 10, panel.y + panel.height - 10);
     EXPECT_NEAR(inside.r, panelColour.r, 0.02f);
     EXPECT_NEAR(inside.g, panelColour.g, 0.02f);
@@ -289,7 +296,8 @@ TEST_P(RenderSmoke, MapGeometryStaysWithinTheDrawCallBudget) {
     MeshPtr piece = box({1.5f, 2, 1.5f}, Color::white());
     MeshRenderer* inView = nullptr;
     for (int i = 0; i < 600; ++i) {
-        MeshRenderer* r = place("Prop", piece, mats[i % 4], {-60.0f + (i % 30) * 4.0f, 1, 10.0f + (i / 30) * 4.0f}, true);
+        MeshRenderer* r =
+            place("Prop", piece, mats[i % 4], {-60.0f + (i % 30) * 4.0f, 1, 10.0f + (i / 30) * 4.0f}, true);
         if (i == 15) inView = r;  // straight ahead at x = 0
     }
     MaterialPtr skin = Material::create("Standard", Color::hex(0xe0b090));
