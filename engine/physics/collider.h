@@ -5,6 +5,13 @@
 // object or an ancestor is static; one on a Rigidbody's object or below it is
 // part of that body. Trigger colliders report overlaps (onTriggerEnter/Stay/
 // Exit) instead of blocking, and queries skip them unless asked.
+//
+// Static colliders may be moved (doors, pooled props): they follow, but two
+// static colliders never report each other, so a trigger that travels (a
+// missile, a pickup probe) needs a Rigidbody, kinematic if it is moved by
+// hand. Moving a collider's object under another parent is noticed; moving
+// one of its ancestors under a Rigidbody is not until the collider is
+// re-enabled.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 

@@ -400,15 +400,23 @@ void WorldImpl::addStandalone(ColliderRec& r) {
 }
 
 void WorldImpl::wakeTouching(const btCollisionObject* o) {
+    wakeTouching(std::vector<const btCollisionObject*>{o});
+}
+
+void WorldImpl::wakeTouching(std::vector<const btCollisionObject*> objects) {
+    if (objects.empty()) return;
+    std::sort(objects.begin(), objects.end());
+    auto moved = [&](const btCollisionObject* x) {
+        return std::binary_search(objects.begin(), objects.end(), x);
+    };
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
-        const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
-                                         : m->getBody1() == o ? m->getBody0()
-                                                              : nullptr;
-        if (other && !other->isStaticOrKinematicObject())
-            const_cast<btCollisionObject*>(other)->activate(true);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (moved(a) && !b->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(b)->activate(true);
+        if (moved(b) && !a->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(a)->activate(true);
     }
 }
 
@@ -735,7 +743,7 @@ void WorldImpl::teleportBody(BodyRec& b) {
     if (!b.rb->isKinematic()) b.body->activate(true);
     if (b.inWorld) {
         world_->updateSingleAabb(b.body.get());
-        wakeTouching(b.body.get());
+        if (b.rb->isKinematic()) movedSolids_.push_back(b.body.get());
     }
     b.cachedWorld = b.rb->gameObject()->transform().localToWorldMatrix();
 }
@@ -841,7 +849,7 @@ void WorldImpl::syncTransforms() {
         if (r.object && r.inWorld) {
             r.object->setWorldTransform(colliderPose(r));
             world_->updateSingleAabb(r.object.get());
-            if (!r.body) wakeTouching(r.object.get());
+            if (!r.body) movedSolids_.push_back(r.object.get());
         }
     }
     for (auto& bp : bodies_) {
@@ -876,6 +884,9 @@ void WorldImpl::syncTransforms() {
         }
     }
     syncedStamp_ = stamp;
+    // Bodies resting on static or kinematic things that moved wake up.
+    wakeTouching(std::move(movedSolids_));
+    movedSolids_.clear();
 }
 
 void WorldImpl::writeBack(BodyRec& b) {

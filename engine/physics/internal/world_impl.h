@@ -270,6 +270,7 @@ class WorldImpl {
     void removeStandalone(ColliderRec& r);
     // Wakes the moving bodies in contact with `o` (it moves or goes away).
     void wakeTouching(const btCollisionObject* o);
+    void wakeTouching(std::vector<const btCollisionObject*> objects);
     void rebuildBody(BodyRec& b);
     void addBodyToWorld(BodyRec& b);
     void removeBodyFromWorld(BodyRec& b);
@@ -317,6 +318,7 @@ class WorldImpl {
     std::unordered_map<const Mesh*, std::weak_ptr<MeshShapeData>> meshCache_;
 
     uint64_t syncedStamp_ = ~uint64_t{0};
+    std::vector<const btCollisionObject*> movedSolids_;  // static and kinematic objects moved by this sync
     std::array<uint32_t, kLayerCount> layerIgnore_{};
     std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;
     Vector3 gravity_{0, -9.81f, 0};
