@@ -206,9 +206,9 @@ std::vector<Recipe> recipes() {
                      p.fill(polygon({{19, 11}, {19, 53}, {53, 32}}), white);
                  }});
     r.push_back({"bullet", 64, 64, {}, [=](Picture& p) {
-                     Sdf body = unite({roundBox({32, 20}, {9, 13}, 1.5f), circle({32, 36}, 9),
-                                       polygon({{23.2f, 36}, {40.8f, 36}, {32, 57}})});
-                     p.fill(subtract(body, roundBox({32, 33.5f}, {12, 1}, 0)), white);
+                     Sdf body = unite({roundBox({32, 19}, {11, 15}, 1.5f), circle({32, 37}, 11),
+                                       polygon({{21.2f, 37}, {42.8f, 37}, {32, 61}})});
+                     p.fill(subtract(body, roundBox({32, 35}, {14, 1.2f}, 0)), white);
                  }});
     r.push_back(
         {"grenade", 64, 64, {}, [=](Picture& p) {

@@ -89,7 +89,9 @@ Text::Layout Text::layout(const Rect* known) {
     out.visibleLines = lines.size();
     float height = out.paragraph.height;
     if (verticalOverflow == VerticalOverflow::Truncate) {
-        size_t n = 0;
+        // The first line always shows: a rectangle a little short for a tall script
+        // (Persian, Thai) must not hide the whole label.
+        size_t n = lines.empty() ? 0 : 1;
         while (n < lines.size() && lines[n].baseline + lines[n].line.descent <= r.height + 0.01f) ++n;
         out.visibleLines = n;
         height = n == 0 ? 0.0f : lines[n - 1].baseline + lines[n - 1].line.descent;

@@ -6,8 +6,8 @@
 // honoured when supportRichText is set.
 //
 // Overflow: horizontally the text wraps at the rectangle's width (Wrap) or runs
-// on (Overflow); vertically lines that do not fit are dropped (Truncate) or drawn
-// beyond the rectangle (Overflow). bestFit picks the largest font size in
+// on (Overflow); vertically lines that do not fit are dropped (Truncate; the
+// first line always stays) or drawn beyond the rectangle (Overflow). bestFit picks the largest font size in
 // [bestFitMinSize, bestFitMaxSize] that fits the rectangle.
 #include <string>
 

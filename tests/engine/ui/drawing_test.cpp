@@ -345,6 +345,11 @@ TEST_F(TextTest, AlignsTruncatesAndFits) {
     EXPECT_LT(t->layout().visibleLines, t->layout().paragraph.lines.size());
     t->verticalOverflow = Text::VerticalOverflow::Overflow;
     EXPECT_EQ(t->layout().visibleLines, t->layout().paragraph.lines.size());
+    // A rectangle shorter than one line (a tall script) still shows that line.
+    t->verticalOverflow = Text::VerticalOverflow::Truncate;
+    RectTransform::of(t->gameObject())->setSizeDelta({1000, 10});
+    EXPECT_EQ(t->layout().visibleLines, 1u);
+    RectTransform::of(t->gameObject())->setSizeDelta({120, 80});
 
     // Best fit shrinks the size until the text fits.
     t->bestFit = true;
