@@ -350,6 +350,7 @@ TEST_F(TextTest, AlignsTruncatesAndFits) {
     RectTransform::of(t->gameObject())->setSizeDelta({1000, 10});
     EXPECT_EQ(t->layout().visibleLines, 1u);
     RectTransform::of(t->gameObject())->setSizeDelta({120, 80});
+    t->verticalOverflow = Text::VerticalOverflow::Overflow;
 
     // Best fit shrinks the size until the text fits.
     t->bestFit = true;
