@@ -1,5 +1,6 @@
 // Contact and trigger callbacks: which pairs touch after a step, and their
 // delivery to the components of both sides.
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/core/scene_object.h"
@@ -17,11 +18,17 @@ constexpr int kMaxExitRounds = 8;
 
 }  // namespace
 
+void WorldImpl::sortBySeq(std::vector<Event>& events) {
+    std::sort(events.begin(), events.end(),
+              [](const Event& x, const Event& y) { return x.pair->seq < y.pair->seq; });
+}
+
 void WorldImpl::collectContacts(std::vector<Contact>& out) {
     std::unordered_map<PairKey, size_t, PairKeyHash> index;
     auto add = [&](Collider* ca, Collider* cb, bool trigger, const Vector3& point,
                    const Vector3& normalOutOfB) {
-        bool swap = cb < ca;
+        // The earlier registered collider is side A (pointers differ from run to run).
+        bool swap = cb->rec_->serial < ca->rec_->serial;
         PairKey key{swap ? cb : ca, swap ? ca : cb};
         Vector3 n = swap ? -normalOutOfB : normalOutOfB;
         auto [it, fresh] = index.emplace(key, out.size());
@@ -86,6 +93,7 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
         bool fresh = !st;
         if (fresh) {
             st = std::make_shared<PairState>();
+            st->seq = nextPairSeq_++;
             st->a = c.a;
             st->b = c.b;
             st->trigger = c.trigger;
@@ -112,6 +120,7 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
         if (it->second->announced) events.push_back({EventKind::Exit, it->second});
         it = pairs_.erase(it);
     }
+    sortBySeq(events);
     events.insert(events.end(), enters.begin(), enters.end());
 
     // Exits of colliders that left the world since the last step go first.
@@ -130,6 +139,7 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
 }
 
 void WorldImpl::endPairsOf(const Collider* c) {
+    std::vector<Event> exits;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->first.a != c && it->first.b != c) {
             ++it;
@@ -137,9 +147,11 @@ void WorldImpl::endPairsOf(const Collider* c) {
         }
         PairState& st = *it->second;
         st.removed = true;
-        if (st.announced) pendingExits_.push_back({EventKind::Exit, it->second});
+        if (st.announced) exits.push_back({EventKind::Exit, it->second});
         it = pairs_.erase(it);
     }
+    sortBySeq(exits);
+    pendingExits_.insert(pendingExits_.end(), exits.begin(), exits.end());
 }
 
 void WorldImpl::deliver(const Event& e) {

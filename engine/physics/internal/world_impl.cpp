@@ -474,6 +474,7 @@ void WorldImpl::registerCollider(Collider* c) {
     r.ref = c;
     r.character = c->shape() == Collider::Shape::Character;
     r.index = colliders_.size();
+    r.serial = nextSerial_++;
     colliders_.push_back(std::move(owned));
     c->rec_ = &r;
     const Transform& t = c->gameObject()->transform();

@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -92,7 +93,8 @@ struct ColliderRec : Proxy {
     bool moved = false;
     std::vector<Touch> touches;
     std::vector<Touch> lastTouches;
-    size_t index = 0;  // in WorldImpl::colliders_ and WorldImpl::watches_
+    size_t index = 0;     // in WorldImpl::colliders_ and WorldImpl::watches_
+    uint64_t serial = 0;  // registration order: orders the two sides of a pair the same way every run
 };
 
 struct JointRec;
@@ -237,6 +239,7 @@ class WorldImpl {
     struct PairState {
         Ref<Collider> a, b;
         Ref<Rigidbody> bodyA, bodyB;
+        uint64_t seq = 0;  // creation order, for a repeatable order of exits
         bool trigger = false;
         bool announced = false;  // enter delivered
         bool removed = false;    // one side left the world
@@ -293,6 +296,7 @@ class WorldImpl {
     void deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
                    bool selfIsA, EventKind kind);
     void endPairsOf(const Collider* c);
+    static void sortBySeq(std::vector<Event>& events);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -312,7 +316,7 @@ class WorldImpl {
     std::vector<Watch> watches_;
     Matrix4& cachedWorld(const ColliderRec& r) { return watches_[r.index].world; }
     std::vector<std::unique_ptr<BodyRec>> bodies_;
-    std::unordered_map<int, std::unique_ptr<JointRec>> joints_;
+    std::map<int, std::unique_ptr<JointRec>> joints_;  // ordered: constraints are added in a fixed order
     int nextJoint_ = 1;
     int lastGroup_ = 0;
     std::unordered_map<const Mesh*, std::weak_ptr<MeshShapeData>> meshCache_;
@@ -326,6 +330,8 @@ class WorldImpl {
 
     std::unordered_map<PairKey, std::shared_ptr<PairState>, PairKeyHash> pairs_;
     std::vector<Event> pendingExits_;
+    uint64_t nextSerial_ = 1;
+    uint64_t nextPairSeq_ = 1;
     bool dispatching_ = false;
 };
 

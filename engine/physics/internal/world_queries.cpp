@@ -203,7 +203,8 @@ class RayWalker : public btBroadphaseRayCallback {
 
     Collider* nearestCollider() const { return best_; }
     const Hit& nearestHit() const { return bestHit_; }
-    const std::unordered_map<Collider*, Hit>& hits() const { return hits_; }
+    // Each collider once, in the order the tree met them.
+    const std::vector<std::pair<Collider*, Hit>>& hits() const { return hits_; }
 
   private:
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
@@ -223,8 +224,11 @@ class RayWalker : public btBroadphaseRayCallback {
     void add(Collider* c, float t, const btVector3& n) {
         if (t > max_) return;
         if (all_) {
-            auto [it, fresh] = hits_.emplace(c, Hit{t, n});
-            if (!fresh && t < it->second.distance) it->second = Hit{t, n};
+            auto it = std::find_if(hits_.begin(), hits_.end(), [&](const auto& h) { return h.first == c; });
+            if (it == hits_.end())
+                hits_.emplace_back(c, Hit{t, n});
+            else if (t < it->second.distance)
+                it->second = Hit{t, n};
         } else if (!best_ || t < bestHit_.distance) {
             best_ = c;
             bestHit_ = Hit{t, n};
@@ -237,7 +241,7 @@ class RayWalker : public btBroadphaseRayCallback {
     bool all_;
     Collider* best_ = nullptr;
     Hit bestHit_{0, btVector3(0, 0, 0)};
-    std::unordered_map<Collider*, Hit> hits_;
+    std::vector<std::pair<Collider*, Hit>> hits_;
 };
 
 // Whether a sphere touches a primitive; `handled` false for shapes without an
@@ -472,8 +476,8 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vecto
     out.reserve(walk.hits().size());
     for (auto& [c, h] : walk.hits())
         out.push_back(makeHit(c, origin + unit * h.distance, fromBt(h.normal), h.distance));
-    std::sort(out.begin(), out.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 

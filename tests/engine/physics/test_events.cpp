@@ -223,4 +223,46 @@ TEST_F(EventTest, TriggersOnAMovingBodyFollowIt) {
     EXPECT_EQ(fuse->getComponent<Collider>()->attachedRigidbody(), rb);
 }
 
+// A pile of crates dropped through a trigger: the callbacks arrive in the same
+// order and the crates end in the same places every run, wherever the objects
+// happen to sit in memory.
+TEST_F(EventTest, TheSameSceneRunsTheSameEveryTime) {
+    auto run = [](int padding) {
+        Engine e;
+        std::vector<std::unique_ptr<int[]>> junk;  // shift the heap between runs
+        for (int i = 0; i < padding; ++i) junk.emplace_back(new int[97 * (i + 1)]);
+        std::vector<std::string> log;
+        auto* ground = SceneObject::create("Floor");
+        ground->transform().setPosition({0, -0.5f, 0});
+        ground->addComponent<BoxCollider>(Vector3{40, 1, 40});
+        auto* zone = SceneObject::create("Zone");
+        zone->transform().setPosition({0, 1, 0});
+        zone->addComponent<BoxCollider>(Vector3{3, 1, 3})->setTrigger(true);
+        std::vector<SceneObject*> crates;
+        for (int i = 0; i < 6; ++i) {
+            auto* c = SceneObject::create("Crate" + std::to_string(i));
+            c->transform().setPosition(
+                {0.3f * static_cast<float>(i % 3) - 0.3f, 2.0f + 1.1f * static_cast<float>(i), 0.1f * i});
+            c->addComponent<BoxCollider>(Vector3{1, 1, 1});
+            c->addComponent<Rigidbody>();
+            auto* rec = c->addComponent<Recorder>();
+            rec->react = [&log, c](const std::string& kind, SceneObject* other) {
+                log.push_back(c->name() + " " + kind + " " + other->name());
+            };
+            crates.push_back(c);
+        }
+        for (int i = 0; i < 240; ++i) e.step(1.0f / 60.0f);
+        for (auto* c : crates) {
+            Vector3 p = c->transform().position();
+            log.push_back(c->name() + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                          std::to_string(p.z));
+        }
+        return log;
+    };
+    auto first = run(0);
+    auto second = run(7);
+    EXPECT_GT(first.size(), 50u);
+    EXPECT_EQ(first, second);
+}
+
 }  // namespace
