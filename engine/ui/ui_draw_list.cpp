@@ -176,7 +176,8 @@ void UiDrawList::build() {
                 it.material = &g->material;
                 if (auto* fx = g->gameObject()->getComponent<UiEffect>(); fx && fx->enabled())
                     it.effect = fx->effectFactor();
-                it.clipped = ge.clipped;
+                // Masks clip screen canvases only (their boxes are pixels there).
+                it.clipped = screen && ge.clipped;
                 it.clip = ge.clip;
                 it.key = static_cast<int>(items.size());
                 for (const Item& other : items)

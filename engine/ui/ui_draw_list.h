@@ -13,15 +13,21 @@
 //      orthographic projection over (0, 0)-(screenSize) in pixels, origin
 //      bottom-left, no depth test or write, no culling. World canvases: the main
 //      camera's view and projection, depth test on, depth write off.
-//   3. Each command: bind its texture; premultiplied? no — blend
-//      SRC_ALPHA, ONE_MINUS_SRC_ALPHA; scissor to scissorRect (pixels, origin
-//      bottom-left) when `scissor` is set; draw indexCount indices from
-//      firstIndex as triangles. Fragment colour:
+//   3. Each command: bind its texture; blend SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+//      (straight alpha); scissor to scissorRect (pixels, origin bottom-left)
+//      when `scissor` is set; draw indexCount indices from firstIndex as
+//      triangles. Fragment colour:
 //        glyph atlas:  vec4(vertex.rgb, vertex.a * texel.r)
 //        other:        vertex * texel
 //      then, with effectFactor f, rgb = mix(rgb, vec3(dot(rgb, (0.299, 0.587,
 //      0.114))), f). A non-empty material names a custom shader for the command
 //      (fall back to the plain interface shader when unknown).
+// UiDrawSubmitter (ui_draw_submit.h) does the texture bookkeeping of step 1.
+//
+// Within a canvas, graphics that overlap nothing of another texture or state
+// drawn before them are moved to earlier passes, so neighbouring pictures and
+// labels share commands while everything that overlaps keeps its order.
+// Graphics entirely off the screen or outside their mask are left out.
 #include <cstdint>
 #include <string>
 #include <vector>
