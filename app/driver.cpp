@@ -14,6 +14,10 @@
 #if defined(VS_HAS_ENGINE_INPUT)
 #include "engine/input/input.h"
 #endif
+#if defined(VS_HAS_ENGINE_UI)
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_event_system.h"
+#endif
 
 using nlohmann::json;
 
@@ -198,6 +202,19 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
     if (cmd == "key") {
         eng::Input::injectKey(need(req, "name").get<std::string>(), need(req, "down").get<bool>());
         return true;
+    }
+#endif
+#if defined(VS_HAS_ENGINE_UI)
+    if (cmd == "press") {
+        std::string path = need(req, "path").get<std::string>();
+        eng::SceneObject* o = resolvePath(path);
+        if (!o) throw eng::DriverError("no object at " + path);
+        if (!o->activeInHierarchy()) throw eng::DriverError(path + " is not active");
+        eng::RectTransform* rt = eng::RectTransform::of(o);
+        if (!rt) throw eng::DriverError(path + " is not an interface element");
+        eng::Vector2 at = eng::UiEventSystem::screenCenterOf(*rt);
+        bool hit = eng::UiEventSystem::get().pressAt(at);
+        return {{"hit", hit}, {"x", at.x}, {"y", at.y}};
     }
 #endif
     if (cmd == "quit") {
