@@ -1,6 +1,8 @@
 #include "content/game_setup.h"
 
+#include "content/audio/sound_synth.h"
 #include "content/game_wiring.h"
+#include "content/kit_setup.h"
 #include "content/scene_list.h"
 #include "content/templates/templates.h"
 #include "engine/core/engine.h"
@@ -11,6 +13,8 @@ void installGame(eng::Engine& engine) {
     wireGame();
     registerSceneList(engine.scenes());
     registerTemplates();
+    installKit(engine);
+    audio::registerSounds();
 }
 
 void startGame(eng::Engine& engine) { engine.scenes().loadSceneImmediate(kFirstScene); }

@@ -2,8 +2,10 @@
 
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
+#if VS_HAVE_GAME
 #include "game/data/data_components.h"
 #include "game/data/state_json.h"
+#endif
 
 namespace content {
 
@@ -11,9 +13,11 @@ void wireGame() {
     static bool wired = false;
     if (wired) return;
     wired = true;
+#if VS_HAVE_GAME
     // Start-up order on the persistent root: profile, data loader, frame-rate policy.
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
+#endif
 }
 
 }  // namespace content

@@ -38,7 +38,7 @@ SceneObject* makeMainCamera(const Vector3& pos) {
     SceneObject* cam = SceneObject::create("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setPosition(pos);
-    attachCamera(cam, 60, 0.1f, 300, 0);
+    attachCamera(cam, 60, 0.1f, 300, CameraRole::World);
     return cam;
 }
 
@@ -78,6 +78,7 @@ void buildHomeScene() {
 void buildBattleCommon(BattleSceneParts& s, const Vector3& start, float startYaw) {
     s.uiCanvas = SceneObject::create("UI Canvas");
     s.uiCanvas->setLayer(layer::UI);
+    attachCanvas(s.uiCanvas, false);
     s.mainCamera = makeMainCamera(start + Vector3{0, 6, 0});
     s.fpsPlayer = SceneObject::create("FPS Player");
     s.fpsPlayer->setTag("Player");
@@ -86,7 +87,7 @@ void buildBattleCommon(BattleSceneParts& s, const Vector3& start, float startYaw
     s.fpsPlayer->transform().setRotation(Quaternion::euler(0, startYaw, 0));
     s.weaponCamera = SceneObject::create("Weapon Camera", s.fpsPlayer);
     s.weaponCamera->transform().setLocalPosition({0, 1.6f, 0});
-    attachCamera(s.weaponCamera, 50, 0.01f, 10, 1);
+    attachCamera(s.weaponCamera, 50, 0.01f, 10, CameraRole::Weapon);
     s.battleM = SceneObject::create("battleM");
     s.bornPoint = SceneObject::create("BornPoint");
     s.enemyControl = SceneObject::create("EnemyControl");
@@ -105,7 +106,8 @@ void buildBattleScene(int variant) {
     Vector3 start = layout.players.empty() ? Vector3{} : layout.players[0].pos;
     float yaw = layout.players.empty() ? 0 : layout.players[0].yaw;
     buildBattleCommon(s, start, yaw);
-    buildSceneNavigation();
+    // Last, so that its mesh is built once every source of the scene is awake.
+    buildSceneNavigation(SceneObject::create("NavMesh", s.map));
     for (auto& b : battleSceneBuilders()) b(s);
 }
 
@@ -120,7 +122,7 @@ void buildClimbScene() {
     ground->setTag("terrain");
     ground->transform().setPosition({0, -0.5f, 0});
     auto mesh = art::blockMesh({40, 1, 40}, eng::Color::hex(0x6d7366));
-    attachMesh(ground, mesh);
+    attachMapMesh(ground, mesh, "climb");
     attachBox(ground, {40, 1, 40});
     markNavigationSource(ground, mesh, true);
     maps::Sky sky;

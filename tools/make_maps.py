@@ -323,7 +323,8 @@ def ruined_city():
     m.building(-28, 28, 20, 6, 16, [("s", -4, 2.6), ("e", 3, 2.4), ("s", 5, 3)], color="brick", has_roof=False)
     m.building(28, 28, 18, 8, 14, [("s", 0, 3), ("w", -3, 2.4)], has_roof=False)
     m.building(-28, -28, 18, 7, 16, [("n", 3, 3), ("e", -2, 2.4), ("n", -5, 2.2)], has_roof=False)
-    m.building(28, -28, 20, 5, 16, [("n", -3, 2.6), ("w", 4, 2.4)], color="brick", has_roof=False)
+    # Its north door opens onto the foot of the ramp inside (as in the north-west ruin).
+    m.building(28, -28, 20, 5, 16, [("n", 2, 2.6), ("w", 4, 2.4)], color="brick", has_roof=False)
     # Inside two ruins a collapsed floor slab makes a ramp up to a first-floor deck.
     m.deck_with_ramp(-31, 31, 10, 6, 2.8, "s", "deck", "ramp")
     m.deck_with_ramp(30, -31, 10, 6, 2.8, "n", "deck", "ramp")

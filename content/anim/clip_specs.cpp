@@ -111,8 +111,10 @@ const float kHipsHeight = 0.95f;
 
 // Holding a long gun at the shoulder.
 Pose riflePose() {
-    return {{"RightUpperArm", {-55, 0, 10}}, {"RightLowerArm", {-45, 0, 0}}, {"LeftUpperArm", {-70, -25, -10}},
-            {"LeftLowerArm", {-25, 0, 0}}, {"Chest", {0, 0, 0}}, {"Head", {0, 0, 0}}};
+    // Right forearm level with the stock against the chest; the left arm
+    // reaches across to steady the rifle under its receiver.
+    return {{"RightUpperArm", {-35, -8, 0}}, {"RightLowerArm", {-62, 0, 0}}, {"LeftUpperArm", {-72, 29, 0}},
+            {"LeftLowerArm", {-5, 0, 0}}, {"Chest", {0, 0, 0}}, {"Head", {0, 0, 0}}};
 }
 Pose rpgPose() {
     return {{"RightUpperArm", {-20, 0, 30}}, {"RightLowerArm", {-100, 0, 0}}, {"LeftUpperArm", {-70, -20, -10}},
@@ -214,10 +216,13 @@ ControllerSpec rifle() {
     rl.events.push_back({"ReloadEnd", 1.0f * rl.length});
     for (auto* clip : {&aim, &crouch, &shotUp, &shotDown, &walkFire, &rl}) c.clips.push_back(*clip);
     c.clips.push_back(death("Death_AK", p, 1.0f));
-    // Standing fire blends between aiming up, level and down by "ShootDir".
     c.states = {{"Idle_AK", 0, ""},       {"Walk_AK", 1, ""},       {"Run_AK", 2, ""},   {"AimFire_AK", 3, ""},
                 {"Idle_AK_B", 4, ""},     {"Reload_AK", 5, ""},     {"CronchFire_AK", 11, ""},
                 {"WalkFire", 12, ""},     {"Shot_up", -1, ""},      {"Shot_down", -1, ""}, {"Death_AK", -1, "Die"}};
+    // Standing fire aims by "ShootDir": positive when the soldier stands above
+    // the player (aim down), negative below (aim up).
+    c.branches = {{"AimFire_AK", "Shot_down", "ShootDir", true, 0.5f},
+                  {"AimFire_AK", "Shot_up", "ShootDir", false, -0.5f}};
     c.floatParams = {"ShootDir"};
     c.triggers = {"Die"};
     return c;

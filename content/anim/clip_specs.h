@@ -40,10 +40,20 @@ struct StateSpec {
     int aniState = -1;        // value of "AniState" that selects it (-1: none)
     std::string trigger;      // or a trigger that plays it once
 };
+// A state reached from another one while a float parameter is above (or
+// below) a threshold; it plays one pass and hands back to the "AniState" states.
+struct BranchSpec {
+    std::string from;
+    std::string to;
+    std::string param;
+    bool above = true;
+    float threshold = 0;
+};
 struct ControllerSpec {
     std::string name;
     std::vector<ClipSpec> clips;
     std::vector<StateSpec> states;  // the first is the default state
+    std::vector<BranchSpec> branches;
     std::vector<std::string> intParams{"AniState"};
     std::vector<std::string> floatParams;
     std::vector<std::string> triggers;

@@ -81,9 +81,9 @@ SceneObject* buildWeapon(SceneObject* parent, WeaponKind kind, const std::string
         tube.push({0, 0.1f, 0.62f}, Quaternion::euler(90, 0, 0));
         tube.cylinder({0, -0.1f, -0.1f}, 0.08f, 0.04f, 0.16f, 8, Color::hex(0x8a2a1a));
         tube.pop();
-        attachMesh(w, tube.build());
+        attachMesh(w, tube.build(), true, Look::Character);
     } else if (kind != WeaponKind::None) {
-        attachMesh(w, b.build());
+        attachMesh(w, b.build(), true, Look::Character);
     }
     SceneObject* m = SceneObject::create("Muzzle", w);
     m->transform().setLocalPosition({0, kind == WeaponKind::RocketLauncher ? 0.0f : 0.06f, muzzle});
@@ -101,14 +101,14 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
         MeshBuilder b("hips");
         b.shadedBox({0, 0, 0}, {0.34f * k, 0.18f, 0.2f * k}, s.pants);
         b.box({0, 0.08f, 0}, {0.35f * k, 0.05f, 0.21f * k}, s.gear);  // belt
-        attachMesh(hips, b.build());
+        attachMesh(hips, b.build(), true, Look::Character);
         hitBox(hips, {0.34f * k, 0.2f, 0.22f * k}, {});
     }
     SceneObject* spine = bone("Spine", hips, {0, 0.1f, 0});
     {
         MeshBuilder b("spine");
         b.shadedBox({0, 0.1f, 0}, {0.32f * k, 0.2f, 0.19f * k}, s.shirt);
-        attachMesh(spine, b.build());
+        attachMesh(spine, b.build(), true, Look::Character);
         hitBox(spine, {0.32f * k, 0.2f, 0.2f * k}, {0, 0.1f, 0});
     }
     SceneObject* chest = bone("Chest", spine, {0, 0.2f, 0});
@@ -124,14 +124,14 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
             b.box({0.06f, 0.1f, 0.115f * k}, {0.12f, 0.14f, 0.01f}, Color::hex(0x6b2a22));
             for (int i = 0; i < 3; ++i) b.box({0.06f, 0.05f + 0.04f * static_cast<float>(i), 0.12f * k}, {0.1f, 0.012f, 0.01f}, Color::hex(0xd8cfb8));
         }
-        attachMesh(chest, b.build());
+        attachMesh(chest, b.build(), true, Look::Character);
         hitBox(chest, {0.4f * k, 0.3f, 0.24f * k}, {0, 0.14f, 0});
     }
     SceneObject* neck = bone("Neck", chest, {0, 0.3f, 0});
     {
         MeshBuilder b("neck");
         b.box({0, 0.04f, 0}, {0.1f, 0.08f, 0.1f}, s.skin);
-        attachMesh(neck, b.build());
+        attachMesh(neck, b.build(), true, Look::Character);
     }
     SceneObject* head = bone("Head", neck, {0, 0.08f, 0});
     {
@@ -150,7 +150,7 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
         } else if (!s.zombie) {
             b.shadedBox({0, 0.25f, -0.01f}, {0.21f, 0.04f, 0.22f}, Color::hex(0x2a1e14));  // hair
         }
-        attachMesh(head, b.build());
+        attachMesh(head, b.build(), true, Look::Character);
         SceneObject* hb = SceneObject::create("HeadBox", head);
         hb->transform().setLocalPosition({0, 0.13f, 0});
         hitBox(hb, {0.24f, 0.28f, 0.26f}, {});
@@ -159,7 +159,7 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
                 SceneObject* g = SceneObject::create("glasses", head);
                 MeshBuilder gb("glasses");
                 gb.box({0, 0.14f, 0.125f}, {0.18f, 0.04f, 0.015f}, Color::hex(0x101418));
-                attachMesh(g, gb.build());
+                attachMesh(g, gb.build(), true, Look::Character);
                 g->setActive(false);
             }
         }
@@ -168,7 +168,7 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
         SceneObject* sc = SceneObject::create("scarf", neck);
         MeshBuilder b("scarf");
         b.shadedBox({0, 0.02f, 0.01f}, {0.2f, 0.07f, 0.18f}, Color::hex(0x8a7a5a));
-        attachMesh(sc, b.build());
+        attachMesh(sc, b.build(), true, Look::Character);
         sc->setActive(false);
     }
     // Arms.
@@ -176,15 +176,15 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
         std::string p = side == 0 ? "Left" : "Right";
         float sx = side == 0 ? -1.0f : 1.0f;
         SceneObject* upper = bone(p + "UpperArm", chest, {sx * 0.25f * k, 0.26f, 0});
-        attachMesh(upper, limb(0.28f, 0.1f * k, s.armour ? vest : s.shirt, s.shirt, 0));
+        attachMesh(upper, limb(0.28f, 0.1f * k, s.armour ? vest : s.shirt, s.shirt, 0), true, Look::Character);
         hitBox(upper, {0.11f * k, 0.28f, 0.11f * k}, {0, -0.14f, 0});
         SceneObject* lower = bone(p + "LowerArm", upper, {0, -0.28f, 0});
-        attachMesh(lower, limb(0.25f, 0.09f * k, s.zombie ? s.skin : s.shirt, s.skin, 0.05f));
+        attachMesh(lower, limb(0.25f, 0.09f * k, s.zombie ? s.skin : s.shirt, s.skin, 0.05f), true, Look::Character);
         hitBox(lower, {0.1f * k, 0.25f, 0.1f * k}, {0, -0.125f, 0});
         SceneObject* hand = bone(p + "Hand", lower, {0, -0.25f, 0});
         MeshBuilder hb("hand");
         hb.shadedBox({0, -0.05f, 0.01f}, {0.08f, 0.1f, 0.08f}, s.zombie ? shade(s.skin, 0.85f) : s.skin);
-        attachMesh(hand, hb.build());
+        attachMesh(hand, hb.build(), true, Look::Character);
         WeaponKind w = side == 0 ? s.leftHand : s.rightHand;
         if (w != WeaponKind::None) {
             std::string name = w == WeaponKind::RocketLauncher ? "RPG" : w == WeaponKind::Pistol ? "Pistol" : "AK";
@@ -200,15 +200,15 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
         std::string p = side == 0 ? "Left" : "Right";
         float sx = side == 0 ? -1.0f : 1.0f;
         SceneObject* upper = bone(p + "UpperLeg", hips, {sx * 0.1f * k, -0.06f, 0});
-        attachMesh(upper, limb(0.42f, 0.14f * k, s.pants, s.pants, 0));
+        attachMesh(upper, limb(0.42f, 0.14f * k, s.pants, s.pants, 0), true, Look::Character);
         hitBox(upper, {0.15f * k, 0.42f, 0.15f * k}, {0, -0.21f, 0});
         SceneObject* lower = bone(p + "LowerLeg", upper, {0, -0.42f, 0});
-        attachMesh(lower, limb(0.4f, 0.12f * k, s.pants, s.boots, 0.14f));
+        attachMesh(lower, limb(0.4f, 0.12f * k, s.pants, s.boots, 0.14f), true, Look::Character);
         hitBox(lower, {0.13f * k, 0.4f, 0.13f * k}, {0, -0.2f, 0});
         SceneObject* foot = bone(p + "Foot", lower, {0, -0.4f, 0});
         MeshBuilder fb("foot");
         fb.shadedBox({0, -0.03f, 0.05f}, {0.12f * k, 0.07f, 0.24f}, s.boots);
-        attachMesh(foot, fb.build());
+        attachMesh(foot, fb.build(), true, Look::Character);
     }
     if (s.zombie) {
         // Hunched: the spine leans forward, head pushed out.

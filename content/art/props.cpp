@@ -138,6 +138,38 @@ MeshOut rockMesh(const Vector3& s, const Color& c, unsigned seed) {
     return b.build();
 }
 
+MeshOut groundMesh(const Vector3& s, const Color& c, float tile, unsigned seed) {
+    MeshBuilder b("ground");
+    // The top in square tiles of slightly different shades, so distance and
+    // movement read on an open floor; a few tiles darker or lighter still.
+    tile = std::max(tile, 0.5f);
+    int nx = std::max(1, static_cast<int>(std::ceil(s.x / tile))), nz = std::max(1, static_cast<int>(std::ceil(s.z / tile)));
+    float y = s.y * 0.5f;
+    for (int iz = 0; iz < nz; ++iz)
+        for (int ix = 0; ix < nx; ++ix) {
+            float x0 = -s.x * 0.5f + static_cast<float>(ix) * tile, x1 = std::min(x0 + tile, s.x * 0.5f);
+            float z0 = -s.z * 0.5f + static_cast<float>(iz) * tile, z1 = std::min(z0 + tile, s.z * 0.5f);
+            unsigned k = static_cast<unsigned>(ix * 7919 + iz * 104729);
+            float f = 0.94f + 0.08f * hash01(seed + k, 3);
+            float patch = hash01(seed + k, 5);
+            if (patch > 0.93f) f *= 0.88f;
+            else if (patch < 0.05f) f *= 1.07f;
+            b.polygon({{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}, {0, 0, 0}, shade(c, f));
+        }
+    // Sides and bottom (seen only over the boundary).
+    b.polygon({{-s.x * 0.5f, -y, -s.z * 0.5f}, {s.x * 0.5f, -y, -s.z * 0.5f}, {s.x * 0.5f, -y, s.z * 0.5f}, {-s.x * 0.5f, -y, s.z * 0.5f}},
+              {0, 0, 0}, shade(c, 0.6f));
+    for (int side = 0; side < 4; ++side) {
+        float sx = side == 0 ? 1.f : side == 1 ? -1.f : 0.f, sz = side == 2 ? 1.f : side == 3 ? -1.f : 0.f;
+        Vector3 n{sx, 0, sz}, u{sz, 0, -sx};
+        Vector3 c0{sx * s.x * 0.5f, 0, sz * s.z * 0.5f};
+        float half = sx != 0 ? s.z * 0.5f : s.x * 0.5f;
+        b.quadFacing(c0 - u * half + Vector3{0, -y, 0}, c0 + u * half + Vector3{0, -y, 0}, c0 + u * half + Vector3{0, y, 0},
+                     c0 - u * half + Vector3{0, y, 0}, n, shade(c, 0.8f));
+    }
+    return b.build();
+}
+
 MeshOut fenceMesh(float length, float h, const Color& c) {
     MeshBuilder b("fence");
     int posts = std::max(2, static_cast<int>(length / 2.0f) + 1);
@@ -176,6 +208,12 @@ MeshOut lampMesh(float h, const Color& pole, const Color& light) {
     MeshBuilder b("lamp");
     b.cylinder({0, 0, 0}, 0.12f, 0.08f, h, 6, pole);
     b.box({0.5f, h, 0}, {1.2f, 0.12f, 0.2f}, pole);
+    (void)light;  // the bulb is its own mesh (lampBulbMesh), drawn unlit
+    return b.build();
+}
+
+MeshOut lampBulbMesh(float h, const Color& light) {
+    MeshBuilder b("lamp bulb");
     b.box({1.0f, h - 0.12f, 0}, {0.4f, 0.12f, 0.3f}, light);
     return b.build();
 }

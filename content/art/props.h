@@ -11,6 +11,9 @@ namespace content::art {
 using MeshOut = std::shared_ptr<eng::Mesh>;
 
 MeshOut blockMesh(const eng::Vector3& size, const eng::Color& c);
+// The arena floor: a slab of `size` centred on the origin, its top in square
+// tiles of `tile` metres in slightly varying shades.
+MeshOut groundMesh(const eng::Vector3& size, const eng::Color& c, float tile, unsigned seed);
 MeshOut rampMesh(const eng::Vector3& size, const eng::Color& c);
 MeshOut crateMesh(const eng::Vector3& size, const eng::Color& wood);
 MeshOut barrelMesh(float diameter, float height, const eng::Color& c);
@@ -24,7 +27,9 @@ MeshOut rockMesh(const eng::Vector3& size, const eng::Color& c, unsigned seed);
 MeshOut fenceMesh(float length, float height, const eng::Color& c);
 MeshOut containerMesh(const eng::Vector3& size, const eng::Color& c);
 MeshOut tankMesh(float diameter, float height, const eng::Color& c);
+// The post and arm of a light post; its bulb is lampBulbMesh.
 MeshOut lampMesh(float height, const eng::Color& pole, const eng::Color& light);
+MeshOut lampBulbMesh(float height, const eng::Color& light);
 // A wall slab with a darker base course.
 MeshOut wallMesh(const eng::Vector3& size, const eng::Color& c);
 

@@ -1,8 +1,27 @@
 #include "content/audio/sound_synth.h"
 
+#if VS_HAVE_ENGINE_AUDIO
+#include "engine/audio/audio_clip.h"
+#include "engine/core/resources.h"
+#endif
+
 namespace content::audio {
 
-// Audio clips are registered as resources once the audio module is built.
+#if VS_HAVE_ENGINE_AUDIO
+// Each sound is synthesized the first time it is loaded (music loops take a
+// moment), then cached by the resource store.
+void registerSounds() {
+    for (const SoundEntry& e : soundCatalogue()) {
+        SampleBuffer (*make)() = e.make;
+        std::string name = e.path.substr(e.path.rfind('/') + 1);
+        eng::Resources::addFactory<eng::AudioClip>(e.path, [make, name]() {
+            SampleBuffer b = make();
+            return eng::AudioClip::fromSamples(name, b.samples, b.channels, b.sampleRate);
+        });
+    }
+}
+#else
 void registerSounds() {}
+#endif
 
 }  // namespace content::audio

@@ -74,6 +74,18 @@ std::shared_ptr<eng::Mesh> solidMesh(const Solid& s) {
     return b.build();
 }
 
+// The bulb of a light post: drawn unlit, and at night a point light under it.
+void addLampLight(const MapLayout& m, const Piece& p, SceneObject* holder) {
+    SceneObject* bulb = SceneObject::create("Bulb", holder);
+    Color light = m.color("light", Color::hex(0xffe9a8));
+    attachMapMesh(bulb, art::lampBulbMesh(p.size.y, light), m.id, true);
+    if (m.sky.night) {
+        SceneObject* glow = SceneObject::create("Light", holder);
+        glow->transform().setLocalPosition({1.0f, p.size.y - 0.6f, 0});
+        attachPointLight(glow, light, 1.6f, 14.0f);
+    }
+}
+
 }  // namespace
 
 SceneObject* buildMarkerTree(const MapLayout& m, SceneObject* parent) {
@@ -128,7 +140,8 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
                 h->transform().setPosition((p.pos + p.to) * 0.5f);
                 h->transform().setRotation(Quaternion::euler(0, std::atan2(d.x, d.z) * eng::mathf::kRad2Deg, 0));
             }
-            attachMesh(h, propLook(m, p, i));
+            attachMapMesh(h, propLook(m, p, i), m.id);
+            if (p.kind == PieceKind::Lamp) addLampLight(m, p, h);
         }
         holders[i] = h;
     }
@@ -140,7 +153,11 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
         o->transform().setPosition(s.center);
         o->transform().setRotation(s.rotation());
         auto mesh = solidMesh(s);
-        if (s.visible && !(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind))) attachMesh(o, mesh);
+        if (!s.visible) o->setLayer(layer::IgnoreRaycast);  // keeps bodies in, lets shots and sight through
+        if (s.name == "Ground")
+            attachMapMesh(o, art::groundMesh(s.size, s.color, 4.0f, static_cast<unsigned>(m.variant) * 31u + 7u), m.id);
+        else if (s.visible && !(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind)))
+            attachMapMesh(o, mesh, m.id);
         if (s.shape == Solid::Shape::Ramp)
             attachMeshCollider(o, mesh);
         else

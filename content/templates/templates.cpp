@@ -111,23 +111,30 @@ void buildEnemy(SceneObject* root, const EnemyTemplateInfo& t, int variant) {
     root->setLayer(layer::NPCs);
     root->setTag("Enemy");
     float s = t.scale;
-    // The body's capsule on the NPC layer (hit boxes are on the enemy layer, below Model).
+    // The body's capsule on the NPC layer: it blocks the player and other
+    // bodies and meets pickups; the hit boxes (enemy layer, below Model) take
+    // the shots. It moves with the transform the navigation agent drives.
     attachCapsule(root, 0.35f * s, 1.8f * s, {0, 0.9f * s, 0});
-    attachKinematicBody(root);
     attachNavAgent(root, 0.4f * s, 1.8f * s, 3.5f);
     attachAudioSource(root, true);
     SceneObject* model = art::buildHumanoid(root, specFor(t, variant));
     attachAnimator(model, t.kind);
+    // Kinematic limb bodies that follow the animation; physics takes over on death.
+    attachRagdoll(root, 70.0f * s * s);
     SceneObject* shadow = SceneObject::create("shadow", root);
     shadow->transform().setLocalPosition({0, 0.05f, 0});
-    attachMesh(shadow, art::shadowDiscMesh(0.45f * s), false);
     attachBlobShadow(shadow, 0.45f * s);
+    // The eyes, inside the body's capsule (a ray starting inside a shape does
+    // not hit it) and never poking into a wall the enemy stands against.
     SceneObject* ray = SceneObject::create("rayPoint", root);
     ray->transform().setLocalPosition({0, 1.6f * s, 0.25f * s});
+    // A small world-space canvas above the head for the floating damage numbers
+    // (1 canvas unit = 1 cm).
     SceneObject* canvas = SceneObject::create("CanvasInfo", root);
     canvas->setLayer(layer::UI);
     canvas->transform().setLocalPosition({0, 2.2f * s, 0});
     canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    attachCanvas(canvas, true);
     if (t.kind == anim::Kind::RocketSoldier) {
         if (SceneObject* muzzle = model->findChild("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/RPG/Muzzle"))
             SceneObject::create("rocketPoint", muzzle);
@@ -155,7 +162,7 @@ void buildPickup(SceneObject* root, int kind) {
         case 1: attachMesh(mesh, art::gunPickupMesh()); break;
         case 2: attachMesh(mesh, art::coinMesh()); mesh->transform().setLocalPosition({0, 0.4f, 0}); break;
         case 3: attachMesh(mesh, art::medkitMesh()); break;
-        default: attachMesh(mesh, art::buffOrbMesh(buffs[kind - 4])); break;
+        default: attachMesh(mesh, art::buffOrbMesh(buffs[kind - 4]), false, Look::Glow); break;
     }
     attachSphere(root, 0.6f, {0, 0.4f, 0}, true);
     attachDynamicBody(root, 1, false);
@@ -182,11 +189,20 @@ void registerTemplates() {
         });
     }
     Resources::registerTemplate(paths::kLoadingPoint, [](SceneObject* root) {
+        // One dot of the loading bar: the bar spaces them 'interver' apart.
         root->setLayer(layer::UI);
-        // The interface image (a 8 x 8 white dot) is added by the interface module.
+        attachImage(root, {14, 14}, "circle", Color::hex(0xffd24a));
     });
-    Resources::registerTemplate(paths::kPointRed, [](SceneObject* root) { root->setLayer(layer::UI); });
-    Resources::registerTemplate(paths::kHPText, [](SceneObject* root) { root->setLayer(layer::UI); });
+    Resources::registerTemplate(paths::kPointRed, [](SceneObject* root) {
+        // An enemy on the minimap.
+        root->setLayer(layer::UI);
+        attachImage(root, {10, 10}, "circle", Color::hex(0xff3b30));
+    });
+    Resources::registerTemplate(paths::kHPText, [](SceneObject* root) {
+        // A floating damage number (the number code sets text, colour, style and drift).
+        root->setLayer(layer::UI);
+        attachText(root, {160, 60}, 40, Color{1, 0.8f, 0, 1}, "0");
+    });
     Resources::registerTemplate(paths::kCan, [](SceneObject* root) {
         root->setLayer(layer::Default);
         attachMesh(root, art::explosiveCanMesh());

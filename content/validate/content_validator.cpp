@@ -7,6 +7,7 @@
 
 #include "content/anim/clip_specs.h"
 #include "content/attach.h"
+#include "content/audio/sound_synth.h"
 #include "content/game_setup.h"
 #include "content/maps/map_layout.h"
 #include "content/maps/map_solids.h"
@@ -14,12 +15,16 @@
 #include "content/scene_list.h"
 #include "content/templates/resource_paths.h"
 #include "content/templates/templates.h"
+#include "content/validate/component_checks.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#if VS_HAVE_ENGINE_NAV
+#include "engine/nav/nav_mesh.h"
+#endif
 
 namespace content {
 
@@ -54,7 +59,42 @@ int largestEnemiesAlive(const std::string& folder, int fallback, ValidationRepor
     return most;
 }
 
-void checkMarkerTree(const std::string& where, const SceneObject* editor, int alive, const maps::WalkGrid* grid,
+bool GridReachability::onGround(const Vector3& p) const { return grid_.locate(p).has_value(); }
+
+bool GridReachability::reachable(const Vector3& from, const Vector3& to) const {
+    auto a = grid_.locate(from), b = grid_.locate(to);
+    return a && b && grid_.connected(*a, *b);
+}
+
+#if VS_HAVE_ENGINE_NAV
+namespace {
+// A marker may sit up to this far (horizontally) from the mesh's edge: the mesh
+// keeps an agent's radius off walls, and markers stand where a body fits.
+constexpr float kOnMeshTolerance = 0.25f;
+constexpr float kOnMeshHeight = 0.6f;
+
+float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+}  // namespace
+
+bool NavReachability::available() { return eng::NavMesh::available(); }
+
+bool NavReachability::onGround(const Vector3& p) const {
+    eng::NavMeshHit hit = eng::NavMesh::samplePosition(p, kOnMeshHeight);
+    return hit && flatDistance(hit.position, p) <= kOnMeshTolerance && std::fabs(hit.position.y - p.y) <= kOnMeshHeight;
+}
+
+bool NavReachability::reachable(const Vector3& from, const Vector3& to) const {
+    eng::NavMeshPath path;
+    if (!eng::NavMesh::calculatePath(from, to, path) || path.status != eng::NavPathStatus::Complete) return false;
+    return !path.corners.empty() && flatDistance(path.corners.back(), to) <= kOnMeshTolerance + 0.05f;
+}
+#else
+bool NavReachability::available() { return false; }
+bool NavReachability::onGround(const Vector3&) const { return false; }
+bool NavReachability::reachable(const Vector3&, const Vector3&) const { return false; }
+#endif
+
+void checkMarkerTree(const std::string& where, const SceneObject* editor, int alive, const Reachability* reach,
                      ValidationReport& r) {
     auto err = [&](const std::string& what) { r.errors.push_back(where + ": " + what); };
     const SceneObject* born = editor ? editor->findChild("BornPoint") : nullptr;
@@ -71,22 +111,21 @@ void checkMarkerTree(const std::string& where, const SceneObject* editor, int al
         err(std::to_string(count(group[1])) + " enemy markers, " + std::to_string(alive + 3) + " needed");
     if (count(group[2]) < 3) err("fewer than 3 can markers");
     if (count(group[3]) < 3) err("fewer than 3 crate markers");
-    std::vector<maps::WalkGrid::Spot> starts;
-    auto onGround = [&](const Vector3& p, const std::string& what) {
-        if (!grid) return;
-        auto s = grid->locate(p);
-        if (!s) return err(what + " is not on walkable ground");
-        for (const auto& st : starts)
-            if (!grid->connected(st, *s)) return err(what + " cannot be reached from every player marker");
-    };
+    std::vector<Vector3> starts;
     for (auto& pm : group[0]->children()) {
-        if (!grid) break;
-        auto s = grid->locate(pm->transform().position());
-        if (!s)
+        if (!reach) break;
+        Vector3 p = pm->transform().position();
+        if (!reach->onGround(p))
             err("player marker " + pm->name() + " is not on walkable ground");
         else
-            starts.push_back(*s);
+            starts.push_back(p);
     }
+    auto walkable = [&](const Vector3& p, const std::string& what) {
+        if (!reach) return;
+        if (!reach->onGround(p)) return err(what + " is not on walkable ground");
+        for (const Vector3& st : starts)
+            if (!reach->reachable(st, p)) return err(what + " cannot be reached from every player marker");
+    };
     for (auto& em : group[1]->children()) {
         const SceneObject* spawn = em->findChild("Enemy");
         const SceneObject* patrols = em->findChild("patrols");
@@ -95,53 +134,19 @@ void checkMarkerTree(const std::string& where, const SceneObject* editor, int al
             continue;
         }
         if (patrols->children().size() < 2) err("enemy marker " + em->name() + " has fewer than 2 waypoints");
-        onGround(spawn->transform().position(), "enemy marker " + em->name());
+        walkable(spawn->transform().position(), "enemy marker " + em->name());
         for (auto& wp : patrols->children())
-            onGround(wp->transform().position(), "waypoint " + em->name() + "/" + wp->name());
+            walkable(wp->transform().position(), "waypoint " + em->name() + "/" + wp->name());
     }
     for (int g : {2, 3})
-        for (auto& m : group[g]->children()) onGround(m->transform().position(), std::string(names[g]) + " marker " + m->name());
+        for (auto& m : group[g]->children()) walkable(m->transform().position(), std::string(names[g]) + " marker " + m->name());
 }
 
 namespace {
 
-struct ExpectedEvent {
-    anim::Kind kind;
-    const char* clip;
-    const char* function;
-    float fraction;
-};
-
-// The clip events the enemy logic relies on.
-const ExpectedEvent kEvents[] = {
-    {anim::Kind::RifleSoldier, "AimFire_AK", "ShootEnd", 0.9f},
-    {anim::Kind::RifleSoldier, "CronchFire_AK", "ShootEnd", 0.2f},
-    {anim::Kind::RifleSoldier, "Shot_down", "ShootEnd", 0.5f},
-    {anim::Kind::RifleSoldier, "Shot_up", "ShootEnd", 0.5f},
-    {anim::Kind::RifleSoldier, "WalkFire", "ShootEnd", 0.5f},
-    {anim::Kind::RifleSoldier, "Reload_AK", "ReloadEnd", 1.0f},
-    {anim::Kind::RocketSoldier, "AimFire_RPG", "ShootRocket", 0.25f},
-    {anim::Kind::RocketSoldier, "Reload_RPG", "ReloadEnd", 1.0f},
-    {anim::Kind::Zombie, "ZombieAttack1", "Attack1", 0.3f},
-    {anim::Kind::Zombie, "ZombieAttack1", "ChangeAttackAni", 0.9f},
-    {anim::Kind::Zombie, "ZombieAttack1", "PlayAudioAttack1", 0.1f},
-    {anim::Kind::Zombie, "ZombieAttack2", "Attack2", 0.2f},
-    {anim::Kind::Zombie, "ZombieAttack2", "ChangeAttackAni", 0.9f},
-    {anim::Kind::Zombie, "ZombieAttack2", "PlayAudioAttack2", 0.1f},
-    {anim::Kind::Zombie, "StrikeHard", "Attack3", 0.25f},
-    {anim::Kind::Zombie, "StrikeHard", "ChangeAttackAni", 0.9f},
-    {anim::Kind::Zombie, "StrikeHard", "PlayAudioAttack3", 0.1f},
-    {anim::Kind::RangedZombie, "Throw", "AttackRanged", 0.3f},
-    {anim::Kind::RangedZombie, "Throw", "PlayAudioAttack1", 0.1f},
-    {anim::Kind::ZombieBossRanged, "Throw", "AttackRanged", 0.3f},
-    {anim::Kind::Boss, "nan_Shoot", "ShootEnd", 0.5f},
-    {anim::Kind::Boss, "nan_RunLeft", "ShootLeft", 0.2f},
-    {anim::Kind::Boss, "nan_RunRight", "ShootRight", 0.2f},
-};
-
 void checkClips(ValidationReport& r) {
-    for (const ExpectedEvent& e : kEvents) {
-        const auto& ctl = anim::controllerFor(e.kind);
+    for (const ExpectedClipEvent& e : expectedClipEvents()) {
+        const auto& ctl = anim::controllerFor(static_cast<anim::Kind>(e.kind));
         const anim::ClipSpec* clip = ctl.clip(e.clip);
         if (!clip) {
             r.errors.push_back(ctl.name + ": no clip \"" + e.clip + "\"");
@@ -171,7 +176,9 @@ void checkTemplates(ValidationReport& r) {
         for (const auto& c : t.requiredChildren)
             if (!root->findChild(c)) r.errors.push_back(std::string(t.path) + ": no part \"" + c + "\"");
         if (root->layer() != layer::NPCs) r.errors.push_back(std::string(t.path) + ": not on the NPC layer");
+        checkEnemyComponents(t, root, r);
     }
+    checkPieceComponents(r);
     for (const auto& p : paths::kPools)
         if (!eng::Resources::loadTemplate(p.path))
             r.errors.push_back("pool \"" + std::string(p.pool) + "\": no template at " + p.path);
@@ -200,8 +207,18 @@ void checkScenes(int alive, ValidationReport& r) {
         if (!SceneObject::findWithTag("MainCamera")) r.errors.push_back(where + ": no camera tagged \"MainCamera\"");
         float span = std::max(layout.sizeX, layout.sizeZ);
         if (span < 60 || span > 120) r.errors.push_back(where + ": arena is " + std::to_string(span) + " m across");
-        auto grid = maps::WalkGrid::build(layout, maps::mapSolids(layout));
-        checkMarkerTree(where + " (" + layout.title + ")", SceneObject::find("Editor"), alive, &grid, r);
+        checkSceneComponents(where, r);
+        if (haveNavigation()) {
+            NavReachability nav;
+            if (!NavReachability::available())
+                r.errors.push_back(where + ": no navigation mesh after loading");
+            else
+                checkMarkerTree(where + " (" + layout.title + ")", SceneObject::find("Editor"), alive, &nav, r);
+        } else {
+            auto grid = maps::WalkGrid::build(layout, maps::mapSolids(layout));
+            GridReachability walk(grid);
+            checkMarkerTree(where + " (" + layout.title + ")", SceneObject::find("Editor"), alive, &walk, r);
+        }
     }
     for (int index : {kFirstScene, kHomeScene, kClimbScene}) {
         scenes.loadSceneImmediate(index);
@@ -217,8 +234,12 @@ ValidationReport validateContent() {
     int alive = largestEnemiesAlive(eng::App::dataPath().string(), 10, r);
     checkClips(r);
     checkTemplates(r);
+    checkSoundResources(r);
     checkScenes(alive, r);
-    if (!haveNavigation()) r.notes.push_back("navigation module not in this build: reachability checked on the walk grid");
+    if (!haveNavigation())
+        r.notes.push_back("navigation module not in this build: reachability checked on the walk grid");
+    else
+        r.notes.push_back("reachability: navigation paths from every player marker");
     return r;
 }
 
@@ -228,6 +249,7 @@ int validateContentCommand() {
     eng::Engine& engine = eng::Engine::get();
     if (!engine.scenes().hasScene(kFirstBattleScene)) installGame(engine);
     registerTemplates();
+    audio::registerSounds();
     ValidationReport r = validateContent();
     std::fputs(r.text().c_str(), r.ok() ? stdout : stderr);
     return r.ok() ? 0 : 1;

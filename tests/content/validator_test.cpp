@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/attach.h"
+#include "content/audio/sound_synth.h"
 #include "content/maps/map_layout.h"
 #include "content/maps/map_scene.h"
 #include "content/maps/map_solids.h"
@@ -29,6 +31,7 @@ protected:
 TEST_F(ValidatorTest, ShippedContentPasses) {
     content::registerSceneList(engine.scenes());
     content::registerTemplates();
+    content::audio::registerSounds();
     auto r = content::validateContent();
     EXPECT_TRUE(r.ok()) << r.text();
 }
@@ -71,7 +74,8 @@ TEST_F(ValidatorTest, MarkerProblemsAreReported) {
         auto grid = content::maps::WalkGrid::build(layout, content::maps::mapSolids(layout));
         eng::SceneObject* editor = content::maps::buildMarkerTree(layout);
         content::ValidationReport r;
-        content::checkMarkerTree("probe", editor, 10, &grid, r);
+        content::GridReachability walk(grid);
+        content::checkMarkerTree("probe", editor, 10, &walk, r);
         editor->destroyImmediate();
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_NE(r.text().find(c.expect), std::string::npos) << c.name << "\n" << r.text();
@@ -81,8 +85,39 @@ TEST_F(ValidatorTest, MarkerProblemsAreReported) {
     auto grid = content::maps::WalkGrid::build(layout, content::maps::mapSolids(layout));
     eng::SceneObject* editor = content::maps::buildMarkerTree(layout);
     content::ValidationReport r;
-    content::checkMarkerTree("fallback", editor, 10, &grid, r);
+    content::GridReachability walk(grid);
+    content::checkMarkerTree("fallback", editor, 10, &walk, r);
     EXPECT_TRUE(r.ok()) << r.text();
+}
+
+TEST_F(ValidatorTest, NavigationPathsFindWalledOffAndOffMeshMarkers) {
+    if (!content::haveNavigation()) GTEST_SKIP() << "no navigation module in this build";
+    engine.scenes().registerScene(20, "probe", [] {});
+    engine.scenes().loadSceneImmediate(20);
+    auto layout = content::maps::fallbackLayout(0);
+    // A closed pen of walls around one waypoint, and a marker inside a block.
+    eng::Vector3 c = layout.enemies[3].patrols[1];
+    for (int k = 0; k < 4; ++k) {
+        content::maps::Piece w;
+        w.kind = content::maps::PieceKind::Wall;
+        float s = 2.5f;
+        eng::Vector3 a[4] = {{-s, 0, -s}, {s, 0, -s}, {s, 0, s}, {-s, 0, s}};
+        w.pos = c + a[k];
+        w.to = c + a[(k + 1) % 4];
+        w.size = {0.4f, 3, 1};
+        layout.pieces.push_back(w);
+    }
+    layout.enemies[0].pos = layout.pieces[0].pos + eng::Vector3{0, 0.5f, 0};
+    auto objects = content::maps::buildMapScene(layout);
+    content::buildSceneNavigation(eng::SceneObject::create("NavMesh"));  // built at once: the sources are awake
+    content::NavReachability nav;
+    ASSERT_TRUE(content::NavReachability::available());
+    content::ValidationReport r;
+    content::checkMarkerTree("probe", objects.editor, 10, &nav, r);
+    std::string text = r.text();
+    EXPECT_NE(text.find("waypoint EnemyPoint03/p01 cannot be reached"), std::string::npos) << text;
+    EXPECT_NE(text.find("enemy marker EnemyPoint00 is not on walkable ground"), std::string::npos) << text;
+    EXPECT_EQ(r.errors.size(), 2u) << text;
 }
 
 TEST_F(ValidatorTest, LevelTableSetsTheMarkerNeed) {

@@ -1,0 +1,73 @@
+#include "content/anim/animator_build.h"
+
+#if VS_HAVE_ENGINE_ANIM
+#include <map>
+
+#include "engine/core/log.h"
+
+namespace content::anim {
+
+eng::AnimationClipPtr makeClip(const ClipSpec& spec) {
+    auto clip = std::make_shared<eng::AnimationClip>(spec.name, spec.length, spec.loop);
+    for (const BoneTrack& t : spec.tracks) {
+        for (const RotKey& k : t.rotation) clip->addRotationKey(t.path, k.time, k.euler);
+        for (const PosKey& k : t.position) clip->addPositionKey(t.path, k.time, k.position);
+    }
+    for (const ClipEvent& e : spec.events) clip->addEvent(e.time, e.function);
+    return clip;
+}
+
+eng::AnimatorControllerPtr makeController(const ControllerSpec& spec) {
+    auto c = std::make_shared<eng::AnimatorController>(spec.name);
+    for (const auto& p : spec.intParams) c->addInt(p);
+    for (const auto& p : spec.floatParams) c->addFloat(p);
+    for (const auto& p : spec.triggers) c->addTrigger(p);
+    std::map<std::string, eng::AnimationClipPtr> clips;
+    for (const ClipSpec& cs : spec.clips) clips[cs.name] = makeClip(cs);
+    for (const StateSpec& st : spec.states) {
+        auto it = clips.find(st.clip);
+        if (it == clips.end()) {
+            eng::log::error("animator ", spec.name, ": state without clip \"", st.clip, "\"");
+            continue;
+        }
+        c->addState(st.clip, it->second);
+        if (st.aniState >= 0) c->addIntKeyedState("AniState", st.aniState, st.clip, kStateBlendSeconds);
+        if (!st.trigger.empty()) {
+            if (c->parameterIndex(st.trigger) < 0) c->addTrigger(st.trigger);
+            c->addAnyStateTransition(st.clip).ifTrigger(st.trigger).blend(0.1f);
+            eng::AnimatorState* s = c->mutableState(st.clip);
+            s->playThrough = true;
+            if (st.trigger == "Die") {
+                // A death is the last thing a body does: stretch the clip past its
+                // last key so the fallen pose holds instead of standing up again.
+                it->second->setLength(kDeathHoldSeconds);
+                s->loop = false;
+            }
+        }
+    }
+    for (const BranchSpec& b : spec.branches) {
+        if (c->stateIndex(b.from) < 0 || c->stateIndex(b.to) < 0) {
+            eng::log::error("animator ", spec.name, ": branch ", b.from, " -> ", b.to,
+                            " between unknown states");
+            continue;
+        }
+        auto& t = c->addTransition(b.from, b.to).blend(0.1f);
+        if (b.above)
+            t.ifGreater(b.param, b.threshold);
+        else
+            t.ifLess(b.param, b.threshold);
+        c->mutableState(b.to)->playThrough = true;
+    }
+    if (!spec.states.empty()) c->setDefaultState(spec.states.front().clip);
+    return c;
+}
+
+eng::AnimatorControllerPtr sharedController(Kind kind) {
+    static std::map<Kind, eng::AnimatorControllerPtr> made;
+    auto& c = made[kind];
+    if (!c) c = makeController(controllerFor(kind));
+    return c;
+}
+
+}  // namespace content::anim
+#endif

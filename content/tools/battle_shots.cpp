@@ -1,0 +1,197 @@
+// content_shots: pictures of the battle maps for review. Loads each battle
+// scene, stands the camera on a player marker looking into the map, places a
+// few enemies in view and writes <out>/battle_<n>.png (n = build index - 2),
+// then every enemy kind side by side (<out>/enemies.png; variant 6 alone).
+//
+//   SDL_VIDEODRIVER=offscreen build/<dir>/content/content_shots docs/images [variant] [width height]
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/anim/clip_specs.h"
+#include "content/maps/map_layout.h"
+#include "content/scene_list.h"
+#include "content/templates/resource_paths.h"
+#include "content/templates/templates.h"
+#include "engine/anim/animator.h"
+#include "engine/core/app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/screen.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+using eng::Quaternion;
+using eng::SceneObject;
+using eng::Vector3;
+
+namespace {
+
+struct Pose {
+    const char* path;
+    float forward;  // metres ahead of the camera
+    float side;     // metres to the right
+    int aniState;
+    float turn;  // degrees away from facing the camera
+};
+
+// Who stands in the picture: soldiers aiming, a rocket soldier, zombies
+// shambling, and the armed boss farther back.
+const Pose kCast[] = {
+    {content::paths::kEnemyRifle, 9.0f, -2.4f, 3, 0},
+    {content::paths::kZombieMelee[0], 7.0f, 2.2f, 1, 20},
+    {content::paths::kEnemyRocket, 15.0f, 4.5f, 0, -25},
+    {content::paths::kZombieMelee[1], 12.0f, -6.0f, 4, 35},
+    {content::paths::kBoss, 22.0f, 0.5f, 0, 0},
+};
+
+Vector3 onGround(const Vector3& p) {
+    eng::NavMeshHit hit = eng::NavMesh::samplePosition(p + Vector3{0, 1.0f, 0}, 3.0f);
+    return hit ? hit.position : p;
+}
+
+bool shoot(eng::Engine& engine, eng::Renderer& renderer, int variant, const std::filesystem::path& out) {
+    engine.scenes().loadSceneImmediate(content::kFirstBattleScene + variant);
+    engine.step(1 / 60.0f);
+    const content::maps::MapLayout& m = content::maps::mapLayout(variant);
+    if (m.players.empty()) return false;
+    const content::maps::Marker& start = m.players[0];
+    float yaw = start.yaw;
+    Vector3 eye = start.pos + Vector3{0, 1.7f, 0};
+    Quaternion look = Quaternion::euler(0, yaw, 0);
+    Vector3 fwd = look * Vector3::forward(), right = look * Vector3::right();
+
+    SceneObject* cam = SceneObject::find("Main Camera");
+    if (!cam) return false;
+    cam->transform().setPosition(eye);
+    cam->transform().setRotation(Quaternion::euler(6, yaw, 0));
+
+    for (const Pose& p : kCast) {
+        SceneObject* t = eng::Resources::loadTemplate(p.path);
+        if (!t) continue;
+        Vector3 at = onGround(start.pos + fwd * p.forward + right * p.side);
+        Vector3 toCam = eye - at;
+        float face = std::atan2(toCam.x, toCam.z) * eng::mathf::kRad2Deg + p.turn;
+        SceneObject* e = SceneObject::instantiate(t, at, Quaternion::euler(0, face, 0), nullptr);
+        if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", p.aniState);
+    }
+    // Let the animators settle into their poses (and the agents onto the mesh).
+    for (int i = 0; i < 40; ++i) engine.step(1 / 60.0f);
+    std::filesystem::create_directories(out);
+    std::string path = (out / ("battle_" + std::to_string(variant) + ".png")).string();
+    bool ok = renderer.screenshot(path);
+    std::printf("%s: %s (%s)\n", ok ? "wrote" : "FAILED", path.c_str(), m.title.c_str());
+    return ok;
+}
+
+// Every enemy template side by side, seen from the front at three quarters,
+// on the first map: <out>/enemies.png.
+bool lineup(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem::path& out) {
+    engine.scenes().loadSceneImmediate(content::kFirstBattleScene);
+    engine.step(1 / 60.0f);
+    const content::maps::MapLayout& m = content::maps::mapLayout(0);
+    Vector3 base = m.players.empty() ? Vector3{} : m.players[0].pos;
+    float yaw = m.players.empty() ? 0 : m.players[0].yaw;
+    Quaternion look = Quaternion::euler(0, yaw, 0);
+    Vector3 fwd = look * Vector3::forward(), right = look * Vector3::right();
+    const auto& list = content::enemyTemplates();
+    const int states[] = {3, 3, 8, 1, 0, 4, 0, 8, 5};
+    for (size_t i = 0; i < list.size(); ++i) {
+        float side = (static_cast<float>(i) - (static_cast<float>(list.size()) - 1) * 0.5f) * 1.5f;
+        Vector3 at = onGround(base + fwd * 7.0f + right * side);
+        SceneObject* e = SceneObject::instantiate(eng::Resources::loadTemplate(list[i].path), at,
+                                                  Quaternion::euler(0, yaw + 180 + 30, 0), nullptr);
+        if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", states[i % 9]);
+    }
+    SceneObject* cam = SceneObject::find("Main Camera");
+    cam->transform().setPosition(base + Vector3{0, 1.6f, 0} + fwd * 0.5f);
+    cam->transform().setRotation(Quaternion::euler(8, yaw, 0));
+    for (int i = 0; i < 40; ++i) engine.step(1 / 60.0f);
+    std::string path = (out / "enemies.png").string();
+    bool ok = renderer.screenshot(path);
+    std::printf("%s: %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    return ok;
+}
+
+// Close views of one template from the front, the side and above the
+// shoulder (VS_SHOTS_CLOSEUP=<template path>): <out>/closeup_<view>.png.
+bool closeup(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem::path& out, const char* path,
+             int aniState) {
+    engine.scenes().loadSceneImmediate(content::kFirstBattleScene);
+    engine.step(1 / 60.0f);
+    const content::maps::MapLayout& m = content::maps::mapLayout(0);
+    Vector3 at = onGround(m.players[0].pos + Vector3{0, 0, 6});
+    SceneObject* t = eng::Resources::loadTemplate(path);
+    if (!t) return false;
+    SceneObject* e = SceneObject::instantiate(t, at, Quaternion::identity(), nullptr);
+    if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", aniState);
+    for (int i = 0; i < 30; ++i) engine.step(1 / 60.0f);
+    SceneObject* cam = SceneObject::find("Main Camera");
+    struct View {
+        const char* name;
+        float yaw;
+    };
+    bool ok = true;
+    for (View v : {View{"front", 180}, View{"side", 270}, View{"back", 20}}) {
+        Quaternion r = Quaternion::euler(10, v.yaw, 0);
+        cam->transform().setRotation(r);
+        cam->transform().setPosition(at + Vector3{0, 1.2f, 0} - r * Vector3::forward() * 3.2f);
+        engine.step(1 / 60.0f);
+        ok = renderer.screenshot((out / (std::string("closeup_") + v.name + ".png")).string()) && ok;
+    }
+    e->destroyImmediate();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path out = argc > 1 ? argv[1] : "docs/images";
+    int only = argc > 2 ? std::atoi(argv[2]) : -1;
+    int width = argc > 4 ? std::atoi(argv[3]) : 1280, height = argc > 4 ? std::atoi(argv[4]) : 720;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::App::setDataPath(VS_SOURCE_ASSETS);
+
+    eng::Window window;
+    eng::WindowConfig cfg;
+    cfg.width = width;
+    cfg.height = height;
+    cfg.resizable = false;
+    cfg.vsync = false;
+    cfg.allowOffscreenFallback = true;
+    if (!window.open(cfg)) {
+        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
+        return 1;
+    }
+    eng::Screen::setResolution(window.drawableWidth(), window.drawableHeight());
+    int failures = 0;
+    {
+        eng::Engine engine;
+        eng::Renderer& renderer = engine.system<eng::Renderer>();
+        if (!renderer.attach(window)) {
+            std::fprintf(stderr, "the renderer did not start on %s\n", window.glVersion().c_str());
+            return 1;
+        }
+        content::registerSceneList(engine.scenes());
+        content::registerTemplates();
+        if (const char* path = std::getenv("VS_SHOTS_CLOSEUP")) {
+            const char* st = std::getenv("VS_SHOTS_STATE");
+            failures += closeup(engine, renderer, out, path, st ? std::atoi(st) : 0) ? 0 : 1;
+            only = -2;
+        }
+        for (int v = 0; v < content::kBattleVariants; ++v)
+            if (only == -1 || only == v) failures += shoot(engine, renderer, v, out) ? 0 : 1;
+        if (only == -1 || only == content::kBattleVariants) failures += lineup(engine, renderer, out) ? 0 : 1;
+        renderer.detach();
+    }
+    window.close();
+    return failures == 0 ? 0 : 1;
+}
