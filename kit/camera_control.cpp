@@ -44,6 +44,7 @@ void CameraControl::snapToPlayer() {
     if (!playerObj) return;
     root().setPosition(eyePoint());
     if (&root() != &transform()) transform().setLocalPosition({});
+    onLateFrame();
 }
 
 void CameraControl::onFrame() {
@@ -91,6 +92,11 @@ void CameraControl::onFrame() {
         c->fieldOfView += (target - c->fieldOfView) * ease(zoomSmooth, dt);
         if (std::fabs(target - c->fieldOfView) < 0.01f) c->fieldOfView = target;
     }
+}
+
+void CameraControl::onLateFrame() {
+    if (eng::SceneObject* w = weaponCamera.get(); w && !w->transform().isChildOf(&transform()))
+        w->transform().setPositionAndRotation(transform().position(), transform().rotation());
 }
 
 void CameraControl::inspect(eng::Inspector& in) {

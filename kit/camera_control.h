@@ -3,9 +3,13 @@
 //
 //   "FPS Camera"            SmoothMouseLook: follows the player's eye, turns with the look
 //     "Main Camera"         Camera + CameraControl: head bob, landing dip, hit kick, zoom
-//       "Weapon Camera"     the weapon view (draws the weapon layer over the world)
-//         "Weapons"         PlayerWeapons, WeaponEffects: one child per weapon slot
 //   "FPS Player"            InputControl, CharacterBody, FPSRigidBodyWalker, FPSPlayer
+//     "Weapon Camera"       the weapon view (draws the weapon layer over the world),
+//                           kept on the main camera's pose every frame
+//       "Weapons"           PlayerWeapons, WeaponEffects: one child per weapon slot
+//
+// The weapon view hangs under the player so that hiding the player (a battle
+// won or lost) hides the weapons with it.
 //
 // Every frame the controller puts the "FPS Camera" root at the player's eye
 // and eases its own local offset toward the head bob, so a camera moved
@@ -32,6 +36,7 @@ class CameraControl : public eng::Component {
 public:
     eng::Ref<eng::SceneObject> playerObj;  // "FPS Player"
     eng::Ref<eng::SceneObject> weaponObj;  // "Weapons" (holds PlayerWeapons)
+    eng::Ref<eng::SceneObject> weaponCamera;  // "Weapon Camera" (follows this camera)
     eng::Ref<FPSPlayer> FPSPlayerComponent;
     eng::Ref<FPSRigidBodyWalker> walker;
     eng::Ref<SmoothMouseLook> mouseLook;
@@ -55,6 +60,7 @@ public:
 
     void onCreate() override;
     void onFrame() override;
+    void onLateFrame() override;
     void inspect(eng::Inspector& in) override;
 
 private:

@@ -79,13 +79,13 @@ PlayerRig buildPlayerRig(eng::SceneObject* player, eng::SceneObject* mainCamera,
     r.cameraControl->walker = r.walker;
     r.cameraControl->mouseLook = r.mouseLook;
 
-    // The weapon view under the main camera.
-    if (!weaponCamera) weaponCamera = mainCamera->findChild("Weapon Camera");
-    if (!weaponCamera) weaponCamera = eng::SceneObject::create("Weapon Camera", mainCamera);
-    weaponCamera->transform().setParent(&mainCamera->transform(), false);
-    weaponCamera->transform().setLocalPosition({});
-    weaponCamera->transform().setLocalRotation(eng::Quaternion::identity());
+    // The weapon view: under the player (made there when the scene has none), on the main camera's pose.
+    if (!weaponCamera) weaponCamera = player->findChild("Weapon Camera");
+    if (!weaponCamera) weaponCamera = eng::SceneObject::create("Weapon Camera", player);
+    weaponCamera->transform().setPositionAndRotation(mainCamera->transform().position(),
+                                                     mainCamera->transform().rotation());
     r.weaponCamera = weaponCamera;
+    r.cameraControl->weaponCamera = weaponCamera;
     auto* wcam = weaponCamera->getComponent<eng::Camera>();
     if (!wcam) {
         wcam = weaponCamera->addComponent<eng::Camera>();

@@ -2,8 +2,8 @@
 // Assembles the player from a scene's "FPS Player" and "Main Camera" objects:
 // the components on the player, the "FPS Camera" root with the mouse look,
 // the main camera under it with the camera controller, the "Weapon Camera"
-// under the main camera and the "Weapons" root with the weapon manager (see
-// camera_control.h for the tree). Weapons are added afterwards under
+// (under the player, following the main camera) and the "Weapons" root with
+// the weapon manager under it (see camera_control.h for the tree). Weapons are added afterwards under
 // `weapons` and handed to PlayerWeapons::setWeaponOrder.
 #include <functional>
 

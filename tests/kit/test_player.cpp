@@ -200,6 +200,28 @@ TEST_F(PlayerTest, LookTurnsTheViewAndTheBodyFromWrittenAngles) {
     EXPECT_NEAR(rig.mouseLook->pitch(), rig.mouseLook->minimumPitch, 0.01f);
 }
 
+TEST_F(PlayerTest, CameraGlidesBackToTheEyeAndTheWeaponViewFollows) {
+    frames(1);
+    // A battle starts with the camera 6 units above the player.
+    rig.mainCamera->transform().setPosition(playerPos() + Vector3{0, 6, 0});
+    frames(1);
+    EXPECT_GT(rig.mainCamera->transform().position().y, 5.0f);
+    seconds(1.5f);
+    EXPECT_NEAR(rig.mainCamera->transform().position().y, playerPos().y + rig.walker->eyeHeight, 0.05f);
+    rig.mouseLook->horizontalAngle = 40;
+    rig.mouseLook->verticalAngle = 15;
+    frames(1);
+    EXPECT_LT(eng::Quaternion::angle(rig.weaponCamera->transform().rotation(), rig.mainCamera->transform().rotation()),
+              0.01f);
+    EXPECT_LT(Vector3::distance(rig.weaponCamera->transform().position(), rig.mainCamera->transform().position()),
+              1e-4f);
+    // Hiding the player hides the weapons with it.
+    auto* pistol = gun(24, "newp228");
+    arm(24);
+    rig.player->setActive(false);
+    EXPECT_FALSE(pistol->gameObject()->activeInHierarchy());
+}
+
 TEST_F(PlayerTest, SelectWeaponEndsWithTheNewWeaponInHand) {
     auto* pistol = gun(24, "newp228");
     auto* rifle = gun(21, "newm4a1");
