@@ -273,8 +273,8 @@ def snowy_base():
              "ramp": "#5d5245", "crate": "#6f6a4a", "metal": "#5a636b", "sandbags": "#a7a58a", "fence": "#4f5a60",
              "foliage": "#2f5a44", "trunk": "#5a4330", "rock": "#9aa4aa", "tank": "#c9ced2", "concrete": "#a9b0b4"},
             {"top": "#7d9bb8", "horizon": "#e4ebf0", "ground": "#d0d8de", "fog": "#dde5ea", "fogStart": 25,
-             "fogEnd": 110, "sunColor": "#f0f4ff", "sunEuler": [30, 60, 0], "sunIntensity": 0.9,
-             "ambient": "#8a96a2", "night": False}, boundary=5)
+             "fogEnd": 110, "sunColor": "#f0f4ff", "sunEuler": [30, 60, 0], "sunIntensity": 1.3,
+             "ambient": "#a2aebb", "night": False}, boundary=5)
     # Barracks in the centre around a parade yard.
     m.building(-14, 12, 16, 3.6, 7, [("s", -4, 2), ("s", 4, 2)])
     m.building(14, 12, 16, 3.6, 7, [("s", 0, 2), ("e", 0, 2)])

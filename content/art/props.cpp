@@ -150,10 +150,12 @@ MeshOut groundMesh(const Vector3& s, const Color& c, float tile, unsigned seed) 
             float x0 = -s.x * 0.5f + static_cast<float>(ix) * tile, x1 = std::min(x0 + tile, s.x * 0.5f);
             float z0 = -s.z * 0.5f + static_cast<float>(iz) * tile, z1 = std::min(z0 + tile, s.z * 0.5f);
             unsigned k = static_cast<unsigned>(ix * 7919 + iz * 104729);
-            float f = 0.94f + 0.08f * hash01(seed + k, 3);
+            float f = 0.965f + 0.05f * hash01(seed + k, 3);
             float patch = hash01(seed + k, 5);
-            if (patch > 0.93f) f *= 0.88f;
-            else if (patch < 0.05f) f *= 1.07f;
+            if (patch > 0.93f)
+                f *= 0.92f;
+            else if (patch < 0.05f)
+                f *= 1.04f;
             b.polygon({{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}, {0, 0, 0}, shade(c, f));
         }
     // Sides and bottom (seen only over the boundary).
@@ -168,6 +170,45 @@ MeshOut groundMesh(const Vector3& s, const Color& c, float tile, unsigned seed) 
                      c0 - u * half + Vector3{0, y, 0}, n, shade(c, 0.8f));
     }
     return b.build();
+}
+
+void buildingWall(const Vector3& s, const Color& c, const Color& glass, const Color& lightColor, unsigned seed,
+                  MeshOut& wall, MeshOut& lit) {
+    MeshBuilder b("building wall");
+    MeshBuilder g("lit windows");
+    b.shadedBox({0, 0, 0}, s, c);
+    // A darker plinth along the foot of the wall.
+    float plinth = std::min(0.35f, s.y * 0.15f);
+    bool alongX = s.x >= s.z;
+    float length = alongX ? s.x : s.z, thick = alongX ? s.z : s.x;
+    Vector3 base{0, -s.y * 0.5f + plinth * 0.5f, 0};
+    b.shadedBox(base, alongX ? Vector3{s.x + 0.02f, plinth, s.z + 0.04f} : Vector3{s.x + 0.04f, plinth, s.z + 0.02f},
+                shade(c, 0.78f));
+    // Windows on both faces: a row per storey (3 m) where the wall is whole
+    // (segments beside doors and lintels above them are too short).
+    const float w = 1.0f, h = 0.9f, spacing = 2.6f, margin = 0.7f;
+    int count = static_cast<int>((length - 2 * margin + spacing - w) / spacing);
+    if (s.y >= 2.4f && count > 0) {
+        float first = -(static_cast<float>(count - 1) * spacing) * 0.5f;
+        for (int storey = 0; -s.y * 0.5f + 1.35f + 3.0f * static_cast<float>(storey) + h <= s.y * 0.5f - 0.3f; ++storey) {
+            float y = -s.y * 0.5f + 1.35f + 3.0f * static_cast<float>(storey) + h * 0.5f;
+            for (int i = 0; i < count; ++i) {
+                float along = first + static_cast<float>(i) * spacing;
+                for (float side : {-1.0f, 1.0f}) {
+                    float out = side * (thick * 0.5f + 0.015f);
+                    Vector3 ctr = alongX ? Vector3{along, y, out} : Vector3{out, y, along};
+                    Vector3 frame = alongX ? Vector3{w + 0.16f, h + 0.16f, 0.02f} : Vector3{0.02f, h + 0.16f, w + 0.16f};
+                    Vector3 pane = alongX ? Vector3{w, h, 0.03f} : Vector3{0.03f, h, w};
+                    b.box(ctr, frame, shade(c, 1.15f));
+                    unsigned k = seed * 131u + static_cast<unsigned>(storey * 37 + i * 7) + (side > 0 ? 3u : 0u);
+                    bool on = hash01(k, 11) < 0.35f;
+                    (on ? g : b).box(ctr, pane, on ? lightColor : glass);
+                }
+            }
+        }
+    }
+    wall = b.build();
+    lit = g.mesh().positions.empty() ? nullptr : g.build();
 }
 
 MeshOut fenceMesh(float length, float h, const Color& c) {

@@ -30,6 +30,12 @@ MeshOut tankMesh(float diameter, float height, const eng::Color& c);
 // The post and arm of a light post; its bulb is lampBulbMesh.
 MeshOut lampMesh(float height, const eng::Color& pole, const eng::Color& light);
 MeshOut lampBulbMesh(float height, const eng::Color& light);
+// A building's wall slab of `size` centred on the origin: a darker plinth and
+// framed windows on both long faces, panes in `glass`; about a third are
+// "lit" in `light` (their own mesh in `lit`, to be drawn unlit at night; null
+// when none). Deterministic for a seed.
+void buildingWall(const eng::Vector3& size, const eng::Color& c, const eng::Color& glass, const eng::Color& light,
+                  unsigned seed, MeshOut& wall, MeshOut& lit);
 // A wall slab with a darker base course.
 MeshOut wallMesh(const eng::Vector3& size, const eng::Color& c);
 

@@ -145,6 +145,7 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
         }
         holders[i] = h;
     }
+    int windowSeed = m.variant * 1000;
     for (const Solid& s : solids) {
         SceneObject* parent = s.piece >= 0 ? holders[s.piece] : (s.name == "Ground" ? out.map : boundary);
         SceneObject* o = SceneObject::create(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind) ? "Collision" : s.name, parent);
@@ -154,9 +155,19 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
         o->transform().setRotation(s.rotation());
         auto mesh = solidMesh(s);
         if (!s.visible) o->setLayer(layer::IgnoreRaycast);  // keeps bodies in, lets shots and sight through
-        if (s.name == "Ground")
+        bool buildingWall = s.piece >= 0 && m.pieces[s.piece].kind == PieceKind::Building &&
+                            s.name.find("_Wall") != std::string::npos;
+        if (s.name == "Ground") {
             attachMapMesh(o, art::groundMesh(s.size, s.color, 4.0f, static_cast<unsigned>(m.variant) * 31u + 7u), m.id);
-        else if (s.visible && !(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind)))
+        } else if (buildingWall) {
+            art::MeshOut look, lit;
+            // Daylight windows reflect the sky; at night a third of them are lit.
+            Color glass = m.sky.night ? Color::hex(0x1c2430) : art::mix(Color::hex(0x3a4c5c), m.sky.top, 0.35f);
+            Color light = m.sky.night ? m.color("light", Color::hex(0xffe9a8)) : glass;
+            art::buildingWall(s.size, s.color, glass, light, static_cast<unsigned>(windowSeed++), look, lit);
+            attachMapMesh(o, look, m.id);
+            if (lit) attachMapMesh(SceneObject::create("Windows", o), lit, m.id, m.sky.night);
+        } else if (s.visible && !(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind)))
             attachMapMesh(o, mesh, m.id);
         if (s.shape == Solid::Shape::Ramp)
             attachMeshCollider(o, mesh);

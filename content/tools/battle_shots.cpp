@@ -72,7 +72,7 @@ bool shoot(eng::Engine& engine, eng::Renderer& renderer, int variant, const std:
     SceneObject* cam = SceneObject::find("Main Camera");
     if (!cam) return false;
     cam->transform().setPosition(eye);
-    cam->transform().setRotation(Quaternion::euler(6, yaw, 0));
+    cam->transform().setRotation(Quaternion::euler(3, yaw, 0));
 
     for (const Pose& p : kCast) {
         SceneObject* t = eng::Resources::loadTemplate(p.path);
@@ -106,14 +106,14 @@ bool lineup(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem:
     const int states[] = {3, 3, 8, 1, 0, 4, 0, 8, 5};
     for (size_t i = 0; i < list.size(); ++i) {
         float side = (static_cast<float>(i) - (static_cast<float>(list.size()) - 1) * 0.5f) * 1.5f;
-        Vector3 at = onGround(base + fwd * 7.0f + right * side);
+        Vector3 at = onGround(base + fwd * 11.0f + right * side);
         SceneObject* e = SceneObject::instantiate(eng::Resources::loadTemplate(list[i].path), at,
                                                   Quaternion::euler(0, yaw + 180 + 30, 0), nullptr);
         if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", states[i % 9]);
     }
     SceneObject* cam = SceneObject::find("Main Camera");
-    cam->transform().setPosition(base + Vector3{0, 1.6f, 0} + fwd * 0.5f);
-    cam->transform().setRotation(Quaternion::euler(8, yaw, 0));
+    cam->transform().setPosition(base + Vector3{0, 1.9f, 0} + fwd * 1.5f);
+    cam->transform().setRotation(Quaternion::euler(4, yaw, 0));
     for (int i = 0; i < 40; ++i) engine.step(1 / 60.0f);
     std::string path = (out / "enemies.png").string();
     bool ok = renderer.screenshot(path);
