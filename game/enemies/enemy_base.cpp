@@ -1,0 +1,116 @@
+#include "game/enemies/enemy_base.h"
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/battle/battle_hooks.h"
+#include "game/data/last_data_manager.h"
+#include "game/enemies/skill_base.h"
+
+namespace game {
+
+void EnemyBase::ChangeState(EnemyState toState) {
+    if (dying()) return;
+    state = toState;
+}
+
+void EnemyBase::LookAtPlayer() {
+    eng::SceneObject* p = playerObj.get();
+    if (!p) return;
+    eng::Vector3 self = transform().position();
+    eng::Vector3 pp = p->transform().position();
+    eng::Vector3 cp = pp;
+    if (eng::Camera* cam = eng::Camera::main()) cp = cam->transform().position();
+    pp.y = self.y;
+    cp.y = self.y;
+    eng::Vector3 target = pp * 2.0f - cp;
+    if ((target - self).sqrMagnitude() < 1e-8f) return;
+    transform().lookAt(target);
+}
+
+int EnemyBase::lootKindClimb(float draw) { return draw >= 0.5f ? 2 : -1; }
+
+int EnemyBase::lootKindNormal(int draw) {
+    if (draw < 50) return 2;
+    if (draw < 80) return 1;
+    if (draw < 90) return 0;
+    return -1;
+}
+
+void EnemyBase::DropItem() {
+    eng::Vector3 pos = transform().position();
+    float shadowY = pos.y;
+    if (eng::SceneObject* shadow = gameObject()->findChild("shadow")) {
+        shadowY = shadow->transform().position().y;
+        shadow->setActive(false);
+    } else {
+        eng::log::warning(gameObject()->name(), ": no \"shadow\" child; the drop falls from the body's height");
+    }
+    int kind = LastDataManager::gameMode == GameMode::CLIMB
+                   ? lootKindClimb(eng::Random::range(0.0f, 1.0f))
+                   : lootKindNormal(eng::Random::range(0, 100));
+    if (kind < 0) return;
+    battle_hooks::call(battle_hooks::drops::generate, kind, eng::Vector3{pos.x, shadowY + 1.5f, pos.z});
+}
+
+void EnemyBase::dispatch() {
+    switch (state) {
+        case EnemyState::IDLE: IdleState(); break;
+        case EnemyState::WALK: WalkState(); break;
+        case EnemyState::TRACE: TraceState(); break;
+        case EnemyState::FIRE: FireState(); break;
+        case EnemyState::FIREMOVE: FireMoveState(); break;
+        case EnemyState::RUNAWAY: RunAway(); break;
+        case EnemyState::RELOAD: ReloadState(); break;
+        case EnemyState::SKILL: CastSkill(); break;
+        case EnemyState::REVIVE: ReviveState(); break;
+        case EnemyState::DIE: DieState(); break;
+        case EnemyState::NONE: break;
+    }
+}
+
+void EnemyBase::step() {
+    if (LastDataManager::bWin) {
+        toFindDis = 0;
+        if (!dying()) state = EnemyState::WALK;
+    }
+    dispatch();
+    for (auto& s : skills) {
+        SkillBase* skill = s.get();
+        if (!skill || !skill->GetIsSkilling()) continue;
+        if (preState != EnemyState::NONE && preState != EnemyState::SKILL && preState != EnemyState::DIE &&
+            state != EnemyState::DIE)
+            state = EnemyState::SKILL;
+    }
+}
+
+void EnemyBase::onStart() { Init(); }
+void EnemyBase::onFrame() { step(); }
+
+void EnemyBase::onCloned(const eng::CloneMap& map) {
+    map.remap(animator);
+    map.remap(hpTextScr);
+    map.remap(enemyAudio);
+    map.remap(canvasInfoObj);
+    map.remap(agent);
+    map.remap(skills);
+}
+
+void EnemyBase::inspect(eng::Inspector& in) {
+    in.readOnly("enemyType", static_cast<int>(enemyType));
+    in.readOnly("state", static_cast<int>(state));
+    in.readOnly("stateName", std::string(enemyStateName(state)));
+    in.readOnly("preState", static_cast<int>(preState));
+    in("bAttack", bAttack);
+    in("minAp", minAp);
+    in("maxAp", maxAp);
+    in.readOnly("toPlayerDis", toPlayerDis);
+    in("toFindDis", toFindDis);
+    in("toAttackDis", toAttackDis);
+}
+
+}  // namespace game

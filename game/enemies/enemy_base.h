@@ -1,0 +1,98 @@
+#pragma once
+// The common enemy component: the behaviour state machine (current and
+// previous state, one handler per state run every frame, the guarded change
+// that makes death final, the skill override, the reaction to a won battle),
+// the damage range against the player, the sight and attack distances,
+// turning to the player, and the loot roll on death. Each enemy kind fills
+// in the handlers.
+//
+// Handler convention: a handler runs every frame while `state` holds its
+// value; its entry actions run on the first frame on which `preState`
+// differs from `state`, and that frame sets `preState` = `state`.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/enemies/enemy_state.h"
+
+namespace eng {
+class Animator;
+class AudioSource;
+class NavMeshAgent;
+class SceneObject;
+}  // namespace eng
+
+namespace game {
+
+class SkillBase;
+
+class EnemyBase : public eng::Component {
+    VS_COMPONENT(EnemyBase)
+public:
+    std::string aniStateLayer0 = "AniState";
+    eng::Ref<eng::Animator> animator;
+    eng::Ref<eng::Component> hpTextScr;  // not used by the logic
+    eng::Ref<eng::SceneObject> playerObj;
+    eng::Ref<eng::AudioSource> enemyAudio;
+    eng::Ref<eng::SceneObject> canvasInfoObj;  // floating damage numbers hang here
+    eng::Ref<eng::NavMeshAgent> agent;
+    EnemyType enemyType = EnemyType::WITH_AK;
+    EnemyState preState = EnemyState::NONE;
+    EnemyState state = EnemyState::NONE;
+    bool bAttack = false;  // engaged with the player
+    float minAp = 0, maxAp = 0;  // damage range of one hit on the player
+    float toPlayerDis = 1000;
+    float toFindDis = 0;  // sight range
+    float toAttackDis = 0;
+    std::vector<eng::Ref<SkillBase>> skills;
+
+    bool dying() const { return state == EnemyState::DIE || preState == EnemyState::DIE; }
+
+    // Sets the state unless the enemy is dying.
+    void ChangeState(EnemyState toState);
+    // Faces the player about the vertical axis (toward 2P - C, heights levelled).
+    void LookAtPlayer();
+    // The loot roll on death.
+    void DropItem();
+    // The drop kind for a roll (Climb: a value in [0, 1); otherwise a whole
+    // number 0..99); -1 for nothing.
+    static int lootKindClimb(float draw);
+    static int lootKindNormal(int draw);
+
+    // Handlers, in slot order (all empty here).
+    virtual void Init() {}
+    virtual void ReviveState() {}
+    virtual void DieState() {}
+    virtual void RunAway() {}
+    virtual void ReloadState() {}
+    virtual void CastSkill() {}
+    virtual void FireMoveState() {}
+    virtual void FireState() {}
+    virtual void TraceState() {}
+    virtual void WalkState() {}
+    virtual void IdleState() {}
+    virtual void BeAttack() {}
+    virtual void ShowDamageText(float damage, bool bHeadShoot) {
+        (void)damage;
+        (void)bHeadShoot;
+    }
+    virtual void WhenPlayerDie() {}
+    // Whether a hit that leaves the enemy at or under its revive threshold
+    // sends it into REVIVE (revivable zombies that are not reviving already).
+    virtual bool CanStartRevive() const { return false; }
+
+    // The per-frame step: the won-battle override, the dispatch, the skill override.
+    void step();
+
+    void onStart() override;
+    void onFrame() override;
+    void onCloned(const eng::CloneMap& map) override;
+    void inspect(eng::Inspector& in) override;
+
+protected:
+    // Runs the handler of `state`.
+    void dispatch();
+};
+
+}  // namespace game

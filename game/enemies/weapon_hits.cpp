@@ -1,0 +1,57 @@
+#include "game/enemies/weapon_hits.h"
+
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics.h"
+#include "game/battle/battle_hooks.h"
+#include "game/data/last_data_manager.h"
+#include "game/enemies/character_damage.h"
+#include "game/enemies/location_damage.h"
+#include "kit/damage_receiver.h"
+#include "kit/npc_ai.h"
+#include "kit/weapon_behavior.h"
+
+namespace game {
+
+namespace {
+constexpr int kLayerDefault = 0;
+constexpr int kLayerEnemy = 13;
+}  // namespace
+
+bool hitIsEnemyTarget(const eng::RaycastHit& hit) {
+    eng::SceneObject* o = hit.sceneObject;
+    if (!o) return false;
+    if (o->layer() == kLayerEnemy) return o->getComponentInParent<CharacterDamage>() != nullptr;
+    if (o->layer() == kLayerDefault) {
+        kit::DamageReceiver* r = kit::findDamageReceiver(o);
+        return r && r->isEnemyTarget();
+    }
+    return false;
+}
+
+void installWeaponHitRules() {
+    auto& h = kit::WeaponBehavior::hooks();
+    h.adjustDamage = [](kit::WeaponBehavior& w, const eng::RaycastHit&) {
+        if (LastDataManager::gameMode != GameMode::CLIMB) return;
+        const battle_hooks::climb::Keep keep = battle_hooks::climbKeep();
+        bool awp = w.gameObject()->name() == "newawp";
+        w.damageAmt *= awp ? 1 + 2 * keep.damage : 1 + keep.damage;
+        w.bCritical = eng::Random::value() <= keep.criticalProbability;
+        if (w.bCritical) w.damageAmt *= 1 + keep.critical;
+    };
+    h.dispatchHit = [](kit::WeaponBehavior& w, const eng::RaycastHit& hit, const eng::Vector3& direction) {
+        eng::SceneObject* o = hit.sceneObject;
+        if (!o || o->layer() != kLayerEnemy) return false;  // the kit hands other hits to their receivers
+        eng::Vector3 from = w.aimTransform().position();
+        if (auto* cd = o->getComponent<CharacterDamage>(); cd && cd->AIComponent && cd->AIComponent->enabled())
+            cd->ApplyDamage(w.damageAmt, direction, from, &w.transform(), true, false, nullptr, 0, false);
+        if (auto* ld = o->getComponent<LocationDamage>())
+            ld->ApplyDamage(w.damageAmt, direction, from, &w.transform(), true, false);
+        return true;
+    };
+    h.hitObjectEnemy = [](const kit::WeaponBehavior&, const eng::RaycastHit& hit, const eng::Vector3&, bool) {
+        return hitIsEnemyTarget(hit);
+    };
+}
+
+}  // namespace game
