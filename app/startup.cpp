@@ -42,7 +42,9 @@ int validateData(const Options&) {
 
 int validateContent(const Options&) { return content::validateContentCommand(); }
 
-// The windowed game is wired in once the renderer's window loop lands.
+#if !defined(VS_HAS_ENGINE_RENDER)
+// A build without the renderer has no window (app/window_main.cpp otherwise).
 bool tryRunWindowed(const Options&, int&) { return false; }
+#endif
 
 }  // namespace app
