@@ -19,6 +19,7 @@ inline constexpr int kKitRangeScene = 20;
 
 void installKit(eng::Engine& engine);
 // Builds the rig and the forty weapons on a scene's player and main camera.
-kit::PlayerRig attachPlayer(eng::SceneObject* player, eng::SceneObject* mainCamera, eng::SceneObject* weaponCamera);
+kit::PlayerRig attachPlayer(eng::SceneObject* player, eng::SceneObject* mainCamera,
+                            eng::SceneObject* weaponCamera);
 
 }  // namespace content

@@ -14,7 +14,9 @@ namespace kit {
 
 namespace {
 // Share of the way to the target after dt at a rate (1/s).
-float ease(float rate, float dt) { return rate > 0 ? 1.0f - std::exp(-rate * dt) : 1.0f; }
+float ease(float rate, float dt) {
+    return rate > 0 ? 1.0f - std::exp(-rate * dt) : 1.0f;
+}
 }  // namespace
 
 eng::Transform& CameraControl::root() const {

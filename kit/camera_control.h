@@ -33,22 +33,22 @@ class SmoothMouseLook;
 
 class CameraControl : public eng::Component {
     VS_COMPONENT(CameraControl)
-public:
-    eng::Ref<eng::SceneObject> playerObj;  // "FPS Player"
-    eng::Ref<eng::SceneObject> weaponObj;  // "Weapons" (holds PlayerWeapons)
+  public:
+    eng::Ref<eng::SceneObject> playerObj;     // "FPS Player"
+    eng::Ref<eng::SceneObject> weaponObj;     // "Weapons" (holds PlayerWeapons)
     eng::Ref<eng::SceneObject> weaponCamera;  // "Weapon Camera" (follows this camera)
     eng::Ref<FPSPlayer> FPSPlayerComponent;
     eng::Ref<FPSRigidBodyWalker> walker;
     eng::Ref<SmoothMouseLook> mouseLook;
     eng::Ref<eng::Camera> cam;
 
-    float defaultFov = 60.0f;  // taken from the camera when the controller wakes
-    float zoomFov = 0;         // field of view asked for by the aimed weapon (0: none)
-    float zoomSmooth = 12.0f;  // 1/s: how fast the field of view follows
+    float defaultFov = 60.0f;   // taken from the camera when the controller wakes
+    float zoomFov = 0;          // field of view asked for by the aimed weapon (0: none)
+    float zoomSmooth = 12.0f;   // 1/s: how fast the field of view follows
     float followSmooth = 4.0f;  // 1/s: how fast a displaced camera returns to the eye
     float bobAmount = 0.035f;   // metres of vertical head bob at walking speed
     float bobSideAmount = 0.02f;
-    float bobCycle = 1.8f;      // metres walked per bob cycle (two steps)
+    float bobCycle = 1.8f;       // metres walked per bob cycle (two steps)
     float kickRecovery = 10.0f;  // 1/s
 
     // The root that follows the eye ("FPS Camera", or this object when it has no parent).
@@ -63,7 +63,7 @@ public:
     void onLateFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     eng::Vector3 eyePoint() const;
     float kickPitch_ = 0;
     float kickRoll_ = 0;

@@ -19,19 +19,19 @@ namespace kit {
 
 struct DamageInfo {
     float amount = 0;
-    eng::Vector3 direction;       // unit direction of the shot (zero for a blast)
-    eng::Vector3 attackerPos;     // the main camera for the player's shots, the centre for a blast
-    eng::Vector3 point;           // where it hit
+    eng::Vector3 direction;              // unit direction of the shot (zero for a blast)
+    eng::Vector3 attackerPos;            // the main camera for the player's shots, the centre for a blast
+    eng::Vector3 point;                  // where it hit
     eng::Transform* attacker = nullptr;  // the weapon or the blast's object (may be null)
     eng::Rigidbody* hitBody = nullptr;   // the body of the collider hit, if any
-    bool isPlayer = false;        // dealt by the player
+    bool isPlayer = false;               // dealt by the player
     bool isExplosion = false;
     bool isMelee = false;
-    float force = 0;              // push strength the weapon carries
+    float force = 0;  // push strength the weapon carries
 };
 
 class DamageReceiver {
-public:
+  public:
     virtual ~DamageReceiver() = default;
     virtual void receiveDamage(const DamageInfo& info) = 0;
     // Whether a hit on this receiver counts as a hit on an enemy (auto fire aims only at those).

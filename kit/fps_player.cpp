@@ -35,7 +35,9 @@ void FPSPlayer::findParts() {
     if (!aSource) aSource = o->getComponent<eng::AudioSource>();
 }
 
-void FPSPlayer::onCreate() { findParts(); }
+void FPSPlayer::onCreate() {
+    findParts();
+}
 
 void FPSPlayer::onStart() {
     findParts();
@@ -129,10 +131,14 @@ void FPSPlayer::ApplyDamageEmerald(const DamageArray& damageArray) {
     bool melee = false;
     try {
         if (damageArray[0].has_value()) {
-            if (auto* f = std::any_cast<float>(&damageArray[0])) damage = *f;
-            else if (auto* d = std::any_cast<double>(&damageArray[0])) damage = static_cast<float>(*d);
-            else if (auto* i = std::any_cast<int>(&damageArray[0])) damage = static_cast<float>(*i);
-            else throw std::bad_any_cast();
+            if (auto* f = std::any_cast<float>(&damageArray[0]))
+                damage = *f;
+            else if (auto* d = std::any_cast<double>(&damageArray[0]))
+                damage = static_cast<float>(*d);
+            else if (auto* i = std::any_cast<int>(&damageArray[0]))
+                damage = static_cast<float>(*i);
+            else
+                throw std::bad_any_cast();
         }
         if (damageArray[1].has_value()) attacker = std::any_cast<eng::Transform*>(damageArray[1]);
         if (damageArray[2].has_value()) melee = std::any_cast<bool>(damageArray[2]);

@@ -30,7 +30,7 @@ class WeaponBehavior;
 
 class FPSPlayer : public eng::Component {
     VS_COMPONENT(FPSPlayer)
-public:
+  public:
     struct Hooks {
         // First frame of the player (the HUD shows the hit points).
         std::function<void(FPSPlayer&)> onStart;
@@ -69,7 +69,8 @@ public:
     void ApplyDamage(float damage, eng::Transform* attacker = nullptr, bool isMeleeAttack = false);
     // Adds addHitPoints and addMaxHitPoints first; unless that leaves the
     // player below 1 hit point, adds healAmt capped at the maximum.
-    void HealPlayer(float healAmt, bool isHungryThirsty = false, float addHitPoints = 0, float addMaxHitPoints = 0);
+    void HealPlayer(float healAmt, bool isHungryThirsty = false, float addHitPoints = 0,
+                    float addMaxHitPoints = 0);
     // Death: bullet time off, the death sound, sprint cancelled, the weapon
     // dropped, then hooks().onDie. Also callable by name ("Die").
     void Die();
@@ -87,7 +88,7 @@ public:
     void onDisable() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void notifyHitPoints();
     void findParts();
     bool slowMotionApplied_ = false;

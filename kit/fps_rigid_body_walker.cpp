@@ -15,7 +15,9 @@
 namespace kit {
 
 namespace {
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 }  // namespace
 
 void FPSRigidBodyWalker::findParts() {
@@ -50,7 +52,8 @@ bool FPSRigidBodyWalker::canStandUp() const {
     // Room above the crouched capsule for the standing one.
     eng::Vector3 top = transform().position() + eng::Vector3{0, body->height() - body->radius(), 0};
     float need = standingHeight - body->height() + 0.05f;
-    return !eng::Physics::sphereCast(top, body->radius() * 0.9f, eng::Vector3::up(), need, layers::kWalkerBlockMask);
+    return !eng::Physics::sphereCast(top, body->radius() * 0.9f, eng::Vector3::up(), need,
+                                     layers::kWalkerBlockMask);
 }
 
 void FPSRigidBodyWalker::onFrame() {
@@ -136,7 +139,8 @@ void FPSRigidBodyWalker::onFrame() {
             nextFootstep_ = walkCycle + footstepDistance * (sprintActive ? 1.3f : 1.0f);
             if (footstepSource && !footsteps.empty()) {
                 footstepIndex_ = (footstepIndex_ + 1) % static_cast<int>(footsteps.size());
-                footstepSource->playOneShot(footsteps[static_cast<size_t>(footstepIndex_)], crouched ? 0.25f : 0.5f);
+                footstepSource->playOneShot(footsteps[static_cast<size_t>(footstepIndex_)],
+                                            crouched ? 0.25f : 0.5f);
             }
         }
     }

@@ -23,17 +23,17 @@ class InputControl;
 
 class FPSRigidBodyWalker : public eng::Component {
     VS_COMPONENT(FPSRigidBodyWalker)
-public:
+  public:
     // Speeds in metres per second.
     float walkSpeed = 5.0f;
     float sprintSpeed = 8.5f;
     float backwardSpeedPercentage = 0.65f;  // share of the speed when walking backwards
     float crouchSpeedPercentage = 0.55f;
     float zoomSpeedPercentage = 0.7f;  // share of the speed while aiming
-    float acceleration = 40.0f;         // how fast the speed follows the stick on the ground
+    float acceleration = 40.0f;        // how fast the speed follows the stick on the ground
     float airAcceleration = 8.0f;
-    float jumpSpeed = 6.2f;   // upward speed of a jump
-    float gravity = 18.0f;    // the kit's own fall acceleration
+    float jumpSpeed = 6.2f;  // upward speed of a jump
+    float gravity = 18.0f;   // the kit's own fall acceleration
     float standingHeight = 1.8f, crouchHeight = 1.15f;
     float standingEyeHeight = 1.6f, crouchEyeHeight = 1.0f;
     float footstepDistance = 2.1f;  // metres walked between footsteps (sprint stretches it)
@@ -46,9 +46,9 @@ public:
     bool grounded = false;
     bool jumping = false;
     float eyeHeight = 1.6f;  // current eye height above the feet (eases between standing and crouched)
-    eng::Vector3 velocity;    // the velocity the capsule actually moved with
-    float walkCycle = 0;      // metres walked on the ground (head bob and footsteps)
-    float landingSpeed = 0;   // fall speed of the last landing (the camera dips), cleared by the camera
+    eng::Vector3 velocity;   // the velocity the capsule actually moved with
+    float walkCycle = 0;     // metres walked on the ground (head bob and footsteps)
+    float landingSpeed = 0;  // fall speed of the last landing (the camera dips), cleared by the camera
 
     eng::Ref<InputControl> InputComponent;
     eng::Ref<FPSPlayer> FPSPlayerComponent;
@@ -64,7 +64,7 @@ public:
     void onDisable() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void findParts();
     bool canStandUp() const;
     void setCapsuleHeight(float h);

@@ -66,7 +66,9 @@ bool InputControl::script(const nlohmann::json& values, int frames, std::string*
         auto setter = eng::Inspector::setter(name, value);
         probe.inspect(setter);
         if (!setter.found() || !setter.error().empty() || name == "scriptFrames") {
-            if (error) *error = setter.found() && !setter.error().empty() ? setter.error() : "unknown input field: " + name;
+            if (error)
+                *error = setter.found() && !setter.error().empty() ? setter.error()
+                                                                   : "unknown input field: " + name;
             return false;
         }
     }

@@ -24,6 +24,7 @@ class FPSPlayer;
 class FPSRigidBodyWalker;
 
 // Every boolean member, in declared order (used for inspection and clearing).
+// clang-format off
 #define KIT_INPUT_FLAGS(X)                                                                                    \
     X(fireHold) X(firePress) X(reloadPress) X(fireModePress) X(jumpHold) X(jumpPress) X(crouchHold)             \
     X(proneHold) X(sprintHold) X(zoomHold) X(zoomPress) X(leanLeftHold) X(leanRightHold) X(useHold)             \
@@ -38,10 +39,11 @@ class FPSRigidBodyWalker;
 
 // Every float member besides the 2D vectors.
 #define KIT_INPUT_AXES(X) X(mouseWheel) X(moveXButton) X(moveYButton) X(moveX) X(moveY) X(lookX) X(lookY)
+// clang-format on
 
 class InputControl : public eng::Component {
     VS_COMPONENT(InputControl)
-public:
+  public:
     // The live record (set when it is created, cleared when it goes).
     static eng::Ref<InputControl> instance;
 
@@ -54,8 +56,8 @@ public:
     float mouseWheel = 0;
     float moveXButton = 0, moveYButton = 0;
     float deadzone = 0.002f;
-    eng::Vector2 moveInput;  // raw joystick vector before clamping
-    eng::Vector2 lookInput;  // raw look vector before sensitivity
+    eng::Vector2 moveInput;      // raw joystick vector before clamping
+    eng::Vector2 lookInput;      // raw look vector before sensitivity
     float moveX = 0, moveY = 0;  // strafe and forward, each in [-1, 1]
     float lookX = 0, lookY = 0;  // yaw and pitch increments for this frame
 
@@ -67,7 +69,9 @@ public:
     // cleared. Unknown names or bad values are refused with the reason in
     // *error and change nothing.
     bool script(const nlohmann::json& values, int frames, std::string* error);
-    bool scripted() const { return scriptFrames_ != 0; }
+    bool scripted() const {
+        return scriptFrames_ != 0;
+    }
     // Drops the values the driver holds (the record keeps its current values).
     void endScript();
 
@@ -76,12 +80,12 @@ public:
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-protected:
+  protected:
     // Fills the record for this frame (the game's touch reading). The kit's
     // own record is filled only from outside.
     virtual void readInput() {}
 
-private:
+  private:
     void applyScript();
     void setFields(const nlohmann::json& values, bool off);
     nlohmann::json scriptValues_ = nlohmann::json::object();

@@ -79,9 +79,11 @@ float number(const json& req, const char* key) {
 
 json playerCommand(const json& req) {
     FPSPlayer* p = findPlayer();
-    if (!p && (req.contains("select") || req.contains("damage") || req.contains("heal") || req.contains("give_all")))
+    if (!p && (req.contains("select") || req.contains("damage") || req.contains("heal") ||
+               req.contains("give_all")))
         throw eng::DriverError("there is no player in this scene");
-    if (req.contains("give_all") && p->PlayerWeaponsComponent) p->PlayerWeaponsComponent->GiveAllWeaponsAndAmmo();
+    if (req.contains("give_all") && p->PlayerWeaponsComponent)
+        p->PlayerWeaponsComponent->GiveAllWeaponsAndAmmo();
     if (req.contains("select")) {
         const json& v = req["select"];
         if (!v.is_number_integer()) throw eng::DriverError("select must be a weapon slot (integer)");
@@ -104,7 +106,8 @@ json inputState(InputControl& in) {
         in.inspect(getter);
         const json& v = getter.value();
         // Only what is on, to keep the answer short.
-        if ((v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() != 0 && name != "deadzone"))
+        if ((v.is_boolean() && v.get<bool>()) ||
+            (v.is_number() && v.get<double>() != 0 && name != "deadzone"))
             out[name] = v;
     }
     return out;

@@ -22,17 +22,16 @@ inline constexpr int kBlastMask = LayerMask::bit(L::Default) | LayerMask::bit(L:
 
 // What stands between a blast and its target (line of sight): solid things,
 // not the grenade itself or the weapons.
-inline constexpr int kBlastSightMask = ~(LayerMask::bit(L::IgnoreRaycast) | LayerMask::bit(L::Gun) |
-                                         LayerMask::bit(L::Triggers) | LayerMask::bit(L::PlayerTrigger) |
-                                         LayerMask::bit(L::Pickup) | LayerMask::bit(L::Grenade));
+inline constexpr int kBlastSightMask =
+    ~(LayerMask::bit(L::IgnoreRaycast) | LayerMask::bit(L::Gun) | LayerMask::bit(L::Triggers) |
+      LayerMask::bit(L::PlayerTrigger) | LayerMask::bit(L::Pickup) | LayerMask::bit(L::Grenade));
 
 // What keeps a crouched player down (ceilings and props, not the player or NPCs' hit boxes).
-inline constexpr int kWalkerBlockMask = ~(LayerMask::bit(L::IgnoreRaycast) | LayerMask::bit(L::Gun) |
-                                          LayerMask::bit(L::Player) | LayerMask::bit(L::PlayerLean) |
-                                          LayerMask::bit(L::Enemy) | LayerMask::bit(L::EnemyHead) |
-                                          LayerMask::bit(L::Triggers) | LayerMask::bit(L::PlayerTrigger) |
-                                          LayerMask::bit(L::Pickup) | LayerMask::bit(L::Grenade) |
-                                          LayerMask::bit(L::Items));
+inline constexpr int kWalkerBlockMask =
+    ~(LayerMask::bit(L::IgnoreRaycast) | LayerMask::bit(L::Gun) | LayerMask::bit(L::Player) |
+      LayerMask::bit(L::PlayerLean) | LayerMask::bit(L::Enemy) | LayerMask::bit(L::EnemyHead) |
+      LayerMask::bit(L::Triggers) | LayerMask::bit(L::PlayerTrigger) | LayerMask::bit(L::Pickup) |
+      LayerMask::bit(L::Grenade) | LayerMask::bit(L::Items));
 
 // What an NPC looks through for its target by default.
 inline constexpr int kNpcSearchMask = LayerMask::bit(L::Default) | LayerMask::bit(L::Player) |

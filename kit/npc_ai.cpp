@@ -21,8 +21,12 @@ std::vector<AI*>& registry() {
 }
 }  // namespace
 
-std::vector<AI*> AI::living() { return registry(); }
-int AI::livingCount() { return static_cast<int>(registry().size()); }
+std::vector<AI*> AI::living() {
+    return registry();
+}
+int AI::livingCount() {
+    return static_cast<int>(registry().size());
+}
 
 void AI::add() {
     auto& r = registry();
@@ -64,8 +68,12 @@ void AI::onEnable() {
     add();
 }
 
-void AI::onDisable() { remove(); }
-void AI::onDestroy() { remove(); }
+void AI::onDisable() {
+    remove();
+}
+void AI::onDestroy() {
+    remove();
+}
 
 void AI::unregister() {
     dead = true;
@@ -103,14 +111,18 @@ void AI::ClearTarget() {
     huntPlayer = false;
 }
 
-bool AI::targetsPlayer() const { return target && playerObj && target.get() == playerObj.get(); }
+bool AI::targetsPlayer() const {
+    return target && playerObj && target.get() == playerObj.get();
+}
 
 eng::Vector3 AI::targetPoint() const {
     if (!target) return eyePoint() + transform().forward() * 10.0f;
     return target->transform().position() + eng::Vector3{0, targetEyeHeight, 0};
 }
 
-eng::Vector3 AI::eyePoint() const { return transform().position() + eng::Vector3{0, eyeHeight, 0}; }
+eng::Vector3 AI::eyePoint() const {
+    return transform().position() + eng::Vector3{0, eyeHeight, 0};
+}
 
 bool AI::playerIsBehind() const {
     if (!playerObj) return false;
@@ -132,12 +144,15 @@ bool AI::canSeeTarget(float maxDistance) const {
     // Its own hit boxes are not in the way: the cast skips everything of this NPC.
     for (auto& hit : eng::Physics::raycastAll(from, to / d, d + 0.3f, searchMask)) {
         if (!hit.sceneObject || hit.sceneObject->transform().isChildOf(&transform())) continue;
-        return hit.sceneObject == target.get() || hit.sceneObject->transform().isChildOf(&target->transform());
+        return hit.sceneObject == target.get() ||
+               hit.sceneObject->transform().isChildOf(&target->transform());
     }
     return true;
 }
 
-void AI::onAttacked() { attackedTime = eng::Time::time(); }
+void AI::onAttacked() {
+    attackedTime = eng::Time::time();
+}
 
 void AI::StopVoice() {
     if (vocalFx) vocalFx->stop();

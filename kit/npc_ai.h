@@ -25,7 +25,7 @@ class FPSPlayer;
 
 class AI : public eng::Component {
     VS_COMPONENT(AI)
-public:
+  public:
     int factionNum = 2;  // the player's side is faction 1
     bool ignoreFriendlyFire = false;
     bool damaged = false;     // hurt by an attacker it noticed
@@ -75,7 +75,7 @@ public:
     void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void findPlayer();
     void add();
     void remove();

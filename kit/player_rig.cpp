@@ -31,7 +31,8 @@ T* ensure(eng::SceneObject* o, A&&... args) {
 }
 }  // namespace
 
-PlayerRig buildPlayerRig(eng::SceneObject* player, eng::SceneObject* mainCamera, eng::SceneObject* weaponCamera) {
+PlayerRig buildPlayerRig(eng::SceneObject* player, eng::SceneObject* mainCamera,
+                         eng::SceneObject* weaponCamera) {
     PlayerRig r;
     if (!player || !mainCamera) {
         eng::log::error("kit: the player rig needs the player and the main camera objects");

@@ -26,8 +26,10 @@ PlayerWeapons::Hooks& PlayerWeapons::hooks() {
 void PlayerWeapons::setWeaponOrder(const std::vector<eng::SceneObject*>& slots) {
     weaponOrder.assign(kSlotCount, nullptr);
     if (slots.size() > static_cast<size_t>(kSlotCount))
-        eng::log::warning("PlayerWeapons: ", slots.size(), " weapons given, only the first ", kSlotCount, " are used");
-    for (size_t i = 0; i < slots.size() && i < static_cast<size_t>(kSlotCount); ++i) weaponOrder[i] = slots[i];
+        eng::log::warning("PlayerWeapons: ", slots.size(), " weapons given, only the first ", kSlotCount,
+                          " are used");
+    for (size_t i = 0; i < slots.size() && i < static_cast<size_t>(kSlotCount); ++i)
+        weaponOrder[i] = slots[i];
     collectWeapons();
 }
 
@@ -97,7 +99,9 @@ void PlayerWeapons::onStart() {
     if (!current() && !deadDropped && behaviorAt(firstWeapon)) equipNow(firstWeapon);
 }
 
-void PlayerWeapons::onEnable() { switching_ = false; }
+void PlayerWeapons::onEnable() {
+    switching_ = false;
+}
 
 void PlayerWeapons::onDisable() {
     // Routines stop with the object: nothing may stay half done.
@@ -182,7 +186,9 @@ void PlayerWeapons::selectWeapon(int index) {
     startSelectWeapon(index, false, false);
 }
 
-void PlayerWeapons::SelectWeaponPre() { startSelectWeapon(prevWepToGrenIndex, false, true); }
+void PlayerWeapons::SelectWeaponPre() {
+    startSelectWeapon(prevWepToGrenIndex, false, true);
+}
 
 void PlayerWeapons::GiveAllWeaponsAndAmmo() {
     for (auto& w : weaponBehaviors) {
@@ -204,7 +210,8 @@ void PlayerWeapons::dropWeaponOnDeath() {
 void PlayerWeapons::throwGrenade(WeaponBehavior& grenade) {
     eng::SceneObject* prefab = grenade.projectile.get();
     if (!prefab) {
-        eng::log::warning("PlayerWeapons: the grenade ", grenade.gameObject()->name(), " has nothing to throw");
+        eng::log::warning("PlayerWeapons: the grenade ", grenade.gameObject()->name(),
+                          " has nothing to throw");
         return;
     }
     eng::Transform& aim = cameraObj ? cameraObj->transform() : transform();
@@ -330,11 +337,13 @@ void PlayerWeapons::onFrame() {
     };
     if (edge(canAct && in->selectNextPress, prevNext_)) cycle(1);
     if (edge(canAct && in->selectPrevPress, prevPrev_)) cycle(-1);
-    if (edge(canAct && in->holsterPress, prevHolster_) && behaviorAt(unarmedWeapon)) selectWeapon(unarmedWeapon);
-    const bool numbers[10] = {in && in->selectWeap0Press, in && in->selectWeap1Press, in && in->selectWeap2Press,
-                              in && in->selectWeap3Press, in && in->selectWeap4Press, in && in->selectWeap5Press,
-                              in && in->selectWeap6Press, in && in->selectWeap7Press, in && in->selectWeap8Press,
-                              in && in->selectWeap9Press};
+    if (edge(canAct && in->holsterPress, prevHolster_) && behaviorAt(unarmedWeapon))
+        selectWeapon(unarmedWeapon);
+    const bool numbers[10] = {in && in->selectWeap0Press, in && in->selectWeap1Press,
+                              in && in->selectWeap2Press, in && in->selectWeap3Press,
+                              in && in->selectWeap4Press, in && in->selectWeap5Press,
+                              in && in->selectWeap6Press, in && in->selectWeap7Press,
+                              in && in->selectWeap8Press, in && in->selectWeap9Press};
     for (int i = 0; i < 10; ++i)
         if (edge(canAct && numbers[i], prevNumbers_[i])) selectByNumber(i);
 

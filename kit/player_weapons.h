@@ -29,7 +29,7 @@ class WeaponEffects;
 
 class PlayerWeapons : public eng::Component {
     VS_COMPONENT(PlayerWeapons)
-public:
+  public:
     struct Hooks {
         // selectWeapon(index): the game's steps before the selection routine starts.
         std::function<void(PlayerWeapons&, int index)> onSelectWeapon;
@@ -46,8 +46,9 @@ public:
     // The live manager (set when it is created, cleared when it goes).
     static eng::Ref<PlayerWeapons> m_this;
 
-    std::vector<eng::Ref<eng::SceneObject>> weaponOrder;   // kSlotCount slots, each a weapon or empty
-    std::vector<eng::Ref<WeaponBehavior>> weaponBehaviors; // the behaviours of the filled slots, in slot order
+    std::vector<eng::Ref<eng::SceneObject>> weaponOrder;  // kSlotCount slots, each a weapon or empty
+    std::vector<eng::Ref<WeaponBehavior>>
+        weaponBehaviors;  // the behaviours of the filled slots, in slot order
     int currentWeapon = 0;
     int prevWepToGrenIndex = 0;
     int grenadeWeapon = 4;  // slot of the offhand grenade
@@ -60,9 +61,9 @@ public:
 
     float lowerTime = 0.2f;  // seconds to take a weapon out of view
     float raiseTime = 0.25f;
-    float pullTime = 0.35f;   // seconds the pin takes
-    float throwTime = 0.3f;   // seconds from the throw until the weapon comes back
-    float maxCookTime = 2.0f; // a grenade held this long is thrown anyway
+    float pullTime = 0.35f;    // seconds the pin takes
+    float throwTime = 0.3f;    // seconds from the throw until the weapon comes back
+    float maxCookTime = 2.0f;  // a grenade held this long is thrown anyway
 
     eng::Ref<eng::SceneObject> cameraObj;  // the main camera: shots and throws start there
     eng::Ref<FPSPlayer> FPSPlayerComponent;
@@ -105,7 +106,7 @@ public:
     void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     InputControl* input() const;
     eng::Routine OffhandThrow();
     void throwGrenade(WeaponBehavior& grenade);

@@ -27,10 +27,16 @@ void SmoothMouseLook::onCreate() {
     if (!haveStart_) setStartRotation(transform().rotation());
 }
 
-void SmoothMouseLook::onEnable() { smoothed_ = {}; }
+void SmoothMouseLook::onEnable() {
+    smoothed_ = {};
+}
 
-float SmoothMouseLook::yaw() const { return startEuler().y + horizontalAngle; }
-float SmoothMouseLook::pitch() const { return signedAngle(startEuler().x) - verticalAngle; }
+float SmoothMouseLook::yaw() const {
+    return startEuler().y + horizontalAngle;
+}
+float SmoothMouseLook::pitch() const {
+    return signedAngle(startEuler().x) - verticalAngle;
+}
 
 void SmoothMouseLook::clampPitch() {
     if (!std::isfinite(horizontalAngle)) horizontalAngle = 0;

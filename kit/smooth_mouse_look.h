@@ -21,11 +21,11 @@ class InputControl;
 
 class SmoothMouseLook : public eng::Component {
     VS_COMPONENT(SmoothMouseLook)
-public:
-    float horizontalAngle = 0;  // degrees of yaw added to the start rotation
-    float verticalAngle = 0;    // degrees of pitch up from the start rotation
-    float sensitivity = 3.0f;   // degrees per unit of look input
-    float smoothTime = 0.03f;   // seconds over which input increments are spread
+  public:
+    float horizontalAngle = 0;    // degrees of yaw added to the start rotation
+    float verticalAngle = 0;      // degrees of pitch up from the start rotation
+    float sensitivity = 3.0f;     // degrees per unit of look input
+    float smoothTime = 0.03f;     // seconds over which input increments are spread
     float minimumPitch = -80.0f;  // looking up as far as (negative pitch is up)
     float maximumPitch = 80.0f;   // looking down as far as
 
@@ -50,7 +50,7 @@ public:
     void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void clampPitch();
     eng::Quaternion startRotation_;
     bool haveStart_ = false;

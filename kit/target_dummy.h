@@ -8,7 +8,7 @@ namespace kit {
 
 class TargetDummy : public eng::Component, public DamageReceiver {
     VS_COMPONENT(TargetDummy)
-public:
+  public:
     float maxHitPoints = 100;
     float hitPoints = 100;
     float resetDelay = 2.0f;
@@ -26,7 +26,7 @@ public:
     void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     float downTime_ = 0;
 };
 

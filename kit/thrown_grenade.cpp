@@ -26,7 +26,9 @@ void ThrownGrenade::onEnable() {
     detonated = false;
 }
 
-float ThrownGrenade::age() const { return eng::Time::time() - startTime_; }
+float ThrownGrenade::age() const {
+    return eng::Time::time() - startTime_;
+}
 
 void ThrownGrenade::onFrame() {
     if (!detonated && age() >= fuseTime) Detonate();
@@ -34,7 +36,8 @@ void ThrownGrenade::onFrame() {
 
 void ThrownGrenade::onContactEnter(const eng::Collision& c) {
     // A clink per bounce, not per touching frame.
-    if (!bounceSnd || eng::Time::time() - lastBounce_ < 0.15f || c.relativeVelocity.magnitude() < 1.5f) return;
+    if (!bounceSnd || eng::Time::time() - lastBounce_ < 0.15f || c.relativeVelocity.magnitude() < 1.5f)
+        return;
     lastBounce_ = eng::Time::time();
     eng::AudioSource::playClipAtPoint(bounceSnd, transform().position(), 0.5f);
 }
@@ -43,7 +46,8 @@ void ThrownGrenade::Detonate() {
     if (detonated) return;
     detonated = true;
     if (!WeaponEffectsComponent)
-        if (PlayerWeapons* pw = PlayerWeapons::m_this.get()) WeaponEffectsComponent = pw->WeaponEffectsComponent;
+        if (PlayerWeapons* pw = PlayerWeapons::m_this.get())
+            WeaponEffectsComponent = pw->WeaponEffectsComponent;
     eng::Vector3 centre = transform().position();
     if (WeaponEffects* fx = WeaponEffectsComponent.get()) {
         fx->ExplosionEffect(centre);

@@ -22,7 +22,7 @@ class WeaponEffects;
 
 class ThrownGrenade : public eng::Component {
     VS_COMPONENT(ThrownGrenade)
-public:
+  public:
     struct Hooks {
         // The game's blast; true when it dealt with it (the kit's own blast is skipped).
         std::function<bool(ThrownGrenade&)> blast;
@@ -52,7 +52,7 @@ public:
     void onContactEnter(const eng::Collision& c) override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void blast();
     float startTime_ = 0;
     float lastBounce_ = -1;

@@ -24,7 +24,9 @@ namespace kit {
 namespace {
 constexpr float kEpsilon = 1e-4f;
 constexpr int kMaxShotsPerFrame = 4;
-float ease(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
+float ease(float rate, float dt) {
+    return 1.0f - std::exp(-rate * dt);
+}
 }  // namespace
 
 WeaponBehavior::Hooks& WeaponBehavior::hooks() {
@@ -60,7 +62,8 @@ void WeaponBehavior::onCreate() {
     if (!model) model = o->findChild("Model");
     if (!muzzleFlash) muzzleFlash = o->findChild("Muzzle/Flash");
     if (!PlayerWeaponsComponent) PlayerWeaponsComponent = o->getComponentInParent<PlayerWeapons>();
-    if (!FPSPlayerComponent && PlayerWeaponsComponent) FPSPlayerComponent = PlayerWeaponsComponent->FPSPlayerComponent;
+    if (!FPSPlayerComponent && PlayerWeaponsComponent)
+        FPSPlayerComponent = PlayerWeaponsComponent->FPSPlayerComponent;
     if (!std::isfinite(fireRate) || fireRate <= 0) {
         eng::log::warning("WeaponBehavior ", o->name(), ": fireRate ", fireRate, " is not usable, using 0.1");
         warnedRate_ = true;
@@ -110,7 +113,9 @@ void WeaponBehavior::playReloadSecondSound() {
 
 float WeaponBehavior::currentSpread() const {
     float s = shotSpread + bloom_;
-    if (zoomed_) s *= zoomSpreadFactor;
+    // The sights' accuracy lasts while the weapon comes down from the eye: a
+    // press-to-aim shot fires in the frame the aim is let go.
+    s *= eng::mathf::lerp(1.0f, zoomSpreadFactor, zoomed_ ? 1.0f : aimBlend_);
     if (FPSPlayer* p = FPSPlayerComponent.get())
         if (FPSRigidBodyWalker* w = p->FPSWalkerComponent.get()) {
             eng::Vector3 v{w->velocity.x, 0, w->velocity.z};
@@ -129,8 +134,9 @@ eng::Vector3 WeaponBehavior::spreadDirection(float degrees) const {
     float r = std::sqrt(eng::Random::value()) * degrees;
     float a = eng::Random::range(0.0f, 360.0f);
     eng::Quaternion roll = eng::Quaternion::angleAxis(a, dir);
-    eng::Vector3 side = eng::Vector3::cross(dir, std::fabs(dir.y) < 0.99f ? eng::Vector3::up() : eng::Vector3::right())
-                            .normalized();
+    eng::Vector3 side =
+        eng::Vector3::cross(dir, std::fabs(dir.y) < 0.99f ? eng::Vector3::up() : eng::Vector3::right())
+            .normalized();
     return (roll * (eng::Quaternion::angleAxis(r, side) * dir)).normalized();
 }
 
@@ -140,7 +146,8 @@ void WeaponBehavior::fireRays() {
     int rays = std::clamp(projectileCount, 1, 32);
     for (int i = 0; i < rays; ++i) {
         eng::Vector3 dir = spreadDirection(spread);
-        if (auto hit = eng::Physics::raycast(origin, dir, std::max(range, 0.0f), bulletMask)) HitObject(*hit, dir);
+        if (auto hit = eng::Physics::raycast(origin, dir, std::max(range, 0.0f), bulletMask))
+            HitObject(*hit, dir);
     }
 }
 
@@ -158,8 +165,10 @@ bool WeaponBehavior::pullTrigger() {
     }
     if (reloading) {
         // A shell-by-shell reload gives way to the trigger; a magazine change does not.
-        if (bulletsToReload < bulletsPerClip) cancelReload();
-        else return false;
+        if (bulletsToReload < bulletsPerClip)
+            cancelReload();
+        else
+            return false;
     }
     --bulletsLeft;
     ++shotsFired;
@@ -168,12 +177,14 @@ bool WeaponBehavior::pullTrigger() {
     playShotSound();
     if (muzzleFlash) {
         muzzleFlash->setActive(true);
-        muzzleFlash->transform().setLocalRotation(eng::Quaternion::euler(0, 0, eng::Random::range(0.0f, 360.0f)));
+        muzzleFlash->transform().setLocalRotation(
+            eng::Quaternion::euler(0, 0, eng::Random::range(0.0f, 360.0f)));
         flashTimer_ = muzzleFlashTime;
     }
     float recoil = zoomed_ ? 0.5f : 1.0f;
     if (FPSPlayer* p = FPSPlayerComponent.get(); p && p->MouseLookComponent)
-        p->MouseLookComponent->addRecoil(recoilAmount * recoil, eng::Random::range(-recoilSide, recoilSide) * recoil);
+        p->MouseLookComponent->addRecoil(recoilAmount * recoil,
+                                         eng::Random::range(-recoilSide, recoilSide) * recoil);
     bloom_ = std::min(bloom_ + spreadBloom, maxBloom);
     kick_ = std::min(kick_ + kickBack, kickBack * 3);
     if (hooks().onShot) hooks().onShot(*this);
@@ -203,7 +214,8 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const eng::Vector3& d
     if (eng::Rigidbody* rb = hit.rigidbody; rb && !rb->isKinematic() && force > 0)
         rb->addForceAtPosition(direction * force, hit.point, eng::ForceMode::Impulse);
     if (PlayerWeapons* pw = PlayerWeaponsComponent.get())
-        if (WeaponEffects* fx = pw->WeaponEffectsComponent.get()) fx->ImpactEffects(hit, isMelee() || meleeActive);
+        if (WeaponEffects* fx = pw->WeaponEffectsComponent.get())
+            fx->ImpactEffects(hit, isMelee() || meleeActive);
 }
 
 bool WeaponBehavior::HitObjectEnemy(const eng::RaycastHit& hit, const eng::Vector3& direction,
@@ -280,7 +292,8 @@ eng::Routine WeaponBehavior::OffhandMeleeRoutine() {
 
 void WeaponBehavior::onFrame() {
     if (!PlayerWeaponsComponent) PlayerWeaponsComponent = gameObject()->getComponentInParent<PlayerWeapons>();
-    if (!FPSPlayerComponent && PlayerWeaponsComponent) FPSPlayerComponent = PlayerWeaponsComponent->FPSPlayerComponent;
+    if (!FPSPlayerComponent && PlayerWeaponsComponent)
+        FPSPlayerComponent = PlayerWeaponsComponent->FPSPlayerComponent;
     eng::Transform& aim = aimTransform();
     weaponLookDirection = aim.forward();
 
@@ -301,8 +314,8 @@ void WeaponBehavior::onFrame() {
     const bool sprinting = walker && walker->sprintActive;
 
     // Aim.
-    bool wantZoom = in->zoomHold && zoomFOV > 0 && !reloading && !switching && !offhand && !sprinting && !isMelee() &&
-                    !unarmed && !isGrenade() && !meleeActive;
+    bool wantZoom = in->zoomHold && zoomFOV > 0 && !reloading && !switching && !offhand && !sprinting &&
+                    !isMelee() && !unarmed && !isGrenade() && !meleeActive;
     setZoom(wantZoom);
 
     const bool fireIn = (in->fireHold || in->firePress) && !player->restarting;
@@ -338,7 +351,8 @@ void WeaponBehavior::onFrame() {
         }
         if (free && in->reloadPress && !reloading) Reload();
         // An empty clip reloads by itself once the last shot has gone.
-        if (free && bulletsLeft <= 0 && ammo > 0 && !reloading && sinceShot_ >= std::min(gap, 0.25f)) Reload();
+        if (free && bulletsLeft <= 0 && ammo > 0 && !reloading && sinceShot_ >= std::min(gap, 0.25f))
+            Reload();
         if (meleeEdge && free && !isMelee() && !unarmed && !reloading) startRoutine(OffhandMeleeRoutine());
         bloom_ += (0 - bloom_) * ease(fireIn ? 2.0f : 6.0f, dt);
     }
@@ -359,13 +373,15 @@ void WeaponBehavior::onLateFrame() {
     float bobSide = 0, bobUp = 0, sprint = 0;
     if (FPSPlayer* p = FPSPlayerComponent.get()) {
         if (InputControl* in = input()) {
-            swayTarget = {std::isfinite(in->lookX) ? -in->lookX : 0, std::isfinite(in->lookY) ? -in->lookY : 0};
+            swayTarget = {std::isfinite(in->lookX) ? -in->lookX : 0,
+                          std::isfinite(in->lookY) ? -in->lookY : 0};
             swayTarget = swayTarget * swayAmount;
             if (swayTarget.magnitude() > 0.05f) swayTarget = swayTarget.normalized() * 0.05f;
         }
         if (FPSRigidBodyWalker* w = p->FPSWalkerComponent.get()) {
             eng::Vector3 v{w->velocity.x, 0, w->velocity.z};
-            float amount = w->grounded ? eng::mathf::clamp01(v.magnitude() / std::max(w->walkSpeed, 0.1f)) : 0.0f;
+            float amount =
+                w->grounded ? eng::mathf::clamp01(v.magnitude() / std::max(w->walkSpeed, 0.1f)) : 0.0f;
             amount *= 1.0f - 0.8f * aimBlend_;
             float phase = w->walkCycle / 1.8f * 2.0f * eng::mathf::kPi;
             bobSide = std::sin(phase) * 0.012f * amount;

@@ -38,15 +38,18 @@ class PlayerWeapons;
 
 class WeaponBehavior : public eng::Component {
     VS_COMPONENT(WeaponBehavior)
-public:
+  public:
     struct Hooks {
-        // The game's damage rules for a hit of the player's (damageAmt holds the kit's value and may be changed).
+        // The game's damage rules for a hit of the player's (damageAmt holds the kit's value and may be
+        // changed).
         std::function<void(WeaponBehavior&, const eng::RaycastHit&)> adjustDamage;
         // Hands a hit to the game's receivers; true when it did (the kit's own
         // DamageReceiver dispatch is then skipped).
-        std::function<bool(WeaponBehavior&, const eng::RaycastHit&, const eng::Vector3& direction)> dispatchHit;
+        std::function<bool(WeaponBehavior&, const eng::RaycastHit&, const eng::Vector3& direction)>
+            dispatchHit;
         // Replaces the kit's answer of HitObjectEnemy.
-        std::function<bool(const WeaponBehavior&, const eng::RaycastHit&, const eng::Vector3& direction, bool isSecondCast)>
+        std::function<bool(const WeaponBehavior&, const eng::RaycastHit&, const eng::Vector3& direction,
+                           bool isSecondCast)>
             hitObjectEnemy;
         // Every frame of the weapon in hand, after the kit's update (the ammunition counter).
         std::function<void(WeaponBehavior&)> onActiveFrame;
@@ -61,24 +64,24 @@ public:
     bool unarmed = false;     // the empty hands
 
     // Ammunition.
-    int ammo = 0;              // reserve rounds
-    int bulletsLeft = 0;       // rounds in the clip
+    int ammo = 0;         // reserve rounds
+    int bulletsLeft = 0;  // rounds in the clip
     int bulletsPerClip = 30;
     int bulletsToReload = 30;  // rounds loaded per reload cycle
     int maxAmmo = 180;
-    int preMaxAmmo = 0;        // maxAmmo before any upgrade (0 until first needed)
-    bool doReload = true;      // the weapon reloads at all (melee and hands do not)
-    float reloadTime = 2.2f;   // seconds per reload cycle
+    int preMaxAmmo = 0;       // maxAmmo before any upgrade (0 until first needed)
+    bool doReload = true;     // the weapon reloads at all (melee and hands do not)
+    float reloadTime = 2.2f;  // seconds per reload cycle
     bool reloading = false;
 
     // Firing.
     float fireRate = 0.1f;  // seconds between shots (or swings)
     bool semiAuto = false;
-    int projectileCount = 1;    // rays per shot (shotgun pellets)
+    int projectileCount = 1;  // rays per shot (shotgun pellets)
     float damage = 20;
     float offhandMeleeDamage = 30;
-    float damageAmt = 0;        // damage of the hit being dealt
-    float force = 2.0f;         // push on a rigid body hit
+    float damageAmt = 0;  // damage of the hit being dealt
+    float force = 2.0f;   // push on a rigid body hit
     float range = 150;
     int bulletMask = layers::kBulletMask;
     float shotSpread = 1.5f;        // degrees (cone half angle) from the hip
@@ -95,8 +98,8 @@ public:
     float meleeRange = 2.2f;
 
     // Aiming.
-    float zoomFOV = 0;               // field of view while aimed (0: the weapon does not aim)
-    bool hideWhileZoomed = false;    // scoped: the model hides once aimed
+    float zoomFOV = 0;                          // field of view while aimed (0: the weapon does not aim)
+    bool hideWhileZoomed = false;               // scoped: the model hides once aimed
     eng::Vector3 weaponLookDirection{0, 0, 1};  // where the weapon points (the main camera's forward)
     eng::Vector3 hipPosition{0.16f, -0.17f, 0.32f};
     eng::Vector3 aimPosition{0.0f, -0.105f, 0.22f};
@@ -109,9 +112,9 @@ public:
 
     // Sounds and visuals.
     eng::AudioClipPtr fireSnd, reloadSnd, reloadSecondSnd, emptySnd, drawSnd;
-    float fireFxRandPitch = 0.94f;  // lowest random pitch of a shot
-    eng::Ref<eng::AudioSource> aSource;  // shots
-    eng::Ref<eng::AudioSource> otherfx;  // reload and handling sounds
+    float fireFxRandPitch = 0.94f;                    // lowest random pitch of a shot
+    eng::Ref<eng::AudioSource> aSource;               // shots
+    eng::Ref<eng::AudioSource> otherfx;               // reload and handling sounds
     eng::Ref<eng::Animator> WeaponAnimatorComponent;  // triggers "Fire" and "Reload"
     eng::Ref<eng::SceneObject> muzzleFlash;
     eng::Ref<eng::SceneObject> model;  // the visible model (hidden while a scoped weapon is aimed)
@@ -154,7 +157,7 @@ public:
     void onLateFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     InputControl* input() const;
     bool pullTrigger();
     void fireRays();

@@ -23,7 +23,8 @@ bool nameHas(const std::string& name, std::initializer_list<std::string_view> wo
     return false;
 }
 
-eng::ParticleSystem* addSystem(eng::SceneObject* o, const char* shader, const eng::Color& c1, const eng::Color& c2) {
+eng::ParticleSystem* addSystem(eng::SceneObject* o, const char* shader, const eng::Color& c1,
+                               const eng::Color& c2) {
     auto* ps = o->addComponent<eng::ParticleSystem>();
     ps->looping = false;
     ps->playOnAwake = false;
@@ -58,20 +59,21 @@ Surface WeaponEffects::surfaceOf(const eng::SceneObject* o) {
     if (o->compareTag("Water")) return Surface::Water;
     if (o->compareTag("Flesh")) return Surface::Blood;
     for (const eng::SceneObject* p = o; p; p = p->parent())
-        if (nameHas(p->name(), {"can", "barrel", "container", "tank", "lamp", "fence", "car", "truck", "helicopter",
-                                "metal", "pipe", "rail"}))
+        if (nameHas(p->name(), {"can", "barrel", "container", "tank", "lamp", "fence", "car", "truck",
+                                "helicopter", "metal", "pipe", "rail"}))
             return Surface::Spark;
     return Surface::Dust;
 }
 
 eng::SceneObject* WeaponEffects::make(Kind k) {
-    static const char* names[kKinds] = {"KitFX Dust", "KitFX Spark", "KitFX Blood", "KitFX Water",
-                                         "KitFX Explosion", "KitFX Smoke", "KitFX Tracer"};
+    static const char* names[kKinds] = {"KitFX Dust",      "KitFX Spark", "KitFX Blood", "KitFX Water",
+                                        "KitFX Explosion", "KitFX Smoke", "KitFX Tracer"};
     eng::SceneObject* o = eng::SceneObject::create(names[k]);
     o->setLayer(eng::Layers::IgnoreRaycast);
     switch (k) {
         case kDust: {
-            auto* ps = addSystem(o, "Particles/Alpha Blended", eng::Color::hex(0x8a7d66), eng::Color::hex(0xb8ab90));
+            auto* ps =
+                addSystem(o, "Particles/Alpha Blended", eng::Color::hex(0x8a7d66), eng::Color::hex(0xb8ab90));
             ps->startLifetime = {0.5f, 0.9f};
             ps->startSpeed = {0.8f, 2.5f};
             ps->startSize = {0.08f, 0.2f};
@@ -81,7 +83,8 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
             break;
         }
         case kSpark: {
-            auto* ps = addSystem(o, "Particles/Additive", eng::Color::hex(0xffd27a), eng::Color::hex(0xfff2c0));
+            auto* ps =
+                addSystem(o, "Particles/Additive", eng::Color::hex(0xffd27a), eng::Color::hex(0xfff2c0));
             ps->startLifetime = {0.15f, 0.35f};
             ps->startSpeed = {3.0f, 7.0f};
             ps->startSize = {0.02f, 0.04f};
@@ -92,7 +95,8 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
             break;
         }
         case kBlood: {
-            auto* ps = addSystem(o, "Particles/Alpha Blended", eng::Color::hex(0x7a0d0d), eng::Color::hex(0xb01818));
+            auto* ps =
+                addSystem(o, "Particles/Alpha Blended", eng::Color::hex(0x7a0d0d), eng::Color::hex(0xb01818));
             ps->startLifetime = {0.3f, 0.6f};
             ps->startSpeed = {0.8f, 2.8f};
             ps->startSize = {0.05f, 0.14f};
@@ -101,7 +105,8 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
             break;
         }
         case kWater: {
-            auto* ps = addSystem(o, "Particles/Alpha Blended", eng::Color::hex(0xc8dcec), eng::Color::hex(0xffffff));
+            auto* ps =
+                addSystem(o, "Particles/Alpha Blended", eng::Color::hex(0xc8dcec), eng::Color::hex(0xffffff));
             ps->startLifetime = {0.4f, 0.8f};
             ps->startSpeed = {2.0f, 4.0f};
             ps->startSize = {0.05f, 0.12f};
@@ -110,7 +115,8 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
             break;
         }
         case kExplosion: {
-            auto* fire = addSystem(o, "Particles/Additive", eng::Color::hex(0xffb040), eng::Color::hex(0xff5a10));
+            auto* fire =
+                addSystem(o, "Particles/Additive", eng::Color::hex(0xffb040), eng::Color::hex(0xff5a10));
             fire->startLifetime = {0.25f, 0.6f};
             fire->startSpeed = {3.0f, 9.0f};
             fire->startSize = {0.6f, 1.4f};
@@ -119,7 +125,8 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
             fire->drag = 2.0f;
             fire->sizeOverLifetimeEnd = 1.8f;
             eng::SceneObject* debris = eng::SceneObject::create("Debris", o);
-            auto* sparks = addSystem(debris, "Particles/Additive", eng::Color::hex(0xffe0a0), eng::Color::hex(0xffa040));
+            auto* sparks =
+                addSystem(debris, "Particles/Additive", eng::Color::hex(0xffe0a0), eng::Color::hex(0xffa040));
             sparks->startLifetime = {0.4f, 0.9f};
             sparks->startSpeed = {6.0f, 14.0f};
             sparks->startSize = {0.04f, 0.08f};
@@ -143,7 +150,8 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
             break;
         }
         case kTracer: {
-            auto* ps = addSystem(o, "Particles/Additive", eng::Color::hex(0xfff0b0), eng::Color::hex(0xffd070));
+            auto* ps =
+                addSystem(o, "Particles/Additive", eng::Color::hex(0xfff0b0), eng::Color::hex(0xffd070));
             ps->startSpeed = 250.0f;
             ps->startSize = 0.03f;
             ps->shape = eng::ParticleShape::Point;
@@ -160,8 +168,9 @@ eng::SceneObject* WeaponEffects::make(Kind k) {
 
 eng::SceneObject* WeaponEffects::take(Kind k) {
     auto& pool = pools_[k];
-    pool.erase(std::remove_if(pool.begin(), pool.end(), [](const eng::Ref<eng::SceneObject>& r) { return !r; }),
-               pool.end());
+    pool.erase(
+        std::remove_if(pool.begin(), pool.end(), [](const eng::Ref<eng::SceneObject>& r) { return !r; }),
+        pool.end());
     if (static_cast<int>(pool.size()) < std::max(poolSize, 1)) {
         pool.push_back(make(k));
         return pool.back().get();

@@ -26,7 +26,7 @@ enum class Surface { Dust = 0, Spark = 1, Blood = 2, Water = 3 };
 
 class WeaponEffects : public eng::Component {
     VS_COMPONENT(WeaponEffects)
-public:
+  public:
     static Surface surfaceOf(const eng::SceneObject* o);
 
     int poolSize = 6;  // copies of each effect
@@ -34,7 +34,8 @@ public:
 
     // The impact of a shot (or a melee hit) on what the ray touched.
     void ImpactEffects(const eng::RaycastHit& hit, bool melee = false);
-    void ImpactEffects(const eng::Vector3& point, const eng::Vector3& normal, Surface surface, bool melee = false);
+    void ImpactEffects(const eng::Vector3& point, const eng::Vector3& normal, Surface surface,
+                       bool melee = false);
     // A blast: fire, sparks and smoke; or the smoke alone.
     void ExplosionEffect(const eng::Vector3& position);
     void SmokeExplosionEffect(const eng::Vector3& position);
@@ -47,7 +48,7 @@ public:
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     enum Kind { kDust, kSpark, kBlood, kWater, kExplosion, kSmoke, kTracer, kKinds };
     eng::SceneObject* take(Kind k);
     eng::SceneObject* make(Kind k);

@@ -56,8 +56,12 @@ eng::AudioClipPtr clip(const std::string& path) {
     return eng::Resources::load<eng::AudioClip>(path);
 }
 
-bool isMelee(const WeaponSpec& w) { return w.meleeDelay > 0; }
-bool isGrenade(const WeaponSpec& w) { return w.model == Model::Grenade; }
+bool isMelee(const WeaponSpec& w) {
+    return w.meleeDelay > 0;
+}
+bool isGrenade(const WeaponSpec& w) {
+    return w.model == Model::Grenade;
+}
 bool isHandgun(Model m) {
     return m == Model::Pistol || m == Model::HeavyPistol || m == Model::Revolver || m == Model::MachinePistol;
 }
@@ -139,7 +143,9 @@ std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject* weaponsRoot) {
         muzzle->transform().setLocalPosition(muzzlePoint(w));
         if (!isMelee(w) && !isGrenade(w)) {
             eng::SceneObject* flash = eng::SceneObject::create("Flash", muzzle);
-            float size = w.pellets > 1 ? 1.5f : w.model == Model::Sniper || w.model == Model::HeavySniper ? 1.3f : 1.0f;
+            float size = w.pellets > 1                                               ? 1.5f
+                         : w.model == Model::Sniper || w.model == Model::HeavySniper ? 1.3f
+                                                                                     : 1.0f;
             flash->transform().setLocalScale({size, size, size});
             addMesh(flash, muzzleFlashMesh(), flashMaterial(), false);
             flash->setActive(false);
@@ -148,7 +154,8 @@ std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject* weaponsRoot) {
         wb->model = model;
 
         const bool melee = isMelee(w), grenade = isGrenade(w);
-        wb->haveWeapon = w.slot == kUnarmedSlot || w.slot == kGrenadeSlot || w.slot == 20 || w.slot == kStartingSlot;
+        wb->haveWeapon =
+            w.slot == kUnarmedSlot || w.slot == kGrenadeSlot || w.slot == 20 || w.slot == kStartingSlot;
         wb->cycleSelect = !grenade && w.model != Model::Hands;
         wb->unarmed = w.model == Model::Hands;
         wb->bulletsPerClip = w.clip;
@@ -213,7 +220,9 @@ std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject* weaponsRoot) {
 
 namespace content::weapons {
 void registerWeaponResources() {}
-std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject*) { return std::vector<eng::SceneObject*>(kSlots, nullptr); }
+std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject*) {
+    return std::vector<eng::SceneObject*>(kSlots, nullptr);
+}
 }  // namespace content::weapons
 
 #endif

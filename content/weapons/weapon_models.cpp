@@ -55,7 +55,8 @@ void buildGun(MeshBuilder& b, const Gun& g) {
     // Barrel, handguard, sights.
     bar(b, {0, top * 0.35f, front}, g.barrelR, g.barrel + 0.02f, kMetal);
     if (g.guard > 0)
-        b.shadedBox({0, top * 0.1f, front + g.guard * 0.5f}, {g.recW * 0.95f, g.recH * 0.8f, g.guard}, g.accent);
+        b.shadedBox({0, top * 0.1f, front + g.guard * 0.5f}, {g.recW * 0.95f, g.recH * 0.8f, g.guard},
+                    g.accent);
     if (g.muzzleBrake) bar(b, {0, top * 0.35f, front + g.barrel - 0.03f}, g.barrelR * 1.8f, 0.06f, kMetal, 6);
     b.box({0, top + 0.018f, front + g.barrel - 0.02f}, {0.008f, 0.03f, 0.01f}, kMetal);
     if (g.handle) {
@@ -74,7 +75,8 @@ void buildGun(MeshBuilder& b, const Gun& g) {
         b.box({0, top + 0.016f, -len * 0.25f}, {0.016f, 0.03f, 0.02f}, kMetal);
         b.box({0, top + 0.016f, len * 0.25f}, {0.016f, 0.03f, 0.02f}, kMetal);
     }
-    if (g.pump) b.shadedBox({0, -g.barrelR * 2.5f, front + g.barrel * 0.45f}, {0.04f, 0.04f, 0.14f}, g.accent);
+    if (g.pump)
+        b.shadedBox({0, -g.barrelR * 2.5f, front + g.barrel * 0.45f}, {0.04f, 0.04f, 0.14f}, g.accent);
     if (g.bipod) {
         b.box({0.015f, -0.02f, front + g.barrel * 0.75f}, {0.006f, 0.006f, 0.16f}, kMetal);
         b.box({-0.015f, -0.02f, front + g.barrel * 0.75f}, {0.006f, 0.006f, 0.16f}, kMetal);
@@ -111,7 +113,8 @@ void buildGun(MeshBuilder& b, const Gun& g) {
             b.pop();
             break;
         case Mag::Top:
-            b.shadedBox({0, top + 0.022f, 0}, {g.recW * 0.9f, 0.035f, g.recLen * 0.85f}, shade(g.accent, 1.2f));
+            b.shadedBox({0, top + 0.022f, 0}, {g.recW * 0.9f, 0.035f, g.recLen * 0.85f},
+                        shade(g.accent, 1.2f));
             break;
         case Mag::Tube:
             bar(b, {0, -g.barrelR * 2.5f, front}, g.barrelR * 1.3f, g.barrel * 0.85f, kMetal);
@@ -142,7 +145,8 @@ void buildGun(MeshBuilder& b, const Gun& g) {
     if (g.bullpup) b.shadedBox({0, -0.01f, back - 0.04f}, {g.recW * 0.95f, g.recH * 1.2f, 0.08f}, g.body);
 }
 
-void buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height, bool revolver, bool extended) {
+void buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height, bool revolver,
+                 bool extended) {
     const Color slide = w.body, frame = w.accent;
     if (revolver) {
         bar(b, {0, 0.025f, 0.02f}, 0.011f, length, kSteel);
@@ -179,7 +183,7 @@ void buildHands(MeshBuilder& b, const WeaponSpec& w) {
     for (float side : {-1.0f, 1.0f}) {
         Vector3 c{side * 0.13f, -0.02f, 0.0f};
         b.shadedBox(c + Vector3{0, 0, -0.1f}, {0.06f, 0.06f, 0.2f}, w.accent);  // sleeve
-        b.shadedBox(c, {0.07f, 0.06f, 0.08f}, w.body);                           // fist
+        b.shadedBox(c, {0.07f, 0.06f, 0.08f}, w.body);                          // fist
         b.box(c + Vector3{side * -0.03f, 0.025f, 0.02f}, {0.02f, 0.02f, 0.04f}, shade(w.body, 0.9f));
     }
 }
@@ -199,64 +203,149 @@ std::shared_ptr<eng::Mesh> build(const WeaponSpec& w) {
     g.body = w.body;
     g.accent = w.accent;
     switch (w.model) {
-        case Model::Hands: buildHands(b, w); return b.build();
-        case Model::Knife: buildBlade(b, w, 0.17f, 0.03f); return b.build();
-        case Model::Machete: buildBlade(b, w, 0.38f, 0.05f); return b.build();
-        case Model::Pistol: buildPistol(b, w, 0.17f, 0.09f, false, false); return b.build();
-        case Model::HeavyPistol: buildPistol(b, w, 0.23f, 0.1f, false, false); return b.build();
-        case Model::MachinePistol: buildPistol(b, w, 0.16f, 0.09f, false, true); return b.build();
-        case Model::Revolver: buildPistol(b, w, 0.16f, 0.09f, true, false); return b.build();
-        case Model::Grenade: buildGrenadeShape(b, w.body, w.accent); return b.build();
+        case Model::Hands:
+            buildHands(b, w);
+            return b.build();
+        case Model::Knife:
+            buildBlade(b, w, 0.17f, 0.03f);
+            return b.build();
+        case Model::Machete:
+            buildBlade(b, w, 0.38f, 0.05f);
+            return b.build();
+        case Model::Pistol:
+            buildPistol(b, w, 0.17f, 0.09f, false, false);
+            return b.build();
+        case Model::HeavyPistol:
+            buildPistol(b, w, 0.23f, 0.1f, false, false);
+            return b.build();
+        case Model::MachinePistol:
+            buildPistol(b, w, 0.16f, 0.09f, false, true);
+            return b.build();
+        case Model::Revolver:
+            buildPistol(b, w, 0.16f, 0.09f, true, false);
+            return b.build();
+        case Model::Grenade:
+            buildGrenadeShape(b, w.body, w.accent);
+            return b.build();
         case Model::Smg:
-            g.recLen = 0.24f; g.barrel = 0.12f; g.guard = 0.1f; g.stock = Stock::Folded; g.magLen = 0.16f;
+            g.recLen = 0.24f;
+            g.barrel = 0.12f;
+            g.guard = 0.1f;
+            g.stock = Stock::Folded;
+            g.magLen = 0.16f;
             break;
         case Model::CompactSmg:
-            g.recLen = 0.22f; g.recH = 0.1f; g.barrel = 0.1f; g.guard = 0.08f; g.stock = Stock::Skeleton;
-            g.stockLen = 0.16f; g.magLen = 0.13f;
+            g.recLen = 0.22f;
+            g.recH = 0.1f;
+            g.barrel = 0.1f;
+            g.guard = 0.08f;
+            g.stock = Stock::Skeleton;
+            g.stockLen = 0.16f;
+            g.magLen = 0.13f;
             break;
         case Model::Pdw:
-            g.recLen = 0.3f; g.recH = 0.09f; g.barrel = 0.08f; g.guard = 0; g.mag = Mag::Top; g.bullpup = true;
-            g.stock = Stock::None; g.rail = false;
+            g.recLen = 0.3f;
+            g.recH = 0.09f;
+            g.barrel = 0.08f;
+            g.guard = 0;
+            g.mag = Mag::Top;
+            g.bullpup = true;
+            g.stock = Stock::None;
+            g.rail = false;
             break;
         case Model::PumpShotgun:
-            g.recLen = 0.22f; g.barrel = 0.42f; g.barrelR = 0.015f; g.guard = 0; g.pump = true; g.mag = Mag::Tube;
+            g.recLen = 0.22f;
+            g.barrel = 0.42f;
+            g.barrelR = 0.015f;
+            g.guard = 0;
+            g.pump = true;
+            g.mag = Mag::Tube;
             g.rail = false;
             break;
         case Model::AutoShotgun:
-            g.recLen = 0.28f; g.recH = 0.085f; g.barrel = 0.3f; g.barrelR = 0.016f; g.mag = Mag::Drum;
+            g.recLen = 0.28f;
+            g.recH = 0.085f;
+            g.barrel = 0.3f;
+            g.barrelR = 0.016f;
+            g.mag = Mag::Drum;
             g.muzzleBrake = true;
             break;
         case Model::DoubleBarrel:
-            g.recLen = 0.14f; g.barrel = 0.5f; g.barrelR = 0.017f; g.guard = 0.2f; g.mag = Mag::None; g.rail = false;
+            g.recLen = 0.14f;
+            g.barrel = 0.5f;
+            g.barrelR = 0.017f;
+            g.guard = 0.2f;
+            g.mag = Mag::None;
+            g.rail = false;
             break;
         case Model::AssaultRifle:
-            g.mag = Mag::Curved; g.barrel = 0.34f; g.muzzleBrake = true;
+            g.mag = Mag::Curved;
+            g.barrel = 0.34f;
+            g.muzzleBrake = true;
             break;
         case Model::Carbine:
-            g.barrel = 0.26f; g.handle = false; g.stock = Stock::Skeleton; g.stockLen = 0.2f;
+            g.barrel = 0.26f;
+            g.handle = false;
+            g.stock = Stock::Skeleton;
+            g.stockLen = 0.2f;
             break;
         case Model::BattleRifle:
-            g.recLen = 0.32f; g.recH = 0.085f; g.barrel = 0.34f; g.guard = 0.2f; g.magLen = 0.12f;
+            g.recLen = 0.32f;
+            g.recH = 0.085f;
+            g.barrel = 0.34f;
+            g.guard = 0.2f;
+            g.magLen = 0.12f;
             break;
         case Model::Bullpup:
-            g.recLen = 0.36f; g.recH = 0.09f; g.barrel = 0.2f; g.guard = 0.06f; g.bullpup = true; g.stock = Stock::None;
-            g.scope = true; g.rail = false;
+            g.recLen = 0.36f;
+            g.recH = 0.09f;
+            g.barrel = 0.2f;
+            g.guard = 0.06f;
+            g.bullpup = true;
+            g.stock = Stock::None;
+            g.scope = true;
+            g.rail = false;
             break;
         case Model::Marksman:
-            g.recLen = 0.32f; g.barrel = 0.45f; g.guard = 0.22f; g.magLen = 0.1f; g.scope = true;
+            g.recLen = 0.32f;
+            g.barrel = 0.45f;
+            g.guard = 0.22f;
+            g.magLen = 0.1f;
+            g.scope = true;
             break;
         case Model::Sniper:
-            g.recLen = 0.3f; g.barrel = 0.55f; g.guard = 0.18f; g.magLen = 0.08f; g.scope = true; g.bigScope = true;
+            g.recLen = 0.3f;
+            g.barrel = 0.55f;
+            g.guard = 0.18f;
+            g.magLen = 0.08f;
+            g.scope = true;
+            g.bigScope = true;
             g.stockLen = 0.3f;
             break;
         case Model::HeavySniper:
-            g.recLen = 0.4f; g.recH = 0.1f; g.recW = 0.06f; g.barrel = 0.6f; g.barrelR = 0.016f; g.guard = 0.2f;
-            g.magLen = 0.1f; g.scope = true; g.bigScope = true; g.bipod = true; g.muzzleBrake = true;
+            g.recLen = 0.4f;
+            g.recH = 0.1f;
+            g.recW = 0.06f;
+            g.barrel = 0.6f;
+            g.barrelR = 0.016f;
+            g.guard = 0.2f;
+            g.magLen = 0.1f;
+            g.scope = true;
+            g.bigScope = true;
+            g.bipod = true;
+            g.muzzleBrake = true;
             g.stockLen = 0.3f;
             break;
         case Model::MachineGun:
-            g.recLen = 0.36f; g.recH = 0.095f; g.recW = 0.06f; g.barrel = 0.42f; g.barrelR = 0.014f; g.guard = 0.18f;
-            g.mag = Mag::Box; g.bipod = true; g.handle = true;
+            g.recLen = 0.36f;
+            g.recH = 0.095f;
+            g.recW = 0.06f;
+            g.barrel = 0.42f;
+            g.barrelR = 0.014f;
+            g.guard = 0.18f;
+            g.mag = Mag::Box;
+            g.bipod = true;
+            g.handle = true;
             break;
     }
     buildGun(b, g);
@@ -281,24 +370,42 @@ eng::Vector3 muzzlePoint(const WeaponSpec& w) {
         case Model::Machete:
         case Model::Grenade:
             return {0, 0, 0.2f};
-        case Model::Pistol: return {0, 0.03f, 0.2f};
-        case Model::HeavyPistol: return {0, 0.03f, 0.26f};
-        case Model::MachinePistol: return {0, 0.03f, 0.19f};
-        case Model::Revolver: return {0, 0.025f, 0.19f};
-        case Model::Smg: return {0, 0.013f, 0.26f};
-        case Model::CompactSmg: return {0, 0.018f, 0.23f};
-        case Model::Pdw: return {0, 0.016f, 0.24f};
-        case Model::PumpShotgun: return {0, 0.013f, 0.55f};
-        case Model::AutoShotgun: return {0, 0.015f, 0.46f};
-        case Model::DoubleBarrel: return {0, 0.013f, 0.59f};
-        case Model::AssaultRifle: return {0, 0.013f, 0.51f};
-        case Model::Carbine: return {0, 0.013f, 0.43f};
-        case Model::BattleRifle: return {0, 0.015f, 0.52f};
-        case Model::Bullpup: return {0, 0.016f, 0.4f};
-        case Model::Marksman: return {0, 0.013f, 0.63f};
-        case Model::Sniper: return {0, 0.013f, 0.72f};
-        case Model::HeavySniper: return {0, 0.018f, 0.82f};
-        case Model::MachineGun: return {0, 0.017f, 0.62f};
+        case Model::Pistol:
+            return {0, 0.03f, 0.2f};
+        case Model::HeavyPistol:
+            return {0, 0.03f, 0.26f};
+        case Model::MachinePistol:
+            return {0, 0.03f, 0.19f};
+        case Model::Revolver:
+            return {0, 0.025f, 0.19f};
+        case Model::Smg:
+            return {0, 0.013f, 0.26f};
+        case Model::CompactSmg:
+            return {0, 0.018f, 0.23f};
+        case Model::Pdw:
+            return {0, 0.016f, 0.24f};
+        case Model::PumpShotgun:
+            return {0, 0.013f, 0.55f};
+        case Model::AutoShotgun:
+            return {0, 0.015f, 0.46f};
+        case Model::DoubleBarrel:
+            return {0, 0.013f, 0.59f};
+        case Model::AssaultRifle:
+            return {0, 0.013f, 0.51f};
+        case Model::Carbine:
+            return {0, 0.013f, 0.43f};
+        case Model::BattleRifle:
+            return {0, 0.015f, 0.52f};
+        case Model::Bullpup:
+            return {0, 0.016f, 0.4f};
+        case Model::Marksman:
+            return {0, 0.013f, 0.63f};
+        case Model::Sniper:
+            return {0, 0.013f, 0.72f};
+        case Model::HeavySniper:
+            return {0, 0.018f, 0.82f};
+        case Model::MachineGun:
+            return {0, 0.017f, 0.62f};
     }
     return {0, 0, 0.3f};
 }

@@ -23,9 +23,28 @@ inline constexpr int kGrenadeSlot = 4;
 inline constexpr int kStartingSlot = 24;
 
 enum class Model {
-    Hands, Knife, Machete, Pistol, HeavyPistol, Revolver, MachinePistol, Grenade, Smg, Pdw, CompactSmg,
-    PumpShotgun, AutoShotgun, DoubleBarrel, AssaultRifle, Carbine, BattleRifle, Bullpup, Marksman, Sniper,
-    HeavySniper, MachineGun,
+    Hands,
+    Knife,
+    Machete,
+    Pistol,
+    HeavyPistol,
+    Revolver,
+    MachinePistol,
+    Grenade,
+    Smg,
+    Pdw,
+    CompactSmg,
+    PumpShotgun,
+    AutoShotgun,
+    DoubleBarrel,
+    AssaultRifle,
+    Carbine,
+    BattleRifle,
+    Bullpup,
+    Marksman,
+    Sniper,
+    HeavySniper,
+    MachineGun,
 };
 
 // Parameters of a synthesized gunshot.
@@ -58,10 +77,10 @@ struct WeaponSpec {
     float reloadTime;
     float range;
     int pellets;
-    float spread;   // degrees from the hip
-    float recoil;   // degrees per shot
-    float zoomFOV;  // 0: no aim
-    bool scoped;    // the model hides once aimed
+    float spread;      // degrees from the hip
+    float recoil;      // degrees per shot
+    float zoomFOV;     // 0: no aim
+    bool scoped;       // the model hides once aimed
     float meleeDelay;  // > 0: a melee weapon
     float meleeRange;
     float force;

@@ -20,7 +20,7 @@ constexpr float kTwoPi = 6.28318530718f;
 
 // Deterministic noise of its own (never the game's generator).
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : s_(seed * 2654435761u + 7u) {}
     float next() {
         s_ ^= s_ << 13;
@@ -29,7 +29,7 @@ public:
         return static_cast<float>(s_ & 0xffffff) / 8388607.5f - 1.0f;
     }
 
-private:
+  private:
     uint32_t s_;
 };
 
@@ -46,7 +46,9 @@ audio::SampleBuffer make(float seconds) {
     return b;
 }
 
-float at(size_t i) { return static_cast<float>(i) / kRate; }
+float at(size_t i) {
+    return static_cast<float>(i) / kRate;
+}
 
 void normalise(audio::SampleBuffer& b, float peak) {
     float m = 0;
@@ -228,7 +230,8 @@ void registerWeaponSounds() {
             add(soundPath(w, "Fire"), [] { return swingSound(0.6f); });
             add(soundPath(w, "Reload"), [] { return pinPull(); });
         } else {
-            add(soundPath(w, "Fire"), [p] { return gunshot(p->sound, 1000u + static_cast<unsigned>(p->slot)); });
+            add(soundPath(w, "Fire"),
+                [p] { return gunshot(p->sound, 1000u + static_cast<unsigned>(p->slot)); });
             add(soundPath(w, "Reload"), [p] { return reloadSound(p->reload, false); });
             add(soundPath(w, "Reload2"), [p] { return reloadSound(p->reload, true); });
             add(soundPath(w, "Empty"), [] { return dryClick(); });

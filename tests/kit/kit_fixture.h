@@ -29,7 +29,7 @@ namespace kit_test {
 constexpr float kDt = 1.0f / 60.0f;
 
 class KitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         listener = eng::log::addListener([this](eng::LogLevel l, const std::string& m) {
             if (l != eng::LogLevel::Info) logged.push_back(m);
@@ -46,7 +46,8 @@ protected:
         eng::log::setStderrLevel(eng::LogLevel::Info);
     }
 
-    eng::SceneObject* box(const std::string& name, const eng::Vector3& pos, const eng::Vector3& size, int layer = 0) {
+    eng::SceneObject* box(const std::string& name, const eng::Vector3& pos, const eng::Vector3& size,
+                          int layer = 0) {
         auto* o = eng::SceneObject::create(name);
         o->transform().setPosition(pos);
         o->setLayer(layer);
@@ -54,7 +55,8 @@ protected:
         return o;
     }
     // A 1 x 2 x 0.4 target standing on the floor.
-    kit::TargetDummy* dummy(const std::string& name, const eng::Vector3& foot, int layer = eng::Layers::Enemy) {
+    kit::TargetDummy* dummy(const std::string& name, const eng::Vector3& foot,
+                            int layer = eng::Layers::Enemy) {
         auto* o = box(name, foot + eng::Vector3{0, 1, 0}, {1, 2, 0.4f}, layer);
         auto* d = o->addComponent<kit::TargetDummy>();
         d->maxHitPoints = d->hitPoints = 1e6f;
@@ -75,7 +77,8 @@ protected:
         slots.assign(kit::PlayerWeapons::kSlotCount, nullptr);
     }
     // A hit-scan gun with no spread or recoil, carried, clip full.
-    kit::WeaponBehavior* gun(int slot, const std::string& name, float fireRate = 0.1f, int clip = 30, int ammo = 90) {
+    kit::WeaponBehavior* gun(int slot, const std::string& name, float fireRate = 0.1f, int clip = 30,
+                             int ammo = 90) {
         auto* o = eng::SceneObject::create(name, rig.weapons);
         o->setLayer(eng::Layers::Gun);
         auto* w = o->addComponent<kit::WeaponBehavior>();

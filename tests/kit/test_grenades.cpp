@@ -1,9 +1,8 @@
 // The offhand grenade throw, the grenade's blast, and the NPC registry.
-#include "kit_fixture.h"
-
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "kit/npc_ai.h"
+#include "kit_fixture.h"
 
 using namespace kit_test;
 using eng::Vector3;
@@ -11,7 +10,7 @@ using eng::Vector3;
 namespace {
 
 class GrenadeTest : public KitTest {
-protected:
+  protected:
     void SetUp() override {
         KitTest::SetUp();
         makePlayer();

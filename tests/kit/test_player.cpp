@@ -7,7 +7,7 @@ using eng::Vector3;
 namespace {
 
 class PlayerTest : public KitTest {
-protected:
+  protected:
     void SetUp() override {
         KitTest::SetUp();
         makePlayer();
@@ -43,13 +43,13 @@ TEST_P(WalkSpeeds, MovesAtTheAskedSpeedOnFlatGround) {
     EXPECT_NEAR(playerPos().y, 0.02f, 0.03f) << "stays on the floor";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WalkSpeeds,
-    ::testing::Values(WalkCase{"walk", 5, 0, 1, false, 5}, WalkCase{"knob past its radius", 7, 0, 1, false, 7},
-                      WalkCase{"strafe", 5, -1, 0, false, 5},
-                      WalkCase{"diagonal is not faster", 5, 1, 1, false, 5},
-                      WalkCase{"backwards", 5, 0, -1, false, 5 * 0.65f},
-                      WalkCase{"sprint", 5, 0, 1, true, 8.5f}));
+INSTANTIATE_TEST_SUITE_P(Cases, WalkSpeeds,
+                         ::testing::Values(WalkCase{"walk", 5, 0, 1, false, 5},
+                                           WalkCase{"knob past its radius", 7, 0, 1, false, 7},
+                                           WalkCase{"strafe", 5, -1, 0, false, 5},
+                                           WalkCase{"diagonal is not faster", 5, 1, 1, false, 5},
+                                           WalkCase{"backwards", 5, 0, -1, false, 5 * 0.65f},
+                                           WalkCase{"sprint", 5, 0, 1, true, 8.5f}));
 
 TEST_F(PlayerTest, StopsAtWallsAndSlidesAlongThem) {
     box("Wall", {0, 1.5f, 4}, {20, 3, 0.5f});
@@ -211,10 +211,12 @@ TEST_F(PlayerTest, CameraGlidesBackToTheEyeAndTheWeaponViewFollows) {
     rig.mouseLook->horizontalAngle = 40;
     rig.mouseLook->verticalAngle = 15;
     frames(1);
-    EXPECT_LT(eng::Quaternion::angle(rig.weaponCamera->transform().rotation(), rig.mainCamera->transform().rotation()),
+    EXPECT_LT(eng::Quaternion::angle(rig.weaponCamera->transform().rotation(),
+                                     rig.mainCamera->transform().rotation()),
               0.01f);
-    EXPECT_LT(Vector3::distance(rig.weaponCamera->transform().position(), rig.mainCamera->transform().position()),
-              1e-4f);
+    EXPECT_LT(
+        Vector3::distance(rig.weaponCamera->transform().position(), rig.mainCamera->transform().position()),
+        1e-4f);
     // Hiding the player hides the weapons with it.
     auto* pistol = gun(24, "newp228");
     arm(24);

@@ -1,7 +1,6 @@
 // Firing, reloading, hit-scan and aiming of the player's weapons.
-#include "kit_fixture.h"
-
 #include "engine/gfx/camera.h"
+#include "kit_fixture.h"
 
 using namespace kit_test;
 using eng::Vector3;
@@ -9,7 +8,7 @@ using eng::Vector3;
 namespace {
 
 class WeaponTest : public KitTest {
-protected:
+  protected:
     void SetUp() override {
         KitTest::SetUp();
         makePlayer();
@@ -95,8 +94,8 @@ TEST_P(ReloadMoves, OneReloadMovesWhatTheClipAndReserveAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReloadMoves,
-    ::testing::Values(ReloadCase{30, 30, 0, 100, 30, 70},  // a full magazine from a large reserve
-                      ReloadCase{30, 30, 0, 12, 12, 0},    // the reserve runs short
+    ::testing::Values(ReloadCase{30, 30, 0, 100, 30, 70},   // a full magazine from a large reserve
+                      ReloadCase{30, 30, 0, 12, 12, 0},     // the reserve runs short
                       ReloadCase{30, 30, 20, 100, 30, 90},  // only the room left in the clip
                       ReloadCase{8, 1, 3, 10, 4, 9}));      // shell by shell: one per cycle
 
@@ -202,7 +201,7 @@ TEST_F(WeaponTest, HitsReachAReceiverOnAParentAndTheGameHooks) {
         wb.damageAmt *= 3;
     };
     kit::WeaponBehavior::hooks().dispatchHit = [&](kit::WeaponBehavior& wb, const eng::RaycastHit& hit,
-                                                    const Vector3&) {
+                                                   const Vector3&) {
         ++dispatched;
         EXPECT_FLOAT_EQ(wb.damageAmt, 30);
         return hit.sceneObject == wall;  // handles the wall only
@@ -236,6 +235,24 @@ TEST_F(WeaponTest, AimingEasesTheFieldOfViewToZoomFov) {
     ASSERT_TRUE(w->Reload());
     frames(1);
     EXPECT_FALSE(rig.fpsPlayer->zoomed);
+}
+
+TEST_F(WeaponTest, AScopedShotOnReleaseKeepsTheSightsAccuracy) {
+    // Aim, then fire in the frame the aim is let go (the press-to-aim buttons do this).
+    auto* w = gun(19, "newawp", 1.0f, 10, 0);
+    w->semiAuto = true;
+    w->zoomFOV = 15;
+    w->shotSpread = 10;
+    w->zoomSpreadFactor = 0;
+    auto* far = dummy("Far", {0, 0, 60});
+    arm(19);
+    in().zoomHold = true;
+    seconds(0.6f);
+    in().zoomHold = false;
+    in().fireHold = in().firePress = true;
+    frames(1);
+    EXPECT_EQ(w->shotsFired, 1);
+    EXPECT_EQ(far->hits, 1) << "a 10 degree hip spread would miss a 1 m target at 60 m nearly always";
 }
 
 TEST_F(WeaponTest, KnifeSwingsHitWithinReachAfterTheSwingDelay) {

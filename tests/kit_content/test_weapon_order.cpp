@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "content/kit_setup.h"
 #include "content/weapons/weapon_order.h"
@@ -26,8 +25,8 @@
 
 namespace {
 
-using content::weapons::WeaponSpec;
 using content::weapons::weaponOrder;
+using content::weapons::WeaponSpec;
 using nlohmann::json;
 
 TEST(WeaponOrder, FortySlotsWithTheArsenalWhereTheProfileLooksForIt) {
@@ -38,10 +37,9 @@ TEST(WeaponOrder, FortySlotsWithTheArsenalWhereTheProfileLooksForIt) {
         EXPECT_EQ(order[i].slot, static_cast<int>(i));
         EXPECT_TRUE(names.insert(order[i].name).second) << "duplicate name " << order[i].name;
     }
-    const std::pair<int, const char*> arsenal[] = {{16, "newak47"}, {17, "newasg"},  {18, "newaug"},
-                                                   {19, "newawp"},  {20, "newknife"}, {21, "newm4a1"},
-                                                   {22, "newm249"}, {23, "newp90"},  {24, "newp228"},
-                                                   {25, "newscar"}};
+    const std::pair<int, const char*> arsenal[] = {
+        {16, "newak47"}, {17, "newasg"},  {18, "newaug"}, {19, "newawp"},  {20, "newknife"},
+        {21, "newm4a1"}, {22, "newm249"}, {23, "newp90"}, {24, "newp228"}, {25, "newscar"}};
     for (auto [slot, name] : arsenal) EXPECT_STREQ(order[static_cast<size_t>(slot)].name, name);
     // The press-to-aim weapons aim far and fire once per press; the knife is a blade; the start is a pistol.
     for (int slot : {19, 29}) {
@@ -99,7 +97,7 @@ TEST(WeaponOrder, NumbersAreTunedAndEveryGunSoundsItsOwn) {
 }
 
 class KitRange : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::log::setStderrLevel(eng::LogLevel::Error);
         content::installKit(engine);
