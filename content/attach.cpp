@@ -22,6 +22,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -266,6 +267,19 @@ void attachRagdoll(SceneObject*, float) {}
 bool havePhysics() {
     return false;
 }
+#endif
+
+#if VS_HAVE_ENGINE_GFX && VS_HAVE_ENGINE_PHYSICS
+void installGroundProbe() {
+    eng::BlobShadow::setGroundProbe([](const Vector3& from, float maxDistance, float& groundY) {
+        auto hit = eng::Physics::raycast(from, Vector3{0, -1, 0}, maxDistance, 1 << layer::Default);
+        if (!hit) return false;
+        groundY = hit->point.y;
+        return true;
+    });
+}
+#else
+void installGroundProbe() {}
 #endif
 
 // ---------------------------------------------------------------- navigation

@@ -101,6 +101,11 @@ void attachImage(eng::SceneObject* o, const eng::Vector2& size, const std::strin
 void attachText(eng::SceneObject* o, const eng::Vector2& size, int fontSize, const eng::Color& color,
                 const std::string& text);
 
+// Lets blob shadows find the floor under a body by a ray cast on the Default
+// layer (map geometry and props; hit boxes and bodies are on other layers).
+// Needs both the graphics and the physics module; otherwise does nothing.
+void installGroundProbe();
+
 // Modules present in this build, for the validator's report.
 bool haveGraphics();
 bool havePhysics();

@@ -1,5 +1,6 @@
 #include "content/game_setup.h"
 
+#include "content/attach.h"
 #include "content/audio/sound_synth.h"
 #include "content/game_wiring.h"
 #include "content/kit_setup.h"
@@ -15,6 +16,7 @@ void installGame(eng::Engine& engine) {
     registerTemplates();
     installKit(engine);
     audio::registerSounds();
+    installGroundProbe();
 }
 
 void startGame(eng::Engine& engine) { engine.scenes().loadSceneImmediate(kFirstScene); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/anim/clip_specs.h"
+#include "content/attach.h"
 #include "content/maps/map_layout.h"
 #include "content/scene_list.h"
 #include "content/templates/resource_paths.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
         }
         content::registerSceneList(engine.scenes());
         content::registerTemplates();
+        content::installGroundProbe();
         if (const char* path = std::getenv("VS_SHOTS_CLOSEUP")) {
             const char* st = std::getenv("VS_SHOTS_STATE");
             failures += closeup(engine, renderer, out, path, st ? std::atoi(st) : 0) ? 0 : 1;

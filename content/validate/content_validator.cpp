@@ -252,6 +252,7 @@ int validateContentCommand() {
     audio::registerSounds();
     ValidationReport r = validateContent();
     std::fputs(r.text().c_str(), r.ok() ? stdout : stderr);
+    std::fflush(r.ok() ? stdout : stderr);
     return r.ok() ? 0 : 1;
 }
 

@@ -21,6 +21,9 @@
 #include "content/anim/animator_build.h"
 #include "engine/anim/animator.h"
 #endif
+#if VS_HAVE_ENGINE_GFX
+#include "engine/gfx/blob_shadow.h"
+#endif
 #if VS_HAVE_ENGINE_PHYSICS
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
@@ -186,6 +189,27 @@ TEST_F(TemplateComponents, EnemiesCarryKinematicLimbBodiesThatBecomeARagdoll) {
     Vector3 chest = e->findChild("Model/Hips/Spine/Chest")->transform().position();
     EXPECT_LT(chest.y, chestY - 0.5f);
     EXPECT_LT(std::hypot(chest.x, chest.z), 1.0f);
+}
+#endif
+
+#if VS_HAVE_ENGINE_GFX && VS_HAVE_ENGINE_PHYSICS
+TEST_F(TemplateComponents, ShadowsLieOnTheFloorUnderTheBody) {
+    content::installGroundProbe();
+    SceneObject* deck = SceneObject::create("Deck");
+    content::attachBox(deck, {10, 1, 10}, {0, 1.5f, 0});  // top at 2 m
+    SceneObject* e = spawn(content::paths::kEnemyRifle, {0, 2.0f, 0});
+    engine.step(1 / 60.f);
+    auto* shadow = e->findChild("shadow")->getComponent<eng::BlobShadow>();
+    ASSERT_NE(shadow, nullptr);
+    // The body's own hit boxes and capsule are not the floor.
+    auto at = shadow->placement();
+    EXPECT_GT(at.alpha, 0);
+    EXPECT_NEAR(at.center.y, 2.0f, 0.05f);
+    e->transform().setPosition({0, 3.0f, 0});  // jumped or thrown up: fainter, still on the deck
+    auto up = shadow->placement();
+    EXPECT_NEAR(up.center.y, 2.0f, 0.05f);
+    EXPECT_LT(up.alpha, at.alpha);
+    eng::BlobShadow::setGroundProbe(nullptr);
 }
 #endif
 
