@@ -27,6 +27,10 @@ constexpr int kMaxShotsPerFrame = 4;
 float ease(float rate, float dt) {
     return 1.0f - std::exp(-rate * dt);
 }
+// Seconds from a setting, 0 for a negative or broken one.
+float seconds(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 }  // namespace
 
 WeaponBehavior::Hooks& WeaponBehavior::hooks() {
@@ -123,7 +127,8 @@ float WeaponBehavior::currentSpread() const {
             if (!w->grounded) s *= 1.5f;
             if (w->crouched) s *= 0.75f;
         }
-    return std::max(s, 0.0f);
+    // Bad numbers (a NaN from a broken upgrade) shoot straight rather than nowhere.
+    return std::isfinite(s) ? std::clamp(s, 0.0f, 45.0f) : 0.0f;
 }
 
 eng::Vector3 WeaponBehavior::spreadDirection(float degrees) const {
@@ -143,11 +148,11 @@ eng::Vector3 WeaponBehavior::spreadDirection(float degrees) const {
 void WeaponBehavior::fireRays() {
     eng::Vector3 origin = aimTransform().position();
     float spread = currentSpread();
+    const float reach = std::isfinite(range) ? std::max(range, 0.0f) : 0.0f;
     int rays = std::clamp(projectileCount, 1, 32);
     for (int i = 0; i < rays; ++i) {
         eng::Vector3 dir = spreadDirection(spread);
-        if (auto hit = eng::Physics::raycast(origin, dir, std::max(range, 0.0f), bulletMask))
-            HitObject(*hit, dir);
+        if (auto hit = eng::Physics::raycast(origin, dir, reach, bulletMask)) HitObject(*hit, dir);
     }
 }
 
@@ -165,7 +170,7 @@ bool WeaponBehavior::pullTrigger() {
     }
     if (reloading) {
         // A shell-by-shell reload gives way to the trigger; a magazine change does not.
-        if (bulletsToReload < bulletsPerClip)
+        if (bulletsToReload > 0 && bulletsToReload < bulletsPerClip)
             cancelReload();
         else
             return false;
@@ -244,10 +249,12 @@ eng::Routine WeaponBehavior::ReloadRoutine() {
     setZoom(false);
     trigger("Reload");
     if (otherfx && reloadSnd) otherfx->playOneShot(reloadSnd);
-    const bool shells = bulletsToReload < bulletsPerClip;
+    // No usable count per reload (0 or less) reloads a whole clip.
+    const int perCycle = bulletsToReload > 0 ? bulletsToReload : bulletsPerClip;
+    const bool shells = perCycle < bulletsPerClip;
     for (;;) {
-        co_await eng::waitSeconds(std::max(reloadTime, 0.0f));
-        int moved = std::min({bulletsToReload, ammo, bulletsPerClip - bulletsLeft});
+        co_await eng::waitSeconds(seconds(reloadTime));
+        int moved = std::min({perCycle, ammo, bulletsPerClip - bulletsLeft});
         if (moved <= 0) break;
         bulletsLeft += moved;
         ammo -= moved;
@@ -263,6 +270,7 @@ void WeaponBehavior::castMelee(float reach) {
     eng::Transform& aim = aimTransform();
     eng::Vector3 origin = aim.position();
     eng::Vector3 dir = aim.forward();
+    if (!std::isfinite(reach) || reach <= 0) return;
     auto hit = eng::Physics::raycast(origin, dir, reach, bulletMask);
     if (!hit) hit = eng::Physics::sphereCast(origin, 0.25f, dir, reach, bulletMask);
     if (hit) HitObject(*hit, dir);
@@ -273,7 +281,7 @@ eng::Routine WeaponBehavior::SwingRoutine() {
     ++shotsFired;
     trigger("Fire");
     playShotSound();
-    co_await eng::waitSeconds(meleeSwingDelay);
+    co_await eng::waitSeconds(seconds(meleeSwingDelay));
     castMelee(meleeRange);
     if (hooks().onShot) hooks().onShot(*this);
     swinging_ = false;

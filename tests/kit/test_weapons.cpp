@@ -1,4 +1,7 @@
 // Firing, reloading, hit-scan and aiming of the player's weapons.
+#include <cmath>
+#include <limits>
+
 #include "engine/gfx/camera.h"
 #include "kit_fixture.h"
 
@@ -253,6 +256,32 @@ TEST_F(WeaponTest, AScopedShotOnReleaseKeepsTheSightsAccuracy) {
     frames(1);
     EXPECT_EQ(w->shotsFired, 1);
     EXPECT_EQ(far->hits, 1) << "a 10 degree hip spread would miss a 1 m target at 60 m nearly always";
+}
+
+TEST_F(WeaponTest, BrokenNumbersNeitherCrashNorHang) {
+    auto* w = gun(24, "broken", std::nanf(""), 5, 10);
+    w->range = std::nanf("");
+    w->shotSpread = std::numeric_limits<float>::infinity();
+    w->reloadTime = std::nanf("");
+    w->projectileCount = -4;
+    w->bulletsToReload = 0;
+    auto* knife = gun(20, "brokenknife", 0.5f, 0, 0);
+    knife->meleeSwingDelay = 0.1f;
+    knife->meleeRange = std::nanf("");
+    arm(24);
+    in().fireHold = true;
+    seconds(1);
+    // A broken fire rate falls back to 0.1 s; a broken reload time reloads at once.
+    EXPECT_EQ(w->shotsFired, 10);
+    in().fireHold = false;
+    seconds(0.5f);
+    EXPECT_EQ(w->bulletsLeft, 5) << "no usable count per reload: a full clip";
+    EXPECT_EQ(w->ammo, 0);
+    rig.playerWeapons->selectWeapon(20);
+    seconds(1);
+    in().fireHold = true;
+    seconds(1);
+    EXPECT_GT(knife->shotsFired, 0);
 }
 
 TEST_F(WeaponTest, KnifeSwingsHitWithinReachAfterTheSwingDelay) {
