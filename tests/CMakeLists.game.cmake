@@ -1,3 +1,5 @@
 # Game tests, one executable per game folder.
 vs_test(test_game_data ${CMAKE_CURRENT_SOURCE_DIR}/game/data DEPS game)
 vs_test(test_game_screens ${CMAKE_CURRENT_SOURCE_DIR}/game/screens DEPS game content)
+vs_test(test_game_battle ${CMAKE_CURRENT_SOURCE_DIR}/game/battle DEPS game content)
+vs_test(test_game_enemies ${CMAKE_CURRENT_SOURCE_DIR}/game/enemies DEPS game content)

@@ -1,0 +1,258 @@
+// The battle manager: first wave, refills and their timing, win and loss and
+// their guards, a revive's resumption.
+#include "tests/game/battle/battle_fixture.h"
+
+namespace game::test {
+namespace {
+
+class BattleM : public BattleTest {};
+
+TEST_F(BattleM, TotalTenAliveFourRefillsTwoSecondsAfterEachOfTheFirstSixKills) {
+    battleM* bm = startBattle(4, 10);
+    ASSERT_TRUE(bm->hasMap);
+    EXPECT_EQ(bm->createdCount, 4);
+    EXPECT_EQ(alive(bm), 4);
+    EXPECT_EQ(bm->surplusEnemyNum, 6);
+    for (int k = 1; k <= 6; ++k) {
+        kill(firstAlive(bm));
+        EXPECT_EQ(bm->killedCount, k);
+        EXPECT_EQ(alive(bm), 3);
+        seconds(1.9f);
+        EXPECT_EQ(bm->createdCount, 3 + k) << "no refill before 2 s (kill " << k << ")";
+        seconds(0.2f);
+        EXPECT_EQ(bm->createdCount, 4 + k) << "refill 2 s after kill " << k;
+        EXPECT_EQ(alive(bm), 4);
+    }
+    EXPECT_EQ(bm->surplusEnemyNum, 0);
+    for (int k = 7; k <= 9; ++k) {
+        kill(firstAlive(bm));
+        seconds(2.5f);
+        EXPECT_EQ(bm->createdCount, 10);
+        EXPECT_FALSE(LastDataManager::bWin);
+    }
+    kill(firstAlive(bm));
+    EXPECT_TRUE(LastDataManager::bWin);
+    EXPECT_EQ(bm->maxAliveCount, 4);
+    EXPECT_EQ(LastDataManager::lastAddHistoryKIllNum, 10);
+}
+
+TEST_F(BattleM, WinSlowsTimeUntilTheResultsOpenAndGrantsGoldOnce) {
+    int resultsWin = 0;
+    battle_hooks::results::enter = [&](bool win) { resultsWin += win ? 1 : 0; };
+    // The first wave (5) is larger than the level's total (3).
+    battleM* bm = startBattle(5, 3, 10, 250);
+    EXPECT_EQ(bm->createdCount, 3);
+    EXPECT_EQ(bm->surplusEnemyNum, 0);
+    int goldBefore = dataBase::m_this->gold;
+    for (int i = 0; i < 3; ++i) kill(firstAlive(bm));
+    EXPECT_TRUE(LastDataManager::bWin);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.5f);
+    EXPECT_EQ(dataBase::m_this->gold, goldBefore + 250);
+    bm->whenEnemyDie();  // a late kill after the win
+    EXPECT_EQ(dataBase::m_this->gold, goldBefore + 250);
+    // 1.5 s of game time at half speed: 3 s of frames.
+    seconds(2.8f);
+    EXPECT_EQ(resultsWin, 0);
+    seconds(0.3f);
+    EXPECT_EQ(resultsWin, 1);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
+    EXPECT_EQ(LastDataManager::winCount, 1);
+}
+
+TEST_F(BattleM, LossShowsHalfTheGoldAndLosesOnceWhenDeathAndTimeOutMeet) {
+    std::vector<int> rewardTexts;
+    int losses = 0;
+    battle_hooks::results::rewardText = [&](int g) { rewardTexts.push_back(g); };
+    battle_hooks::results::enter = [&](bool win) { losses += win ? 0 : 1; };
+    battleM* bm = startBattle(3, 8, 10, 31);
+    bm->lose();
+    bm->lose();  // the time-out in the same frame
+    EXPECT_EQ(losses, 1);
+    ASSERT_EQ(rewardTexts.size(), 1u);
+    EXPECT_EQ(rewardTexts[0], 15);
+    EXPECT_TRUE(LastDataManager::bPlayerDie);
+    // Every living enemy hears of the death.
+    for (auto& r : bm->listEnemies) {
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->state, EnemyState::WALK);
+    }
+}
+
+TEST_F(BattleM, DeathAfterTheWinIsIgnored) {
+    int losses = 0;
+    battle_hooks::results::enter = [&](bool win) { losses += win ? 0 : 1; };
+    battleM* bm = startBattle(2, 2);
+    kill(firstAlive(bm));
+    kill(firstAlive(bm));
+    ASSERT_TRUE(LastDataManager::bWin);
+    bm->lose();
+    EXPECT_EQ(losses, 0);
+    EXPECT_FALSE(LastDataManager::bPlayerDie);
+}
+
+TEST_F(BattleM, RevivesAreOfferedOnceThenASecondLossGoesStraightToTheResults) {
+    bool used = false;
+    int offers = 0, results = 0;
+    battle_hooks::revive::used = [&] { return used; };
+    battle_hooks::revive::hasExtraLife = [] { return true; };
+    battle_hooks::revive::enter = [&] { ++offers; };
+    battle_hooks::results::enter = [&](bool) { ++results; };
+    battleM* bm = startBattle(3, 8);
+    LastDataManager::winCount = 4;
+    bm->lose();
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(results, 0);
+    EXPECT_EQ(LastDataManager::winCount, 0);
+    used = true;
+    bm->ResumeAfterRevive();
+    bm->lose();
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(results, 1);
+}
+
+TEST_F(BattleM, ARefillDroppedAtDeathComesBackAfterTheRevive) {
+    battle_hooks::revive::used = [] { return false; };
+    battle_hooks::revive::hasExtraLife = [] { return true; };
+    battleM* bm = startBattle(3, 6);
+    kill(firstAlive(bm));
+    EXPECT_EQ(bm->pendingRefills(), 1);
+    seconds(1.0f);
+    bm->lose();
+    seconds(3.0f);
+    EXPECT_EQ(bm->createdCount, 3) << "the pending refill is dropped";
+    EXPECT_EQ(bm->droppedRefills, 1);
+    // A kill while dead schedules a refill that is dropped too.
+    kill(firstAlive(bm));
+    seconds(2.5f);
+    EXPECT_EQ(bm->createdCount, 3);
+    EXPECT_EQ(bm->droppedRefills, 2);
+    bm->ResumeAfterRevive();
+    EXPECT_FALSE(LastDataManager::bPlayerDie);
+    seconds(2.5f);
+    EXPECT_EQ(bm->createdCount, 5);
+    EXPECT_EQ(alive(bm), 3);
+    // Every enemy of the total can still be created and killed.
+    while (!LastDataManager::bWin && bm->createdCount <= 6) {
+        EnemyBase* e = firstAlive(bm);
+        if (!e) break;
+        kill(e);
+        seconds(2.5f);
+    }
+    EXPECT_TRUE(LastDataManager::bWin);
+    EXPECT_EQ(bm->createdCount, 6);
+}
+
+TEST_F(BattleM, ATotalReachedWhileDeadWinsAtTheRevive) {
+    battle_hooks::revive::used = [] { return false; };
+    battle_hooks::revive::hasExtraLife = [] { return true; };
+    battleM* bm = startBattle(2, 2);
+    kill(firstAlive(bm));
+    bm->lose();
+    kill(firstAlive(bm));
+    EXPECT_EQ(bm->killedCount, 2);
+    EXPECT_FALSE(LastDataManager::bWin);
+    bm->ResumeAfterRevive();
+    EXPECT_TRUE(LastDataManager::bWin);
+}
+
+TEST_F(BattleM, EnemiesTakeTheLevelsHitPointsAndDamageAndTheFarthestFreeMarker) {
+    battleM* bm = startBattle(2, 4);
+    for (auto& r : bm->listEnemies) {
+        ASSERT_TRUE(r);
+        EXPECT_FLOAT_EQ(r->minAp, 2);
+        EXPECT_FLOAT_EQ(r->maxAp, 3);
+        EXPECT_FLOAT_EQ(r->gameObject()->getComponent<CharacterDamage>()->hitPoints, 100);
+        EXPECT_GE(r->transform().position().z, 50.0f) << "never the three markers nearest the player";
+    }
+    kill(firstAlive(bm));
+    seconds(2.1f);
+    ASSERT_EQ(bm->createdCount, 3);
+    EnemyBase* refill = bm->listEnemies.back().get();
+    ASSERT_NE(refill, nullptr);
+    // Ten markers 20..110 along z: the farthest one no living enemy uses.
+    float farthestFree = 0;
+    for (float z = 20; z <= 110; z += 10) {
+        bool used = false;
+        for (auto& r : bm->listEnemies)
+            if (r && r.get() != refill && std::abs(r->transform().position().z - z) < 0.01f) used = true;
+        if (!used) farthestFree = z;
+    }
+    EXPECT_FLOAT_EQ(refill->transform().position().z, farthestFree);
+}
+
+TEST_F(BattleM, ClearEnemyRemovesTheLivingAndTheDeadSkippingBodiesAlreadyGone) {
+    battleM* bm = startBattle(3, 8);
+    EnemyBase* a = firstAlive(bm);
+    eng::SceneObject* aObj = a->gameObject();
+    kill(a);
+    ASSERT_EQ(bm->listDeadEnemy.size(), 1u);
+    aObj->destroy();
+    frames(1);
+    bm->ClearEnemy();
+    frames(1);
+    EXPECT_TRUE(bm->listEnemies.empty());
+    EXPECT_TRUE(bm->listDeadEnemy.empty());
+    EXPECT_EQ(eng::SceneObject::findWithTag("Enemy"), nullptr);
+    int soldiers = 0;
+    for (auto* e : eng::SceneObject::find("PoolBehaviour")->getComponentsInChildren<Enemy>(true)) soldiers += e ? 1 : 0;
+    EXPECT_EQ(soldiers, 0);
+}
+
+TEST_F(BattleM, BossAndZombieLevelsCreateNothingAndSayWhy) {
+    for (int kind : {1, 2}) {
+        LevelData::levelDataInfos.clear();
+        logs.clear();
+        addLevel(3, 8, 300, kind);
+        LastDataManager::gameMode = GameMode::NORMAL;
+        if (!dataBase::m_this) makeProfile();
+        if (!rig.player) makePlayer();
+        if (!BornPoint::instance) {
+            makeEditor({{0, 0.02f, 0}, {1, 0.02f, 0}}, enemyLine(10));
+            makePools();
+            makeBornPoint();
+        }
+        auto* bm = eng::SceneObject::create("battleM")->addComponent<battleM>();
+        frames(1);
+        EXPECT_EQ(bm->createdCount, 0);
+        EXPECT_EQ(bm->surplusEnemyNum, 8);
+        EXPECT_TRUE(logged("waves are not part of this build")) << kind;
+        bm->gameObject()->destroyImmediate();
+    }
+}
+
+TEST_F(BattleM, AMissingLevelRowFallsBackToTheFirstRowAndAnEmptyTableStartsNothing) {
+    battleM* bm = startBattle(2, 4);
+    (void)bm;
+    EXPECT_FALSE(logged("no level row"));
+    dataBase::m_this->SetLastLevel(5);
+    auto* bm2 = eng::SceneObject::create("battleM2")->addComponent<battleM>();
+    frames(1);
+    EXPECT_TRUE(logged("no level row for level index 5"));
+    EXPECT_TRUE(bm2->hasMap);
+    LevelData::levelDataInfos.clear();
+    auto* bm3 = eng::SceneObject::create("battleM3")->addComponent<battleM>();
+    frames(1);
+    EXPECT_TRUE(logged("the level table is empty"));
+    EXPECT_FALSE(bm3->hasMap);
+}
+
+TEST_F(BattleM, StartPlacesThePlayerAtAMarkerFacingItsWay) {
+    addLevel(2, 4);
+    LastDataManager::gameMode = GameMode::NORMAL;
+    makeProfile();
+    makePlayer({50, 0.02f, 50});
+    auto* editor = makeEditor({{5, 0.02f, 5}}, enemyLine(6));
+    editor->findChild("BornPoint/Player/P0")->transform().setRotation(eng::Quaternion::euler(0, 90, 0));
+    makePools();
+    makeBornPoint();
+    eng::SceneObject::create("battleM")->addComponent<battleM>();
+    frames(1);
+    eng::Vector3 p = rig.player->transform().position();
+    EXPECT_NEAR(p.x, 5, 1e-3);
+    EXPECT_NEAR(p.z, 5, 1e-3);
+    EXPECT_NEAR(rig.mouseLook->yaw(), 90, 1e-2);
+    EXPECT_FALSE(editor->findChild("BornPoint")->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::test
