@@ -51,6 +51,7 @@ void ThrownGrenade::Detonate() {
     eng::Vector3 centre = transform().position();
     if (WeaponEffects* fx = WeaponEffectsComponent.get()) {
         fx->ExplosionEffect(centre);
+        fx->SmokeExplosionEffect(centre);
     } else if (explosionSnd) {
         eng::AudioSource::playClipAtPoint(explosionSnd, centre, 1.0f);
     }

@@ -211,7 +211,6 @@ void WeaponEffects::ExplosionEffect(const eng::Vector3& position) {
     o->transform().setPositionAndRotation(position, eng::Quaternion::euler(-90, 0, 0));
     emitAll(o, 30);
     ++played_[kExplosion];
-    SmokeExplosionEffect(position);
     if (explosionSnd) eng::AudioSource::playClipAtPoint(explosionSnd, position, 1.0f);
 }
 

@@ -36,7 +36,7 @@ class WeaponEffects : public eng::Component {
     void ImpactEffects(const eng::RaycastHit& hit, bool melee = false);
     void ImpactEffects(const eng::Vector3& point, const eng::Vector3& normal, Surface surface,
                        bool melee = false);
-    // A blast: fire, sparks and smoke; or the smoke alone.
+    // A blast's fire and sparks (with its sound); its smoke (a blast plays both).
     void ExplosionEffect(const eng::Vector3& position);
     void SmokeExplosionEffect(const eng::Vector3& position);
     // A streak from `from` to `to` (enemy shots).

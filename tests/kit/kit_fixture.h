@@ -23,6 +23,7 @@
 #include "kit/target_dummy.h"
 #include "kit/thrown_grenade.h"
 #include "kit/weapon_behavior.h"
+#include "kit/weapon_effects.h"
 
 namespace kit_test {
 

@@ -117,6 +117,8 @@ TEST_F(GrenadeTest, BlastFallsOffWithDistanceAndWallsShield) {
     EXPECT_EQ(hidden->hits, 0) << "behind the wall";
     EXPECT_EQ(outside->hits, 0);
     EXPECT_EQ(eng::SceneObject::find("Grenade"), nullptr);
+    EXPECT_EQ(rig.effects->played()[4], 1) << "one blast";
+    EXPECT_EQ(rig.effects->played()[5], 1) << "and its smoke";
 }
 
 TEST_F(GrenadeTest, BlastHurtsThePlayerThroughTheGameRule) {

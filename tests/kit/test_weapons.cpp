@@ -325,3 +325,44 @@ TEST_F(WeaponTest, MeleeBashUsesTheOffhandDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeaponTest, ImpactsDependOnTheSurfaceHit) {
+    struct Case {
+        const char* name;
+        int layer;
+        const char* tag;
+        kit::Surface surface;
+    };
+    const Case cases[] = {{"Enemy part", eng::Layers::Enemy, "Untagged", kit::Surface::Blood},
+                          {"Crate", eng::Layers::Default, "Untagged", kit::Surface::Dust},
+                          {"Sign", eng::Layers::Default, "Metal", kit::Surface::Spark},
+                          {"Oil Barrel", eng::Layers::Default, "Untagged", kit::Surface::Spark},
+                          {"Pond", eng::Layers::Water, "Untagged", kit::Surface::Water}};
+    for (const Case& c : cases) {
+        auto* o = eng::SceneObject::create(c.name);
+        o->setLayer(c.layer);
+        o->setTag(c.tag);
+        EXPECT_EQ(kit::WeaponEffects::surfaceOf(o), c.surface) << c.name;
+    }
+    // A shot at a wall throws dust, one at a dummy bleeds; the effects are reused, not piled up.
+    auto* w = gun(24, "rifle", 0.1f, 30, 0);
+    box("Wall", {0, 1.6f, 10}, {6, 4, 0.5f});
+    arm(24);
+    in().fireHold = true;
+    seconds(1);
+    in().fireHold = false;
+    EXPECT_EQ(w->shotsFired, 10);
+    EXPECT_EQ(rig.effects->played()[static_cast<int>(kit::Surface::Dust)], 10);
+    int copies = 0;
+    for (auto& r : eng::SceneObject::findAllWithTag("Untagged")) copies += r->name() == "KitFX Dust";
+    EXPECT_LE(copies, rig.effects->poolSize);
+    dummy("Target", {0, 0, 5});
+    seconds(0.2f);
+    in().fireHold = true;
+    frames(1);
+    EXPECT_EQ(rig.effects->played()[static_cast<int>(kit::Surface::Blood)], 1);
+}
+
+}  // namespace
