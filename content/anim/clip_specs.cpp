@@ -117,8 +117,9 @@ Pose riflePose() {
             {"LeftLowerArm", {-5, 0, 0}}, {"Chest", {0, 0, 0}}, {"Head", {0, 0, 0}}};
 }
 Pose rpgPose() {
-    return {{"RightUpperArm", {-20, 0, 30}}, {"RightLowerArm", {-100, 0, 0}}, {"LeftUpperArm", {-70, -20, -10}},
-            {"LeftLowerArm", {-40, 0, 0}}, {"Chest", {0, 0, 0}}};
+    // The launcher level at chest height, the left hand forward under the tube.
+    return {{"RightUpperArm", {-15, 0, 25}}, {"RightLowerArm", {-78, 0, 0}}, {"LeftUpperArm", {-58, 22, 0}},
+            {"LeftLowerArm", {-12, 0, 0}}, {"Chest", {0, 0, 0}}};
 }
 Pose zombiePose() {
     return {{"RightUpperArm", {-80, 0, 8}}, {"RightLowerArm", {-10, 0, 0}}, {"LeftUpperArm", {-85, 0, -8}},
