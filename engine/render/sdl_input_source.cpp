@@ -109,7 +109,8 @@ void SdlInputSource::poll(std::vector<InputEvent>& out) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                if (!touches_) break;
+                // Touches SDL makes up from the mouse are the mouse's finger already.
+                if (!touches_ || ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 e.type = ev.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
                          : ev.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                                    : InputEvent::Type::TouchMove;
