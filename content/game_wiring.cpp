@@ -1,6 +1,5 @@
 #include "content/game_wiring.h"
 
-#include "content/battle_setup.h"
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
 #if VS_HAVE_GAME
@@ -18,8 +17,6 @@ void wireGame() {
     // Start-up order on the persistent root: profile, data loader, frame-rate policy.
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
-    // Pools, battle manager and spawn points, damage rules, the battle's driver commands.
-    setupBattle();
 #endif
 }
 
