@@ -1,0 +1,107 @@
+#include "content/screens/screen_sounds.h"
+
+#include <cmath>
+
+#include "content/audio/sound_synth.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/resources.h"
+
+namespace content::screens {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Note {
+    float start, length, freq, gain;
+    float bend = 0;      // frequency change over the note, Hz
+    float square = 0;    // 0 sine .. 1 square-ish
+    float decay = 6.0f;  // envelope decay rate
+};
+
+std::vector<float> render(float seconds, const std::vector<Note>& notes) {
+    std::vector<float> out(static_cast<size_t>(seconds * kSoundRate), 0.0f);
+    for (const Note& n : notes) {
+        const size_t from = static_cast<size_t>(n.start * kSoundRate);
+        const size_t count = static_cast<size_t>(n.length * kSoundRate);
+        float phase = 0;
+        for (size_t i = 0; i < count && from + i < out.size(); ++i) {
+            const float t = static_cast<float>(i) / kSoundRate;
+            const float f = n.freq + n.bend * (t / n.length);
+            phase += 2 * kPi * f / kSoundRate;
+            float s = std::sin(phase);
+            if (n.square > 0) s = (1 - n.square) * s + n.square * (s >= 0 ? 0.6f : -0.6f);
+            const float attack = std::min(1.0f, t / 0.006f);
+            const float env = attack * std::exp(-n.decay * t);
+            out[from + i] += s * n.gain * env;
+        }
+    }
+    for (float& s : out) s = std::max(-1.0f, std::min(1.0f, s));
+    return out;
+}
+
+// Semitones above A4.
+float note(int semitones) { return 440.0f * std::pow(2.0f, static_cast<float>(semitones) / 12.0f); }
+
+}  // namespace
+
+const std::vector<std::string>& screenSoundPaths() {
+    static const std::vector<std::string> paths{sound::kBuy,       sound::kLetsGo,   sound::kDanger,
+                                                sound::kWin0,      sound::kWin1,     sound::kHeartBeat,
+                                                sound::kTimeTick,  sound::kWinJingle, sound::kLoseJingle};
+    return paths;
+}
+
+std::vector<float> synthesize(const std::string& path) {
+    if (path == sound::kBuy)  // two bright coin pings
+        return render(0.35f, {{0.0f, 0.12f, 1320, 0.5f, 0, 0, 18}, {0.07f, 0.25f, 1980, 0.45f, 0, 0, 12}});
+    if (path == sound::kLetsGo)  // a rising call: three quick notes
+        return render(0.7f, {{0.0f, 0.15f, note(3), 0.45f, 0, 0.5f, 5},
+                             {0.14f, 0.15f, note(7), 0.45f, 0, 0.5f, 5},
+                             {0.28f, 0.4f, note(10), 0.5f, 30, 0.5f, 3}});
+    if (path == sound::kDanger)  // a siren sweep
+        return render(0.75f, {{0.0f, 0.75f, 620, 0.45f, 320, 0.7f, 1.2f}});
+    if (path == sound::kWin0)
+        return render(0.8f, {{0.0f, 0.2f, note(3), 0.4f, 0, 0.3f, 4},
+                             {0.16f, 0.2f, note(7), 0.4f, 0, 0.3f, 4},
+                             {0.32f, 0.45f, note(15), 0.45f, 0, 0.3f, 2.5f}});
+    if (path == sound::kWin1)
+        return render(0.8f, {{0.0f, 0.2f, note(10), 0.4f, 0, 0.3f, 4},
+                             {0.16f, 0.2f, note(14), 0.4f, 0, 0.3f, 4},
+                             {0.32f, 0.45f, note(22), 0.45f, 0, 0.3f, 2.5f}});
+    if (path == sound::kHeartBeat)  // lub-dub
+        return render(0.8f, {{0.0f, 0.18f, 58, 0.9f, -10, 0, 14}, {0.24f, 0.18f, 52, 0.7f, -10, 0, 14}});
+    if (path == sound::kTimeTick) return render(0.08f, {{0.0f, 0.06f, 1250, 0.5f, 0, 0.2f, 40}});
+    if (path == sound::kWinJingle)
+        return render(1.6f, {{0.0f, 0.3f, note(3), 0.35f, 0, 0.2f, 3},
+                             {0.22f, 0.3f, note(7), 0.35f, 0, 0.2f, 3},
+                             {0.44f, 0.3f, note(10), 0.35f, 0, 0.2f, 3},
+                             {0.66f, 0.9f, note(15), 0.4f, 0, 0.2f, 1.8f},
+                             {0.66f, 0.9f, note(10), 0.25f, 0, 0.2f, 1.8f}});
+    if (path == sound::kLoseJingle)
+        return render(1.6f, {{0.0f, 0.35f, note(3), 0.35f, 0, 0.2f, 3},
+                             {0.3f, 0.35f, note(2), 0.35f, 0, 0.2f, 3},
+                             {0.6f, 0.35f, note(1), 0.35f, 0, 0.2f, 3},
+                             {0.9f, 0.7f, note(0), 0.4f, -12, 0.2f, 2}});
+    return {};
+}
+
+void registerScreenSounds() {
+    for (const std::string& path : screenSoundPaths()) {
+        if (eng::Resources::has<eng::AudioClip>(path)) continue;
+        eng::Resources::addFactory<eng::AudioClip>(
+            path, [path] { return eng::AudioClip::fromSamples(path, synthesize(path), 1, kSoundRate); });
+    }
+    // The catalogue's sounds this folder plays, when content has not registered them itself.
+    for (const auto& entry : audio::soundCatalogue()) {
+        if (eng::Resources::has<eng::AudioClip>(entry.path)) continue;
+        auto make = entry.make;
+        std::string path = entry.path;
+        eng::Resources::addFactory<eng::AudioClip>(path, [make, path] {
+            audio::SampleBuffer b = make();
+            return eng::AudioClip::fromSamples(path, b.samples, b.channels, b.sampleRate);
+        });
+    }
+}
+
+}  // namespace content::screens

@@ -1,0 +1,257 @@
+#include "game/battle/settlement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/audio/bgmusic_m.h"
+#include "game/battle/battle_flow.h"
+#include "game/battle/battle_m.h"
+#include "game/battle/level_result.h"
+#include "game/battle/revive.h"
+#include "game/battle/screen_hooks.h"
+#include "game/data/data_base.h"
+#include "game/data/last_data_manager.h"
+#include "game/services/ad_placements.h"
+#include "game/services/ads_manager.h"
+
+namespace game {
+
+namespace {
+template <class T>
+T* find(eng::SceneObject* o, const char* path) {
+    eng::SceneObject* c = o->findChild(path);
+    T* t = c ? c->getComponent<T>() : nullptr;
+    if (!t) eng::log::error("settlement: no ", T::kTypeName, " at \"", path, "\"");
+    return t;
+}
+void show(const eng::Ref<eng::SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+template <class C>
+void show(const eng::Ref<C>& c, bool on) {
+    if (c) c->gameObject()->setActive(on);
+}
+}  // namespace
+
+void settlement::onCreate() {
+    m_this = this;
+    auto* o = gameObject();
+    if (o->parent()) m_canvas = o->parent()->getComponentInParent<eng::Canvas>();
+    killText = find<eng::Text>(o, "StatisticsNum/KillNum");
+    HeadShootText = find<eng::Text>(o, "StatisticsNum/HeadShootNum");
+    rewardText = find<eng::Text>(o, "StatisticsNum/GoldNum");
+    backHome = find<eng::Button>(o, "backHome");
+    nextLevel = find<eng::Button>(o, "nextLevel");
+    restart = find<eng::Button>(o, "restart");
+    addRoot = o->findChild("addRoot");
+    addButton = find<eng::Button>(o, "addRoot/addButton");
+    addRunImage = find<eng::Image>(o, "addRoot/addRunImage");
+    if (stars.empty()) {
+        for (const char* path : {"stars/0", "stars/1", "stars/2"})
+            if (auto* s = o->findChild(path)) stars.emplace_back(s);
+    }
+    eng::Ref<settlement> self(this);
+    auto hook = [&](const eng::Ref<eng::Button>& b, void (settlement::*fn)()) {
+        if (b) b->onClick.addListener([self, fn] {
+                if (auto* s = self.get()) (s->*fn)();
+            });
+    };
+    hook(backHome, &settlement::click0);
+    hook(nextLevel, &settlement::nextLevelClick);
+    hook(restart, &settlement::reStartClick);
+    hook(addButton, &settlement::addClick);
+    o->setActive(false);  // shown by enter
+}
+
+void settlement::onDisable() { rewardedReady_.reset(); }
+
+void settlement::onDestroy() {
+    rewardedReady_.reset();
+    if (m_this.get() == this) m_this.reset();
+}
+
+void settlement::setRewardText(int gold) {
+    shownGold_ = std::max(0, gold);
+    if (auto* t = rewardText.get()) t->setText(std::to_string(shownGold_));
+}
+
+void settlement::setKillText(const std::string& text) {
+    if (auto* t = killText.get()) t->setText(text);
+}
+
+void settlement::setHeadShootText(int headShots) {
+    if (auto* t = HeadShootText.get()) t->setText(std::to_string(headShots));
+}
+
+void settlement::enter(bool isWin) {
+    m_isWin = isWin;
+    bonusTaken_ = false;
+    if (auto* c = m_canvas.get()) c->setRenderMode(eng::RenderMode::ScreenSpaceOverlay);
+    gameObject()->setActive(true);
+    screen_hooks::call(screen_hooks::analytics::logEvent, "game_settlement");
+
+    show(winRoot ? winRoot : (winRoot = gameObject()->findChild("win")), isWin);
+    show(loseRoot ? loseRoot : (loseRoot = gameObject()->findChild("lose")), !isWin);
+    if (isWin) LevelResult::SaveStars();
+
+    auto& ads = AdsManager::Instance();
+    if (adsCounter == 0 && ads.IsInterstitialAdReady()) ads.ShowInterstitialAd(ad_place::settlement);
+    adsCounter = (adsCounter + 1) % (AdsInterval + 1);
+
+    stopAllRoutines();
+    rewardedReady_.reset();
+    if (ads.IsRewardedVideoReady()) {
+        show(addRoot, true);
+        if (addRoot) {
+            if (auto* g = addRoot->getComponent<eng::CanvasGroup>()) g->setAlpha(1.0f);
+        }
+        if (auto* ring = addRunImage.get()) ring->setFillAmount(1.0f);
+        startRoutine(OfferCountdown(kOfferSeconds));
+    } else {
+        show(addRoot, false);
+        eng::Ref<settlement> self(this);
+        rewardedReady_ = ads.SubscribeRewardedVideoReady([self](const std::string& id) {
+            if (auto* s = self.get()) s->OnRewardedVideoLoaded(id);
+        });
+    }
+    SetStars();
+    screen_hooks::call(screen_hooks::rewardGun::gunRateRun, isWin);
+}
+
+void settlement::OnRewardedVideoLoaded(const std::string&) {
+    rewardedReady_.reset();
+    if (!bonusTaken_) show(addRoot, true);
+}
+
+eng::Routine settlement::OfferCountdown(float seconds) {
+    float t = 0;
+    while (t <= seconds) {
+        co_await eng::nextFrame();
+        t += eng::Time::deltaTime();
+        if (auto* ring = addRunImage.get()) ring->setFillAmount((seconds - t) / seconds);
+    }
+    show(addRoot, false);
+}
+
+void settlement::SetStars() {
+    const dataBase* db = dataBase::m_this.get();
+    const int best = db ? db->GetStarsLightAlliance(db->GetLastLevel()) : 0;
+    for (auto& s : stars) {
+        if (s && s->transform().childCount() > 0) s->transform().child(0)->owner()->setActive(false);
+    }
+    show(nextLevel, false);
+    show(restart, false);
+    show(backHome, false);
+    startRoutine(StarRoutine(m_isWin ? std::clamp(best, 0, static_cast<int>(stars.size())) : 0));
+}
+
+eng::Routine settlement::StarRoutine(int n) {
+    for (int i = 0; i < n; ++i) {
+        auto& s = stars[static_cast<size_t>(i)];
+        if (s && s->transform().childCount() > 0) s->transform().child(0)->owner()->setActive(true);
+        co_await eng::waitSeconds(kStarSeconds);
+    }
+    co_await eng::waitSeconds(kButtonsDelay);
+    show(nextLevel, LevelResult::NextLevelUnlocked());
+    show(restart, true);
+    show(backHome, true);
+    if (auto* music = bgmusicM::instance.get()) {
+        if (m_isWin)
+            music->PlayWinSource();
+        else
+            music->PlayLoseSource();
+    }
+}
+
+void settlement::addClick() {
+    if (bonusTaken_) return;
+    bonusTaken_ = true;
+    show(addRoot, false);
+    eng::Ref<settlement> self(this);
+    AdsManager::Instance().ShowRewardedVideo(ad_place::settlement, [self] {
+        if (auto* s = self.get()) s->AftetAdsGold();
+    });
+}
+
+int settlement::bonusGrant() const {
+    // A win already granted the level's gold: the video adds four times it. A
+    // loss granted nothing: the video grants the whole five times the figure.
+    return m_isWin ? (kBonusFactor - 1) * rewardGold : kBonusFactor * shownGold_;
+}
+
+void settlement::AftetAdsGold() {
+    const int target = kBonusFactor * shownGold_;
+    if (auto* db = dataBase::m_this.get()) db->gainGold(bonusGrant());
+    if (isActiveAndEnabled()) {
+        startRoutine(GoldCountUp(target));
+    } else {
+        setRewardText(target);
+    }
+}
+
+eng::Routine settlement::GoldCountUp(int target) {
+    while (shownGold_ < target) {
+        shownGold_ = std::min(target, shownGold_ + kCountStep);
+        if (auto* t = rewardText.get()) t->setText(std::to_string(shownGold_));
+        co_await eng::nextFrame();
+    }
+}
+
+void settlement::leave() {
+    stopAllRoutines();
+    if (auto* r = Revive::instance.get(); r && r->GetReviveState()) r->SetReviveState(false);
+    if (auto* battle = battleM::instance.get()) battle->ClearEnemy();
+    gameObject()->setActive(false);
+}
+
+void settlement::click0() {
+    gameObject()->setActive(false);
+    backToHome();
+}
+
+void settlement::backToHome() {
+    if (auto* r = Revive::instance.get(); r && r->GetReviveState()) r->SetReviveState(false);
+    stopAllRoutines();
+    if (LastDataManager::gameMode == GameMode::CLIMB) {
+        screen_hooks::call(screen_hooks::climb::clearEnemies);
+    } else if (auto* battle = battleM::instance.get()) {
+        battle->ClearEnemy();
+    }
+    if (auto* c = m_canvas.get()) c->setRenderMode(eng::RenderMode::ScreenSpaceCamera);
+    if (auto* battle = battleM::instance.get()) battle->leaveMap();
+    BattleFlow::enterHome();
+    screen_hooks::call(screen_hooks::hud::hide);
+}
+
+void settlement::reStartClick() {
+    leave();
+    BattleFlow::startGame();
+}
+
+void settlement::nextLevelClick() {
+    if (!LevelResult::NextLevelUnlocked()) {
+        eng::log::warning("settlement: the next level is locked; staying on this one");
+        return;
+    }
+    leave();
+    LevelResult::AddOneLevel();
+    BattleFlow::startGame();
+}
+
+void settlement::inspect(eng::Inspector& in) {
+    in("rewardGold", rewardGold);
+    in("adsCounter", adsCounter);
+    in.readOnly("m_isWin", m_isWin);
+    in.readOnly("shownGold", shownGold_);
+    in.readOnly("bonusTaken", bonusTaken_);
+}
+
+}  // namespace game
