@@ -1,10 +1,8 @@
 #include "content/game_wiring.h"
 
-#include "content/battle_setup.h"
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
 #if VS_HAVE_GAME
-#include "content/hud/hud_setup.h"
 #include "content/screens/screens_setup.h"
 #include "game/data/data_components.h"
 #include "game/data/state_json.h"
@@ -20,10 +18,7 @@ void wireGame() {
     // Start-up order on the persistent root: profile, data loader, frame-rate policy.
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
-    // Pools, battle manager and spawn points, damage rules, the battle's driver commands.
-    setupBattle();
     screens::setupScreens();
-    setupHud();
 #endif
 }
 
