@@ -3,6 +3,7 @@
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
 #if VS_HAVE_GAME
+#include "content/hud/hud_setup.h"
 #include "content/screens/screens_setup.h"
 #include "game/data/data_components.h"
 #include "game/data/state_json.h"
@@ -19,6 +20,7 @@ void wireGame() {
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
     screens::setupScreens();
+    setupHud();
 #endif
 }
 

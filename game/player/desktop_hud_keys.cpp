@@ -1,0 +1,64 @@
+#include "game/player/desktop_hud_keys.h"
+
+#include "engine/core/app.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "game/player/battle_ui.h"
+#include "game/player/control_scheme.h"
+#include "game/player/player_hooks.h"
+#include "game/player/weapon_wrap_control.h"
+
+namespace game {
+
+void DesktopHudKeys::setCursor(bool locked) {
+    if (locked == cursorLocked_) return;
+    cursorLocked_ = locked;
+    eng::App::setCursorLocked(locked);
+    eng::App::setCursorVisible(!locked);
+}
+
+void DesktopHudKeys::onDisable() {
+    if (grenadeHeld_) {
+        grenadeHeld_ = false;
+        if (battleUI* hud = battleUI::instance.get()) hud->grenadeTouchEnd();
+    }
+    setCursor(false);
+}
+
+void DesktopHudKeys::onFrame() {
+    battleUI* hud = battleUI::instance.get();
+    if (controlScheme() != ControlScheme::Desktop || !hud) {
+        setCursor(false);
+        return;
+    }
+    using eng::Input;
+    WeaponWrapControl* wrap = WeaponWrapControl::instance.get();
+    const bool wrapOpen = wrap && wrap->isOpen();
+
+    if (Input::getKeyDown("escape")) {
+        if (wrapOpen)
+            wrap->Leave();
+        else if (hud->grenadeOfferShown())
+            hud->cancelGrenadeOffer();
+        else
+            hud->setBtClick();
+    } else if (Input::getKeyDown("p")) {
+        hud->setBtClick();
+    }
+    if (Input::getKeyDown("tab") && wrap) {
+        if (wrapOpen)
+            wrap->Leave();
+        else if (eng::Time::timeScale() > 0)
+            hud->openWeaponSwitch();
+    }
+    const bool g = Input::getKey("g") && eng::Time::timeScale() > 0;
+    if (g && !grenadeHeld_) hud->grenadeTouchStart();
+    if (!g && grenadeHeld_) hud->grenadeTouchEnd();
+    grenadeHeld_ = g;
+
+    const bool settingsOpen = player_hooks::settingsActive && player_hooks::settingsActive();
+    const bool open = (wrap && wrap->isOpen()) || hud->grenadeOfferShown() || settingsOpen;
+    setCursor(eng::Time::timeScale() > 0 && !open && !hud->bPause);
+}
+
+}  // namespace game

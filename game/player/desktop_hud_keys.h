@@ -1,0 +1,26 @@
+#pragma once
+// Keys for the HUD's own actions in the desktop control scheme (the desktop
+// reading covers moving, looking, firing, aiming, reloading, jumping,
+// crouching, sprinting and the weapon number keys):
+//   G        throw a grenade (held: the pin is pulled; released: thrown)
+//   Tab      open or close the weapon switch panel
+//   Esc, P   pause (open the settings); Esc also closes an open panel or offer
+// The cursor is locked for mouse look while the battle runs and freed while
+// the game is paused or a panel is open. Does nothing in the touch scheme.
+#include "engine/core/component.h"
+
+namespace game {
+
+class DesktopHudKeys : public eng::Component {
+    VS_COMPONENT(DesktopHudKeys)
+  public:
+    void onFrame() override;
+    void onDisable() override;
+
+  private:
+    bool grenadeHeld_ = false;
+    bool cursorLocked_ = false;
+    void setCursor(bool locked);
+};
+
+}  // namespace game

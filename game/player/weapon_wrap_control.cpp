@@ -1,0 +1,170 @@
+#include "game/player/weapon_wrap_control.h"
+
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/data/data_base.h"
+#include "game/data/reward_data.h"
+#include "kit/player_weapons.h"
+
+namespace game {
+
+namespace {
+
+bool validSlot(int s) {
+    return s >= 0 && s < dataBase::kWeaponSlots;
+}
+
+void setAlpha(eng::SceneObject* o, float a) {
+    if (!o) return;
+    if (auto* img = o->getComponent<eng::Image>()) img->setAlpha(a);
+}
+
+}  // namespace
+
+void WeaponWrapControl::onCreate() {
+    instance = this;
+}
+
+void WeaponWrapControl::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+int WeaponWrapControl::slotOfName(const std::string& name) {
+    int s = -1;
+    const char* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(name.data(), end, s);
+    if (ec != std::errc() || ptr != end || name.empty()) {
+        eng::log::error("WeaponWrapControl: grid button \"", name,
+                        "\" is not named by a weapon slot; skipped");
+        return -1;
+    }
+    if (!validSlot(s)) {
+        eng::log::error("WeaponWrapControl: grid button \"", name, "\" names no weapon slot (0-",
+                        dataBase::kWeaponSlots - 1, "); skipped");
+        return -1;
+    }
+    return s;
+}
+
+void WeaponWrapControl::Enter() {
+    if (!root) {
+        eng::log::error("WeaponWrapControl: no panel to show");
+        return;
+    }
+    root->setActive(true);
+    eng::Time::setTimeScale(0);
+}
+
+void WeaponWrapControl::Leave() {
+    if (root) root->setActive(false);
+    eng::Time::setTimeScale(1);
+}
+
+bool WeaponWrapControl::isOpen() const {
+    return root && root->activeSelf();
+}
+
+void WeaponWrapControl::EnterBattle() {
+    RewardData::CheckTime();
+    if (!pw) pw = kit::PlayerWeapons::m_this;
+    dataBase* db = dataBase::m_this.get();
+    if (pw && db) {
+        for (const RewardInfo& row : RewardData::rewardInfos) {
+            if (!row.getState) continue;
+            for (size_t s = 0; s < pw->weaponOrder.size() && validSlot(static_cast<int>(s)); ++s) {
+                eng::SceneObject* w = pw->weaponOrder[s].get();
+                if (w && w->name() == row.name) db->tempWeapons[s] = 1;
+            }
+        }
+    } else {
+        eng::log::warning("WeaponWrapControl: no ", pw ? "profile" : "weapon manager",
+                          " for this battle's reward guns");
+    }
+    RefreshButton();
+}
+
+void WeaponWrapControl::RefreshButton() {
+    for (auto& h : clicks_)
+        if (h.button) h.button->onClick.removeListener(h.handle);
+    clicks_.clear();
+    btnSwitch.clear();
+    if (!bgHooked_ && bgButton) {
+        bgHooked_ = true;
+        const eng::Ref<WeaponWrapControl> self(this);
+        bgButton->onClick.addListener([self] {
+            if (auto* w = self.get()) w->Leave();
+        });
+    }
+    if (!grid) {
+        eng::log::error("WeaponWrapControl: no button grid");
+        return;
+    }
+    dataBase* db = dataBase::m_this.get();
+    if (!db) eng::log::warning("WeaponWrapControl: no profile; every weapon is shown greyed");
+
+    const eng::Ref<WeaponWrapControl> self(this);
+    std::vector<eng::Button*> greyed;
+    std::vector<eng::SceneObject*> children;
+    for (auto& c : grid->children()) children.push_back(c.get());
+    for (eng::SceneObject* c : children) {
+        const int s = slotOfName(c->name());
+        if (s < 0) continue;
+        auto* b = c->getComponent<eng::Button>();
+        if (!b) {
+            eng::log::error("WeaponWrapControl: grid child ", c->name(), " is not a button; skipped");
+            continue;
+        }
+        const bool usable = db && (db->weapons[s] > 0 || db->tempWeapons[s] > 0);
+        if (!usable) {
+            greyed.push_back(b);
+            continue;
+        }
+        setAlpha(c, kUsableAlpha);
+        setAlpha(c->findChild("Image"), kUsableImageAlpha);
+        eng::ListenerHandle h = b->onClick.addListener([self, s] {
+            if (auto* w = self.get()) w->WrapGun(s);
+        });
+        clicks_.push_back({b, h});
+        btnSwitch.push_back(b);
+    }
+    for (eng::Button* b : greyed) {
+        setAlpha(b->gameObject(), kGreyAlpha);
+        setAlpha(b->gameObject()->findChild("Image"), kGreyImageAlpha);
+        btnSwitch.push_back(b);
+    }
+    // Usable weapons first, greyed ones after.
+    for (auto& b : btnSwitch)
+        if (b) b->transform().setAsLastSibling();
+}
+
+void WeaponWrapControl::WrapGun(int index) {
+    if (!validSlot(index)) {
+        eng::log::error("WeaponWrapControl: WrapGun(", index, "): not a weapon slot");
+        Leave();
+        return;
+    }
+    if (!pw) pw = kit::PlayerWeapons::m_this;
+    if (pw)
+        pw->selectWeapon(index);
+    else
+        eng::log::warning("WeaponWrapControl: no weapon manager to select slot ", index);
+    dataBase* db = dataBase::m_this.get();
+    if (db && (db->weapons[index] == 1 || db->tempWeapons[index] == 1)) db->SetLastWeaponIndex(index);
+    Leave();
+}
+
+void WeaponWrapControl::inspect(eng::Inspector& in) {
+    std::vector<int> order;
+    for (auto& b : btnSwitch)
+        if (b) order.push_back(slotOfName(b->gameObject()->name()));
+    in.readOnly("btnSwitch", order);
+    bool open = isOpen();
+    in.readOnly("open", open);
+}
+
+}  // namespace game
