@@ -305,8 +305,8 @@ const FrameStats& Renderer::stats() const {
     return impl_->stats;
 }
 
-Image Renderer::capture() {
-    Image img;
+RgbaImage Renderer::capture() {
+    RgbaImage img;
     Impl& m = *impl_;
     if (!m.window) return img;
     render();
@@ -335,7 +335,7 @@ bool Renderer::screenshot(const std::string& path) {
         log::error("screenshot: cannot be taken while a frame is being drawn");
         return false;
     }
-    Image img = capture();
+    RgbaImage img = capture();
     if (!img.writePng(path)) return false;
     log::info("screenshot: wrote ", path, " (", img.width, " x ", img.height, ")");
     return true;

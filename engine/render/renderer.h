@@ -15,7 +15,7 @@
 
 #include "engine/core/system.h"
 #include "engine/render/frame_stats.h"
-#include "engine/render/image.h"
+#include "engine/render/rgba_image.h"
 #include "engine/render/sprite_batcher.h"
 
 namespace eng {
@@ -54,7 +54,7 @@ class Renderer : public EngineSystem {
     // Renders the current state and writes it as a PNG (the back buffer is not shown).
     bool screenshot(const std::string& path);
     // Renders the current state and reads it back.
-    Image capture();
+    RgbaImage capture();
 
     const FrameStats& stats() const;
 

@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/rgba_image.h"
 
 #include <stb_image_write.h>
 
@@ -9,13 +9,13 @@
 
 namespace eng {
 
-Color Image::pixel(int x, int y) const {
+Color RgbaImage::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::stats(int x, int y, int w, int h, double& mean, double& variance) const {
+void RgbaImage::stats(int x, int y, int w, int h, double& mean, double& variance) const {
     int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, width), y1 = std::min(y + h, height);
     double sum = 0, sq = 0;
     long n = 0;
@@ -31,7 +31,7 @@ void Image::stats(int x, int y, int w, int h, double& mean, double& variance) co
     variance = n ? sq / n - mean * mean : 0;
 }
 
-bool Image::writePng(const std::string& path) const {
+bool RgbaImage::writePng(const std::string& path) const {
     if (empty()) {
         log::error("screenshot: nothing to write to ", path);
         return false;

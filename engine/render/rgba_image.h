@@ -8,7 +8,7 @@
 
 namespace eng {
 
-struct Image {
+struct RgbaImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, row 0 at the top
 

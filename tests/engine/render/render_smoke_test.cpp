@@ -179,7 +179,7 @@ TEST_P(RenderSmoke, SceneAndInterfacePanelAreDrawn) {
     });
     engine->run(3);
 
-    Image scene = renderer->capture();
+    RgbaImage scene = renderer->capture();
     ASSERT_EQ(scene.width, kWidth);
     ASSERT_EQ(scene.height, kHeight);
     ASSERT_TRUE(scene.writePng(out(GetParam() ? "scene_gles.png" : "scene.png")));
@@ -207,7 +207,7 @@ TEST_P(RenderSmoke, SceneAndInterfacePanelAreDrawn) {
     EXPECT_TRUE(redBox->isVisible());
 
     drawPanel = true;
-    Image withUi = renderer->capture();
+    RgbaImage withUi = renderer->capture();
     ASSERT_TRUE(withUi.writePng(out(GetParam() ? "scene_ui_gles.png" : "scene_ui.png")));
     // Image rows run from the top; the panel is placed from the bottom.
     auto at = [&](float x, float y) {
@@ -272,7 +272,7 @@ TEST_P(RenderSmoke, WeaponCameraDrawsOverTheWorld) {
                                  false, weaponCamObj);
     weapon->gameObject()->setLayer(kWeaponLayer);
     engine->run(2);
-    Image img = renderer->capture();
+    RgbaImage img = renderer->capture();
     ASSERT_TRUE(img.writePng(out(GetParam() ? "weapon_gles.png" : "weapon.png")));
     Vector3 sp = weaponCam->worldToScreenPoint(weapon->transform().position());
     Color c = img.pixel(static_cast<int>(sp.x), kHeight - 1 - static_cast<int>(sp.y));
@@ -281,7 +281,7 @@ TEST_P(RenderSmoke, WeaponCameraDrawsOverTheWorld) {
     EXPECT_GT(c.b, 0.7f);
     // The main camera does not draw the weapon layer: without the weapon camera it is gone.
     weaponCam->setEnabled(false);
-    Image without = renderer->capture();
+    RgbaImage without = renderer->capture();
     Color w = without.pixel(static_cast<int>(sp.x), kHeight - 1 - static_cast<int>(sp.y));
     EXPECT_LT(w.r, 0.5f);
 }
@@ -316,7 +316,7 @@ TEST_P(RenderSmoke, MapGeometryStaysWithinTheDrawCallBudget) {
     EXPECT_LE(st.dynamicBatches, 6);
     EXPECT_GT(st.staticBatches, 0);
     EXPECT_GT(st.renderersCulled + st.renderersDrawn, 12 * 12);
-    Image img = renderer->capture();
+    RgbaImage img = renderer->capture();
     ASSERT_TRUE(img.writePng(out(GetParam() ? "budget_gles.png" : "budget.png")));
 
     // Hiding a part of the map rebuilds the batches without it.
