@@ -102,6 +102,8 @@ protected:
 
     // A battle manager with a level row and a player, in the active scene.
     battleM* battle(int gold = 300, int total = 10, float limitMinutes = 2.0f) {
+        LastDataManager::gameMode = GameMode::NONE;
+        LastDataManager::bPlayerDie = LastDataManager::bWin = false;
         auto* o = eng::SceneObject::create("battleM");
         auto* b = o->addComponent<battleM>();
         step();  // its start: no mode yet, so no battle begins by itself
