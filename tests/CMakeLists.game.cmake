@@ -4,3 +4,4 @@ vs_test(test_game_screens ${CMAKE_CURRENT_SOURCE_DIR}/game/screens DEPS game con
 vs_test(test_game_battle ${CMAKE_CURRENT_SOURCE_DIR}/game/battle DEPS game content)
 vs_test(test_game_enemies ${CMAKE_CURRENT_SOURCE_DIR}/game/enemies DEPS game content)
 vs_test(test_game_player ${CMAKE_CURRENT_SOURCE_DIR}/game/player DEPS game content)
+vs_test(test_game_bot ${CMAKE_CURRENT_SOURCE_DIR}/game/bot DEPS strike_app)

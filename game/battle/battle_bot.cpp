@@ -1,0 +1,380 @@
+#include "game/battle/battle_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/gfx/camera.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/battle/battle_m.h"
+#include "game/data/last_data_manager.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/player_ref.h"
+#include "kit/fps_player.h"
+#include "kit/input_control.h"
+#include "kit/kit_layers.h"
+#include "kit/player_weapons.h"
+#include "kit/smooth_mouse_look.h"
+#include "kit/weapon_behavior.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kEye = 1.6f;         // the player's eye above the feet
+constexpr float kBodyCentre = 0.9f;  // where enemy shots aim, above the feet
+constexpr float kEnemyEye = 1.6f;
+
+float wrap180(float deg) {
+    deg = std::fmod(deg + 180.0f, 360.0f);
+    if (deg < 0) deg += 360.0f;
+    return deg - 180.0f;
+}
+
+eng::Vector3 flat(eng::Vector3 v) {
+    v.y = 0;
+    return v;
+}
+
+eng::Vector3 partPosition(const EnemyBase& e, const char* name, const eng::Vector3& fallback) {
+    if (eng::SceneObject* o = e.gameObject()->findChild(name)) {
+        if (auto* c = o->getComponent<eng::Collider>()) return c->bounds().center;
+        return o->transform().position();
+    }
+    return fallback;
+}
+
+kit::WeaponBehavior* weaponInHand() {
+    kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get();
+    return pw ? pw->current() : nullptr;
+}
+
+}  // namespace
+
+const char* BattleBot::modeName(Mode m) {
+    switch (m) {
+        case Mode::Waiting: return "waiting";
+        case Mode::Fight: return "fight";
+        case Mode::Hunt: return "hunt";
+        case Mode::Cover: return "cover";
+        case Mode::Done: return "done";
+    }
+    return "?";
+}
+
+void BattleBot::onStart() { nextPlan_ = 0; }
+
+bool BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const {
+    eng::Vector3 d = to - from;
+    float len = d.magnitude();
+    if (len < 1e-3f) return true;
+    if (len > sightRange) return false;
+    auto hit = eng::Physics::raycast(from, d / len, len + 0.5f, kit::layers::kBulletMask);
+    return hit && hit->sceneObject && hit->sceneObject->transform().isChildOf(&e.transform());
+}
+
+void BattleBot::perceive(const eng::Vector3& eye) {
+    threats_.clear();
+    battleM* bm = battleM::instance.get();
+    if (!bm) return;
+    for (auto& r : bm->listEnemies) {
+        EnemyBase* e = r.get();
+        if (!e || e->dying()) continue;
+        Threat t;
+        t.enemy = e;
+        t.position = e->transform().position();
+        t.distance = eng::Vector3::distance(eye, t.position + eng::Vector3{0, 1.2f, 0});
+        eng::Vector3 chest = partPosition(*e, "Model/Hips/Spine/Chest", t.position + eng::Vector3{0, 1.25f, 0});
+        chest = partPosition(*e, "Chest", chest);
+        eng::Vector3 head = partPosition(*e, "Model/Hips/Spine/Chest/Neck/Head/HeadBox", chest + eng::Vector3{0, 0.45f, 0});
+        head = partPosition(*e, "HeadBox", head);
+        // Close by the head is worth the smaller mark; farther off the chest is surer.
+        if (t.distance < 16.0f && lineOfSight(eye, *e, head)) {
+            t.aim = head;
+            t.visible = true;
+        } else {
+            t.aim = chest;
+            t.visible = lineOfSight(eye, *e, chest);
+        }
+        threats_.push_back(t);
+    }
+    std::stable_sort(threats_.begin(), threats_.end(),
+                     [](const Threat& a, const Threat& b) { return a.distance < b.distance; });
+}
+
+int BattleBot::exposureAt(const eng::Vector3& foot) const {
+    const eng::Vector3 body = foot + eng::Vector3{0, kBodyCentre, 0};
+    eng::SceneObject* self = player_ ? player_->gameObject() : nullptr;
+    int n = 0;
+    for (const Threat& t : threats_) {
+        eng::Vector3 from = t.position + eng::Vector3{0, kEnemyEye, 0};
+        eng::Vector3 d = body - from;
+        float len = d.magnitude();
+        if (len < 1e-3f) {
+            ++n;
+            continue;
+        }
+        if (len > 60.0f) continue;  // beyond an enemy's sight
+        bool blocked = false;
+        for (auto& h : eng::Physics::raycastAll(from, d / len, len - 0.05f, Enemy::kSightMask)) {
+            if (!h.sceneObject || h.sceneObject->transform().isChildOf(&t.enemy->transform())) continue;
+            if (self && h.sceneObject->transform().isChildOf(&self->transform())) continue;
+            if (h.sceneObject->layer() == eng::Layers::NPCs) continue;  // another soldier moves on
+            blocked = true;
+            break;
+        }
+        n += blocked ? 0 : 1;
+    }
+    return n;
+}
+
+int BattleBot::viewFrom(const eng::Vector3& foot) const {
+    const eng::Vector3 eye = foot + eng::Vector3{0, kEye, 0};
+    int n = 0;
+    for (const Threat& t : threats_) n += lineOfSight(eye, *t.enemy, t.aim) ? 1 : 0;
+    return n;
+}
+
+bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
+                       float* length) const {
+    eng::NavMeshPath path;
+    if (!eng::NavMesh::available() || !eng::NavMesh::calculatePath(from, to, path) ||
+        path.status == eng::NavPathStatus::Invalid || path.corners.empty())
+        return false;
+    corners = path.corners;
+    if (length) *length = path.length();
+    return true;
+}
+
+void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
+    ++plans;
+    route_.clear();
+    moving_ = false;
+    if (threats_.empty()) {
+        mode_ = Mode::Waiting;
+        return;
+    }
+    const bool anyVisible = target_ != nullptr;
+    const Threat& nearest = threats_.front();
+    // Hunting: no one in view (and either healthy or too long out of touch).
+    if (!anyVisible && (!hurt || sinceSeen_ > 8.0f)) {
+        mode_ = Mode::Hunt;
+        float len = 0;
+        if (pathTo(foot, nearest.position, route_, &len)) {
+            moving_ = true;
+            goal_ = nearest.position;
+        }
+        return;
+    }
+    mode_ = hurt ? Mode::Cover : Mode::Fight;
+    const int hereExposure = exposureAt(foot);
+    if (!hurt && hereExposure == 0) return;  // shooting from a safe spot
+    // Candidate spots around the player on the walkable mesh.
+    struct Spot {
+        eng::Vector3 foot;
+        float score;
+        std::vector<eng::Vector3> route;
+    };
+    auto scoreOf = [&](int exposure, int view, float pathLen, const eng::Vector3& at) {
+        float s = -static_cast<float>(exposure) * (hurt ? 5.0f : 3.0f) - pathLen * (hurt ? 0.1f : 0.15f);
+        s += view > 0 ? 2.0f : 0.0f;
+        if (hurt && eng::Vector3::distance(flat(at), flat(nearest.position)) < 6.0f) s -= 3.0f;
+        return s;
+    };
+    Spot best{foot, scoreOf(hereExposure, target_ ? 1 : 0, 0, foot), {}};
+    const float radii[] = {3.0f, 6.0f, 10.0f};
+    for (float r : radii) {
+        for (int k = 0; k < 12; ++k) {
+            float a = static_cast<float>(k) * 30.0f * eng::mathf::kDeg2Rad;
+            eng::Vector3 probe = foot + eng::Vector3{std::sin(a) * r, 0, std::cos(a) * r};
+            eng::NavMeshHit onMesh = eng::NavMesh::samplePosition(probe, 1.5f);
+            if (!onMesh) continue;
+            std::vector<eng::Vector3> corners;
+            float len = 0;
+            if (!pathTo(foot, onMesh.position, corners, &len) || len > r * 1.8f + 2.0f) continue;
+            int exposure = exposureAt(onMesh.position);
+            int view = hurt && exposure == 0 ? viewFrom(onMesh.position) : viewFrom(onMesh.position);
+            float s = scoreOf(exposure, view, len, onMesh.position);
+            if (s > best.score + 1.0f) best = {onMesh.position, s, std::move(corners)};
+        }
+    }
+    if (!best.route.empty()) {
+        route_ = std::move(best.route);
+        goal_ = best.foot;
+        moving_ = true;
+    }
+}
+
+eng::Vector2 BattleBot::steer(const eng::Vector3& foot, float yaw) {
+    while (!route_.empty() && eng::Vector3::distance(flat(route_.front()), flat(foot)) < 0.6f)
+        route_.erase(route_.begin());
+    if (route_.empty()) {
+        moving_ = false;
+        return {};
+    }
+    eng::Vector3 dir = flat(route_.front() - foot);
+    float len = dir.magnitude();
+    if (len < 1e-4f) return {};
+    dir = dir / len;
+    float r = yaw * eng::mathf::kDeg2Rad;
+    eng::Vector3 fwd{std::sin(r), 0, std::cos(r)};
+    eng::Vector3 right{std::cos(r), 0, -std::sin(r)};
+    eng::Vector2 m{eng::Vector3::dot(dir, right), eng::Vector3::dot(dir, fwd)};
+    float big = std::max(std::abs(m.x), std::abs(m.y));
+    return big > 1e-4f ? m / big : eng::Vector2{};
+}
+
+eng::Vector2 BattleBot::lookToward(const eng::Vector3& eye, const eng::Vector3& point, float yaw, float pitch,
+                                   float* error) const {
+    eng::Vector3 d = point - eye;
+    float horiz = std::sqrt(d.x * d.x + d.z * d.z);
+    float wantYaw = std::atan2(d.x, d.z) * eng::mathf::kRad2Deg;
+    float wantPitch = -std::atan2(d.y, std::max(horiz, 1e-4f)) * eng::mathf::kRad2Deg;
+    float dy = wrap180(wantYaw - yaw);
+    float dp = wantPitch - pitch;
+    if (error) *error = std::sqrt(dy * dy + dp * dp);
+    float sens = look_ && look_->sensitivity > 0 ? look_->sensitivity : 3.0f;
+    float turnX = std::clamp(dy * aimGain, -maxTurn, maxTurn);
+    float turnY = std::clamp(dp * aimGain, -maxTurn, maxTurn);
+    // A positive vertical look raises the view (lowers the pitch angle).
+    return {turnX / sens, -turnY / sens};
+}
+
+void BattleBot::onFrame() {
+    kit::InputControl* in = kit::InputControl::instance.get();
+    if (!player_) player_ = findPlayerComponent();
+    kit::FPSPlayer* p = player_.get();
+    if (p && !look_) look_ = p->MouseLookComponent;
+    battleM* bm = battleM::instance.get();
+    const bool over = LastDataManager::bWin || LastDataManager::bPlayerDie;
+    if (!in || !p || !look_ || !bm || !bm->hasMap || over || p->dead || !p->gameObject()->activeInHierarchy()) {
+        if (over) mode_ = Mode::Done;
+        return;
+    }
+    const float dt = eng::Time::deltaTime();
+    const float now = eng::Time::time();
+    eng::Camera* cam = eng::Camera::main();
+    const eng::Vector3 eye = cam ? cam->transform().position() : p->transform().position() + eng::Vector3{0, kEye, 0};
+    const eng::Vector3 foot = p->transform().position();
+    perceive(eye);
+
+    // The target: the nearest enemy in view, kept while it stays in view.
+    const Threat* best = nullptr;
+    for (const Threat& t : threats_)
+        if (t.visible) {
+            best = &t;
+            break;
+        }
+    const Threat* kept = nullptr;
+    for (const Threat& t : threats_)
+        if (t.visible && t.enemy == targetRef_.get()) kept = &t;
+    if (kept && best && best != kept && best->distance < 0.6f * kept->distance) kept = nullptr;
+    target_ = kept ? kept : best;
+    if (target_ && target_->enemy == targetRef_.get()) {
+        targetSeen_ += dt;
+    } else {
+        targetRef_ = target_ ? target_->enemy : nullptr;
+        targetSeen_ = 0;
+    }
+    sinceSeen_ = target_ ? 0 : sinceSeen_ + dt;
+
+    const bool hurt = p->hitPoints < hurtShare * p->maximumHitPoints;
+    if (now >= nextPlan_ || (moving_ && route_.empty())) {
+        plan(foot, hurt);
+        nextPlan_ = now + planInterval;
+    }
+    if (mode_ == Mode::Cover) secondsInCover += dt;
+
+    // Looking.
+    float error = 180;
+    eng::Vector2 lookInput;
+    if (target_) {
+        lookInput = lookToward(eye, target_->aim, look_->yaw(), look_->pitch(), &error);
+    } else if (!threats_.empty()) {
+        const Threat& t = threats_.front();
+        eng::Vector3 level = t.position + eng::Vector3{0, 1.3f, 0};
+        lookInput = lookToward(eye, level, look_->yaw(), look_->pitch(), nullptr);
+    }
+
+    // Moving, with a hop when it has been stuck on something.
+    eng::Vector2 move = moving_ ? steer(foot, look_->yaw()) : eng::Vector2{};
+    if (move.magnitude() > 0.1f) {
+        stuckTime_ += dt;
+        if (stuckTime_ > 1.5f) {
+            if (eng::Vector3::distance(flat(foot), flat(stuckFrom_)) < 0.3f) {
+                jump_ = true;
+                nextPlan_ = now;  // and think again
+            }
+            stuckTime_ = 0;
+            stuckFrom_ = foot;
+        }
+    } else {
+        stuckTime_ = 0;
+        stuckFrom_ = foot;
+    }
+
+    // The weapon.
+    kit::WeaponBehavior* w = weaponInHand();
+    kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get();
+    bool fire = false, reload = false, zoom = false, next = false;
+    if (w && !(pw && pw->switching())) {
+        if (w->bulletsLeft <= 0 && w->ammo <= 0 && !w->isMelee()) {
+            next = true;
+        } else if (w->bulletsLeft <= 0 || (!target_ && sinceSeen_ > 1.0f && w->bulletsLeft < w->bulletsPerClip / 2 &&
+                                            w->ammo > 0)) {
+            reload = !w->reloading;
+        }
+        if (target_ && targetSeen_ >= reactionTime && !w->reloading && w->bulletsLeft > 0) {
+            float cone = std::max(0.35f, std::atan2(0.22f, std::max(target_->distance, 0.1f)) * eng::mathf::kRad2Deg);
+            bool onTarget = error < cone;
+            zoom = w->zoomFOV > 0 && target_->distance > zoomBeyond && !moving_;
+            if (onTarget) {
+                if (w->semiAuto) {
+                    fire = !prevFire_;  // one press per shot
+                } else if (restFrames_ > 0) {
+                    --restFrames_;
+                } else {
+                    fire = true;
+                    if (++fireFrames_ > 20) {  // short bursts keep the spread down
+                        fireFrames_ = 0;
+                        restFrames_ = 8;
+                    }
+                }
+            }
+        }
+    }
+    if (!fire && !w) fireFrames_ = 0;
+    bool reloadPress = reload && !prevReload_;
+    bool nextPress = next && !prevSwitch_;
+    if (fire && !prevFire_) ++triggerPulls;
+    if (reloadPress) ++reloads;
+    prevFire_ = fire;
+    prevReload_ = reload;
+    prevSwitch_ = next;
+
+    nlohmann::json v = {{"moveX", move.x},        {"moveY", move.y},          {"lookX", lookInput.x},
+                        {"lookY", lookInput.y},   {"fireHold", fire},         {"firePress", fire},
+                        {"reloadPress", reloadPress}, {"zoomHold", zoom},     {"jumpPress", jump_},
+                        {"jumpHold", jump_},      {"selectNextPress", nextPress}};
+    jump_ = false;
+    std::string err;
+    in->script(v, 1, &err);
+}
+
+void BattleBot::inspect(eng::Inspector& in) {
+    in.readOnly("mode", std::string(modeName(mode_)));
+    in.readOnly("threats", static_cast<int>(threats_.size()));
+    in.readOnly("target", targetRef_ ? std::string(targetRef_->gameObject()->name()) : std::string());
+    in.readOnly("triggerPulls", triggerPulls);
+    in.readOnly("reloads", reloads);
+    in.readOnly("plans", plans);
+    in.readOnly("secondsInCover", secondsInCover);
+    in("hurtShare", hurtShare);
+    in("reactionTime", reactionTime);
+}
+
+}  // namespace game

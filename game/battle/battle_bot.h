@@ -1,0 +1,98 @@
+#pragma once
+// The autopilot: plays a battle through the same input record a person
+// fills (movement and look axes, the fire, aim and reload buttons), seeing
+// only what a player sees. It knows where the enemies are the way the
+// minimap shows them, but aims and fires only at enemies in its line of
+// sight (a ray from the camera). It turns toward the nearest visible enemy,
+// fires once its aim is on, reloads, moves between cover and hunts the rest,
+// and fights from cover once badly hurt.
+//
+// Every decision draws on the scene alone (no random numbers), so a battle
+// with the same seed plays the same way.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace kit {
+class FPSPlayer;
+class InputControl;
+class SmoothMouseLook;
+class WeaponBehavior;
+}  // namespace kit
+
+namespace game {
+
+class EnemyBase;
+
+class BattleBot : public eng::Component {
+    VS_COMPONENT(BattleBot)
+public:
+    enum class Mode { Waiting, Fight, Hunt, Cover, Done };
+
+    // Tuning.
+    float sightRange = 90;       // metres
+    float reactionTime = 0.3f;   // a target is in view this long before the first shot
+    float aimGain = 0.3f;        // share of the aim error corrected per frame
+    float maxTurn = 8.0f;        // degrees per frame
+    float hurtShare = 0.45f;     // below this share of its hit points it fights from cover
+    float planInterval = 0.6f;   // seconds between movement plans
+    float zoomBeyond = 14.0f;    // aims down the sights at targets farther than this
+
+    // Statistics of the battle.
+    int triggerPulls = 0;
+    int reloads = 0;
+    int plans = 0;
+    float secondsInCover = 0;
+
+    Mode mode() const { return mode_; }
+    static const char* modeName(Mode m);
+
+    void onStart() override;
+    void onFrame() override;
+    void inspect(eng::Inspector& in) override;
+
+private:
+    struct Threat {
+        EnemyBase* enemy = nullptr;
+        eng::Vector3 position;  // its feet
+        eng::Vector3 aim;       // where to shoot (head close by, chest otherwise)
+        float distance = 0;
+        bool visible = false;
+    };
+    void perceive(const eng::Vector3& eye);
+    bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const;
+    int exposureAt(const eng::Vector3& foot) const;
+    int viewFrom(const eng::Vector3& foot) const;
+    void plan(const eng::Vector3& foot, bool hurt);
+    bool pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
+                float* length) const;
+    eng::Vector2 steer(const eng::Vector3& foot, float yaw);
+    eng::Vector2 lookToward(const eng::Vector3& eye, const eng::Vector3& point, float yaw, float pitch,
+                            float* error) const;
+
+    eng::Ref<kit::FPSPlayer> player_;
+    eng::Ref<kit::SmoothMouseLook> look_;
+    std::vector<Threat> threats_;
+    const Threat* target_ = nullptr;
+    eng::Ref<EnemyBase> targetRef_;
+    float targetSeen_ = 0;       // seconds the current target has been in view
+    float sinceSeen_ = 100;      // seconds since any enemy was in view
+    float nextPlan_ = 0;
+    std::vector<eng::Vector3> route_;
+    eng::Vector3 goal_;
+    bool moving_ = false;
+    eng::Vector3 stuckFrom_;
+    float stuckTime_ = 0;
+    bool jump_ = false;
+    int fireFrames_ = 0;   // frames the trigger has been held in this burst
+    int restFrames_ = 0;   // frames left before the next burst
+    bool prevFire_ = false;
+    bool prevReload_ = false;
+    bool prevSwitch_ = false;
+    Mode mode_ = Mode::Waiting;
+};
+
+}  // namespace game

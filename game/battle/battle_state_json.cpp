@@ -1,0 +1,117 @@
+#include "game/battle/battle_state_json.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "game/battle/battle_m.h"
+#include "game/data/game_mode.h"
+#include "game/data/last_data_manager.h"
+#include "game/enemies/character_damage.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/location_damage.h"
+#include "game/enemies/player_ref.h"
+#include "kit/fps_player.h"
+#include "kit/player_weapons.h"
+#include "kit/weapon_behavior.h"
+
+namespace game {
+
+namespace {
+nlohmann::json vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
+
+nlohmann::json levelJson(const MapInfo& m) {
+    return {{"mapIndex", m.mapIndex},       {"levelIndex", m.levelIndex},
+            {"bossLevel", m.bossLevel},     {"gold", m.gold},
+            {"everyLivingCount", m.everyLivingCount}, {"enemyCountAll", m.enemyCountAll},
+            {"limitTime", m.limitTime},     {"minAp", m.minAp},
+            {"maxAp", m.maxAp},             {"enemyHP", m.enemyHP}};
+}
+
+nlohmann::json enemyJson(const EnemyBase& e) {
+    nlohmann::json j = {{"type", static_cast<int>(e.enemyType)},
+                        {"typeName", enemyTypeName(e.enemyType)},
+                        {"state", static_cast<int>(e.state)},
+                        {"stateName", enemyStateName(e.state)},
+                        {"bAttack", e.bAttack},
+                        {"position", vec(e.transform().position())}};
+    auto* cd = e.gameObject()->getComponent<CharacterDamage>();
+    j["hitPoints"] = cd ? nlohmann::json(cd->hitPoints) : nlohmann::json();
+    nlohmann::json spawn;
+    if (auto* soldier = dynamic_cast<const Enemy*>(&e); soldier && soldier->info) {
+        const EnemyBornInfo& i = *soldier->info;
+        spawn = {{"marker", i.trans ? nlohmann::json(i.trans->name()) : nlohmann::json()},
+                 {"position", {i.pos_x, i.pos_y, i.pos_z}}};
+    }
+    j["spawn"] = spawn;
+    return j;
+}
+
+nlohmann::json playerJson() {
+    kit::FPSPlayer* p = findPlayerComponent();
+    if (!p) return nullptr;
+    nlohmann::json j = {{"hitPoints", p->hitPoints},
+                        {"maximumHitPoints", p->maximumHitPoints},
+                        {"dead", p->dead},
+                        {"active", p->gameObject()->activeInHierarchy()},
+                        {"position", vec(p->transform().position())}};
+    kit::PlayerWeapons* pw = p->PlayerWeaponsComponent.get();
+    kit::WeaponBehavior* w = pw ? pw->current() : nullptr;
+    j["weaponSlot"] = pw ? nlohmann::json(pw->currentWeapon) : nlohmann::json();
+    j["bulletsLeft"] = w ? nlohmann::json(w->bulletsLeft) : nlohmann::json();
+    j["ammo"] = w ? nlohmann::json(w->ammo) : nlohmann::json();
+    return j;
+}
+}  // namespace
+
+nlohmann::json battleStateJson() {
+    nlohmann::json j = {{"mode", gameModeName(LastDataManager::gameMode)},
+                        {"scene", eng::Engine::get().scenes().activeSceneIndex()},
+                        {"timeScale", eng::Time::timeScale()},
+                        {"bWin", LastDataManager::bWin},
+                        {"bPlayerDie", LastDataManager::bPlayerDie}};
+    battleM* bm = battleM::instance.get();
+    j["active"] = bm != nullptr;
+    if (bm) {
+        j["level"] = bm->hasMap ? levelJson(bm->mapCurrent) : nlohmann::json();
+        j["killedCount"] = bm->killedCount;
+        j["headShootCount"] = bm->headShootCount;
+        j["surplusEnemyNum"] = bm->surplusEnemyNum;
+        j["everyLivingCount"] = bm->everyLivingCount;
+        j["createdCount"] = bm->createdCount;
+        j["maxAliveCount"] = bm->maxAliveCount;
+        j["pendingRefills"] = bm->pendingRefills();
+        j["droppedRefills"] = bm->droppedRefills;
+        nlohmann::json enemies = nlohmann::json::array();
+        for (auto& r : bm->listEnemies)
+            if (EnemyBase* e = r.get()) enemies.push_back(enemyJson(*e));
+        j["enemies"] = std::move(enemies);
+    }
+    j["player"] = playerJson();
+    return j;
+}
+
+bool killEnemyForTests(int index, bool headShot) {
+    battleM* bm = battleM::instance.get();
+    if (!bm || index < 0) return false;
+    int i = 0;
+    for (auto& r : std::vector<eng::Ref<EnemyBase>>(bm->listEnemies)) {
+        EnemyBase* e = r.get();
+        if (!e) continue;
+        if (i++ != index) continue;
+        eng::Vector3 from = e->transform().position() + eng::Vector3{0, 1.6f, -5};
+        kit::FPSPlayer* p = findPlayerComponent();
+        eng::Transform* attacker = p ? &p->transform() : nullptr;
+        for (auto* part : e->gameObject()->getComponentsInChildren<LocationDamage>(true))
+            if (static_cast<bool>(part->headShot) == headShot) {
+                part->ApplyDamage(1e6f, {0, 0, 1}, from, attacker, true, false);
+                return true;
+            }
+        if (auto* cd = e->gameObject()->getComponent<CharacterDamage>())
+            return cd->ApplyDamage(1e6f, {0, 0, 1}, from, attacker, true, false);
+        return false;
+    }
+    return false;
+}
+
+}  // namespace game
