@@ -1,5 +1,6 @@
 #include "content/game_wiring.h"
 
+#include "content/battle_setup.h"
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
 #if VS_HAVE_GAME
@@ -19,6 +20,8 @@ void wireGame() {
     // Start-up order on the persistent root: profile, data loader, frame-rate policy.
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
+    // Pools, battle manager and spawn points, damage rules, the battle's driver commands.
+    setupBattle();
     screens::setupScreens();
     setupHud();
 #endif
