@@ -6,6 +6,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/sprites.h"
 #include "game/audio/bgmusic_m.h"
+#include "engine/core/driver_commands.h"
+#include "game/battle/battle_flow.h"
 #include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/loading.h"
@@ -16,6 +18,7 @@
 #include "game/battle/smallmap.h"
 #include "game/battle/top_left_battle_ui.h"
 #include "game/battle/top_time.h"
+#include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/data/ui_hooks.h"
 #include "game/enemies/enemy_base.h"
@@ -145,6 +148,22 @@ void connectMusic() {
     game::ui_hooks::listenerVolume = [](float v) { eng::AudioListener::setVolume(v); };
 }
 
+// The driver's "start_level" {"level": N}: starts Normal level N (1-180) the
+// way the home screen's play button does, through the loading panel.
+nlohmann::json startLevelCommand(const nlohmann::json& req) {
+    const auto& level = req.contains("level") ? req["level"] : nlohmann::json();
+    if (!level.is_number_integer() || level.get<int>() < 1 || level.get<int>() > 180)
+        throw eng::DriverError("start_level: \"level\" must be 1 to 180");
+    auto* db = game::dataBase::m_this.get();
+    if (!db) throw eng::DriverError("start_level: no profile yet");
+    if (game::loading::instance && game::loading::instance->loadingNow())
+        throw eng::DriverError("start_level: a scene is loading");
+    db->SetLastLevel(level.get<int>() - 1);
+    game::LastDataManager::gameMode = game::GameMode::NORMAL;
+    game::BattleFlow::startGame();
+    return {{"level", level.get<int>()}, {"scene", db->GetLastMap() + game::BattleFlow::kFirstBattleScene}};
+}
+
 void buildScreens(eng::SceneObject* root) {
     eng::UiSprites::registerAll();
     game::TapsellAds::Initialize();
@@ -169,6 +188,7 @@ void setupScreens() {
     done = true;
     connectScreenHooks();
     game::adsdk::registerAdsDriverCommand();
+    eng::DriverCommands::add("start_level", startLevelCommand);
     persistentRootBuilders().push_back(buildScreens);
 }
 

@@ -28,7 +28,9 @@ void BannerControl::onDisable() { bannerReady_.reset(); }
 void BannerControl::onDestroy() { bannerReady_.reset(); }
 
 void BannerControl::OnShowBannerButton(const std::string&) {
-    const bool menus = eng::Engine::get().scenes().activeSceneName() == "ui";
+    // The menus' scene: "ui" by name, the home scene (index 1) of our build list.
+    auto& scenes = eng::Engine::get().scenes();
+    const bool menus = scenes.activeSceneName() == "ui" || scenes.activeSceneIndex() == kMenuScene;
     if (menus || LastDataManager::gameMode != GameMode::CLIMB)
         AdsManager::Instance().ShowBannerAd(BannerPosition::Top);
 }

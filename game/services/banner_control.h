@@ -1,7 +1,7 @@
 #pragma once
 // Puts the banner advert at the top of the screen while the menus show: once
 // on the first frame when a banner is ready, and whenever the network says a
-// banner became ready (outside Climb battles).
+// banner became ready (in the menus' scene, or outside Climb mode).
 #include <string>
 
 #include "engine/core/component.h"
@@ -16,6 +16,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+
+    static constexpr int kMenuScene = 1;
 
     void OnShowBannerButton(const std::string& id);
 

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver_session.h"
+
+using nlohmann::json;
+
+// The screens of a Normal battle, driven as a tester would: the loading panel,
+// the results screen with its interstitial and rewarded bonus, next level,
+// the revive offer after a loss, and the profile after each step. Enemies are
+// killed with the developer driver's kill_enemy (the autopilot plays whole
+// battles in the bot tests); the loss is a time-out, the timer set to its last
+// second.
+namespace {
+
+const std::string kSettlement = "PersistentRoot/ResultsCanvas/settlement";
+const std::string kRevive = "PersistentRoot/ResultsCanvas/Revive";
+const std::string kLoading = "PersistentRoot/LoadingCanvas/loading";
+
+class BattleScreens : public ::testing::Test {
+protected:
+    bool active(const std::string& path) { return s.call("find", {{"path", path}})["activeInHierarchy"]; }
+    std::string text(const std::string& path) {
+        return s.call("get", {{"path", path}, {"component", "Text"}, {"field", "text"}});
+    }
+    int pref(const std::string& key) {
+        json v = s.call("prefs_get", {{"key", key}});
+        return v.is_null() ? -1 : v.get<int>();
+    }
+    bool haveKillCommand() { return !s.request({{"cmd", "kill_enemy"}, {"index", 99}})["error"].get<std::string>().starts_with("unknown"); }
+    // Waits through the loading panel of a load that has just started.
+    void waitForLoad() {
+        ASSERT_TRUE(active(kLoading));
+        const int target = s.call("get", {{"path", kLoading}, {"component", "loading"}, {"field", "nextIndex"}});
+        const int before = s.call("hello")["scene"]["index"];
+        s.call("advance", {{"seconds", 3.9}});
+        EXPECT_EQ(s.call("get", {{"path", kLoading}, {"component", "loading"}, {"field", "count"}}), 92);
+        EXPECT_EQ(s.call("hello")["scene"]["index"], before);  // held until 4 s
+        s.call("advance", {{"seconds", 0.3}});
+        EXPECT_EQ(s.call("hello")["scene"]["index"], target);
+        EXPECT_FALSE(active(kLoading));
+    }
+    // Starts level n as the home screen's play button does.
+    void startLevel(int n) {
+        s.call("start_level", {{"level", n}});
+        waitForLoad();
+    }
+    // Kills every enemy as they come; returns when the level is won.
+    void winBattle() {
+        for (int i = 0; i < 200; ++i) {
+            json b = s.call("battle");
+            if (b["bWin"]) return;
+            if (!b["enemies"].empty()) s.call("kill_enemy", {{"index", 0}});
+            s.call("advance", {{"seconds", 0.5}});
+        }
+        FAIL() << "the level was not won";
+    }
+    // The results screen after a win: 1.5 s of half-speed game time, then the stars.
+    void waitForResults() {
+        s.call("advance", {{"seconds", 3.5}});
+        ASSERT_TRUE(active(kSettlement));
+    }
+    void timeOut() {
+        s.call("set", {{"path", "PersistentRoot/StatusCanvas/topTime"}, {"component", "topTime"}, {"field", "minute"}, {"value", 0}});
+        s.call("set", {{"path", "PersistentRoot/StatusCanvas/topTime"}, {"component", "topTime"}, {"field", "second"}, {"value", 1}});
+        s.call("advance", {{"seconds", 2.2}});
+    }
+    DriverSession s{{"--seed", "5"}};
+};
+
+TEST_F(BattleScreens, WinNextLevelLossReviveWin) {
+    if (!haveKillCommand()) GTEST_SKIP() << "kill_enemy is a developer command";
+    s.call("ads", {{"ready", true}, {"outcome", "completed"}});
+    s.call("frames", {{"n", 3}});
+    const int lives = pref("ExtraLifeNum") < 0 ? 5 : pref("ExtraLifeNum");
+
+    // Level 1: won. The first results screen brings an interstitial.
+    startLevel(1);
+    winBattle();
+    waitForResults();
+    EXPECT_TRUE(active(kSettlement + "/win"));
+    EXPECT_EQ(text(kSettlement + "/StatisticsNum/GoldNum"), "300");
+    json ads = s.call("ads");
+    ASSERT_TRUE(ads["showing"].is_object());
+    EXPECT_EQ(ads["showing"]["kind"], "interstitial");
+    EXPECT_EQ(pref("gold"), 300);
+    EXPECT_EQ(pref("Level_Alliance"), 1);  // level 2 unlocked
+    EXPECT_GE(pref("Stars_Alliance_0"), 1);
+    EXPECT_EQ(pref("KillEnemyNum"), 8);
+    s.call("advance", {{"seconds", 5.5}});  // the interstitial runs out
+    EXPECT_TRUE(s.call("ads")["showing"].is_null());
+
+    // Next level: the loading panel again, on level 2.
+    ASSERT_TRUE(active(kSettlement + "/nextLevel"));
+    EXPECT_TRUE(s.call("press", {{"path", kSettlement + "/nextLevel"}})["hit"]);
+    EXPECT_FALSE(active(kSettlement));
+    EXPECT_EQ(pref("Last_Level_Alliance"), 1);
+    waitForLoad();
+    EXPECT_EQ(text("PersistentRoot/StatusCanvas/topLeftBattleUI/enemy/Text").substr(0, 2), "0/");
+
+    // Lost on time: the revive offer, accepted.
+    timeOut();
+    ASSERT_TRUE(active(kRevive));
+    EXPECT_FALSE(active(kSettlement));
+    EXPECT_EQ(text(kRevive + "/textLifeNum"), "x " + std::to_string(lives));
+    EXPECT_TRUE(s.call("press", {{"path", kRevive + "/buttonRevive"}})["hit"]);
+    s.call("advance", {{"seconds", 1.2}});
+    EXPECT_FALSE(active(kRevive));
+    EXPECT_EQ(pref("ExtraLifeNum"), lives - 1);
+    EXPECT_FALSE(s.call("battle")["bPlayerDie"]);
+    EXPECT_EQ(text("PersistentRoot/StatusCanvas/topTime/Text").substr(1), ":00");  // the full limit again
+
+    // And won after all; the rewarded video makes the gold five times the figure.
+    const int goldBefore = pref("gold");
+    winBattle();
+    waitForResults();
+    const std::string figure = text(kSettlement + "/StatisticsNum/GoldNum");
+    const int levelGold = std::stoi(figure);
+    EXPECT_EQ(pref("gold"), goldBefore + levelGold);
+    EXPECT_TRUE(s.call("ads")["showing"].is_null());  // the next interstitial is eleven screens away
+    ASSERT_TRUE(active(kSettlement + "/addRoot"));
+    EXPECT_TRUE(s.call("press", {{"path", kSettlement + "/addRoot/addButton"}})["hit"]);
+    s.call("advance", {{"seconds", 6.0}});
+    EXPECT_TRUE(s.call("ads")["showing"].is_null());
+    EXPECT_EQ(pref("gold"), goldBefore + 5 * levelGold);
+    s.call("advance", {{"seconds", 3.0}});
+    EXPECT_EQ(text(kSettlement + "/StatisticsNum/GoldNum"), std::to_string(5 * levelGold));
+    EXPECT_EQ(pref("Level_Alliance"), 2);
+}
+
+TEST_F(BattleScreens, ExpiredReviveLossThenSecondLossSkipsTheOffer) {
+    s.call("frames", {{"n", 3}});
+    startLevel(1);
+    timeOut();
+    ASSERT_TRUE(active(kRevive));
+    s.call("advance", {{"seconds", 5.5}});  // let the offer run out
+    EXPECT_FALSE(active(kRevive));
+    ASSERT_TRUE(active(kSettlement));
+    EXPECT_TRUE(active(kSettlement + "/lose"));
+    EXPECT_EQ(text(kSettlement + "/StatisticsNum/GoldNum"), "150");
+    s.call("advance", {{"seconds", 0.5}});
+    EXPECT_FALSE(active(kSettlement + "/nextLevel"));  // level 2 is still locked
+    EXPECT_LE(pref("Level_Alliance"), 0);  // nothing unlocked (absent or 0)
+
+    // The first results screen's interstitial covers the screen until it ends.
+    EXPECT_EQ(s.call("ads")["showing"]["kind"], "interstitial");
+    EXPECT_FALSE(s.call("press", {{"path", kSettlement + "/restart"}})["hit"] && !active(kSettlement));
+    s.call("advance", {{"seconds", 5.0}});
+    ASSERT_TRUE(active(kSettlement));
+
+    // Restart: the same level through the loading panel; the revive is on offer again.
+    EXPECT_TRUE(s.call("press", {{"path", kSettlement + "/restart"}})["hit"]);
+    waitForLoad();
+    timeOut();
+    ASSERT_TRUE(active(kRevive));
+    EXPECT_TRUE(s.call("press", {{"path", kRevive + "/buttonRevive"}})["hit"]);
+    s.call("advance", {{"seconds", 1.2}});
+    timeOut();  // lost again in the same battle: straight to the results
+    EXPECT_FALSE(active(kRevive));
+    EXPECT_TRUE(active(kSettlement));
+}
+
+TEST_F(BattleScreens, AdsCommandRefusesBadValues) {
+    EXPECT_FALSE(s.request({{"cmd", "ads"}, {"outcome", "sometimes"}})["ok"]);
+    EXPECT_FALSE(s.request({{"cmd", "start_level"}, {"level", 0}})["ok"]);
+    json r = s.call("ads", {{"ready", false}});
+    EXPECT_EQ(r["request"], "noad");
+}
+
+}  // namespace
