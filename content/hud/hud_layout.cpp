@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/hud/alpha_link.h"
+#include "content/hud/hint_fade.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -133,7 +134,8 @@ void buildButtons(SceneObject* root, game::battleUI* hud) {
     // The four actions around it, each a comfortable thumb's reach from the fire button.
     roundButton("2", right, br, {-400, 200}, 112, "bullet", "RELOAD");
     SceneObject* grenade = roundButton("3", right, br, {-370, 352}, 112, "grenade", "GRENADE");
-    auto* count = label("Text", grenade, {34, 34}, {44, 32}, "0", 24, colors::kGold);
+    picture("badge", grenade, {38, 38}, {40, 40}, "circle", Color{0.05f, 0.06f, 0.08f, 0.9f});
+    auto* count = label("Text", grenade, {38, 38}, {40, 32}, "0", 24, colors::kGold);
     count->alignment = eng::TextAnchor::MiddleCenter;
     roundButton("5", right, br, {-225, 425}, 112, "ring", "AIM");
     roundButton("4", right, br, {-78, 392}, 112, "arrow", "JUMP", colors::kDisc, 90);
@@ -147,8 +149,8 @@ void buildButtons(SceneObject* root, game::battleUI* hud) {
         ->transform()
         .setLocalEulerAngles({0, 0, 90});
     hud->imageSprint = sprint;
-    // Weapon switch: under the minimap, away from the thumbs (used between fights).
-    SceneObject* wpn = anchored("1", right, {1, 1}, {-119, -262}, {190, 70});
+    // Weapon switch: in the top bar left of the pause button, away from the thumbs (used between fights).
+    SceneObject* wpn = anchored("1", right, {1, 1}, {-440, -62}, {190, 70});
     auto* wimg = wpn->addComponent<eng::Image>();
     wimg->setSprite(sprite("panel_rounded"));
     wimg->type = eng::Image::Type::Sliced;
@@ -211,19 +213,37 @@ void buildCover(SceneObject* root, game::battleUI* hud) {
     g->blocksRaycasts = false;
     g->interactable = false;
 
+    auto pill = [](SceneObject* parent, Vector2 pos, Vector2 size) {
+        auto* p = picture("pill", parent, pos, size, "panel_rounded", Color{0, 0, 0, 0.55f});
+        p->type = eng::Image::Type::Sliced;
+    };
+    // Each hint stays bright while the cover dims to 0.3, and fades with it after.
+    auto fading = [g](SceneObject* hint) {
+        auto* own = hint->addComponent<eng::CanvasGroup>();
+        own->ignoreParentGroups = true;
+        own->blocksRaycasts = false;
+        own->interactable = false;
+        hint->addComponent<HintFade>()->cover = g;
+    };
     SceneObject* move = anchored("hintMove", cover, {0.25f, 0.5f}, {0, -40}, {460, 260});
+    fading(move);
     picture("ring", move, {0, 30}, {170, 170}, "ring", Color{1, 1, 1, 0.8f});
     picture("knob", move, {40, 50}, {74, 74}, "knob", Color{1, 1, 1, 0.85f});
-    label("Text", move, {0, -100}, {440, 40}, "Touch and drag here to move", 30, colors::kText);
+    pill(move, {0, -100}, {430, 54});
+    label("Text", move, {0, -100}, {420, 40}, "Touch and drag here to move", 28, colors::kText);
 
-    SceneObject* look = anchored("hintLook", cover, {0.62f, 0.5f}, {0, -40}, {460, 260});
-    auto* arrowL = picture("left", look, {-70, 30}, {70, 70}, "arrow", Color{1, 1, 1, 0.8f});
+    SceneObject* look = anchored("hintLook", cover, {0.5f, 0.5f}, {60, 110}, {420, 200});
+    fading(look);
+    auto* arrowL = picture("left", look, {-60, 40}, {64, 64}, "arrow", Color{1, 1, 1, 0.8f});
     arrowL->transform().setLocalEulerAngles({0, 0, 180});
-    picture("right", look, {70, 30}, {70, 70}, "arrow", Color{1, 1, 1, 0.8f});
-    label("Text", look, {0, -100}, {440, 40}, "Drag here to look around", 30, colors::kText);
+    picture("right", look, {60, 40}, {64, 64}, "arrow", Color{1, 1, 1, 0.8f});
+    pill(look, {0, -30}, {400, 54});
+    label("Text", look, {0, -30}, {390, 40}, "Drag here to look around", 28, colors::kText);
 
-    SceneObject* buttons = anchored("hintButtons", cover, {1, 0}, {-300, 560}, {520, 40});
-    label("Text", buttons, {0, 0}, {520, 40}, "Hold the red button to fire", 28, colors::kGold);
+    SceneObject* fireHint = anchored("hintFire", cover, {1, 0}, {-190, 342}, {220, 44});
+    fading(fireHint);
+    pill(fireHint, {0, 0}, {200, 44});
+    label("Text", fireHint, {0, 0}, {200, 40}, "Hold to fire", 26, colors::kGold);
     cover->setActive(false);
     hud->coverUI = cover;
 }
@@ -246,6 +266,13 @@ void buildGrenadeOffer(SceneObject* root, game::battleUI* hud) {
         textButton("btnCancel", panel, {130, -94}, {240, 76}, "CANCEL", colors::kButtonDark, colors::kText);
     offer->setActive(false);
     hud->addRoot = offer;
+}
+
+bool isMelee(int slot) {
+#if VS_HAVE_KIT
+    if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot)) return w->meleeDelay > 0;
+#endif
+    return slot == 20;
 }
 
 const char* weaponTitle(int slot) {
@@ -292,8 +319,15 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
             eng::UiFactory::button(std::to_string(slot), grid, {}, {154, 93}, "", sprite("button"));
         auto* img = b->gameObject()->getComponent<eng::Image>();
         img->setColor(Color{0.3f, 0.36f, 0.46f, 1});
-        picture("Image", b->gameObject(), {0, 14}, {40, 40}, slot == 20 ? "cross" : "bullet", colors::kGold);
-        label("Label", b->gameObject(), {0, -26}, {148, 26}, weaponTitle(slot), 18, colors::kText);
+        auto* icon = picture("Image", b->gameObject(), {0, 14}, {40, 40}, isMelee(slot) ? "arrow" : "bullet",
+                             colors::kGold);
+        if (isMelee(slot)) icon->transform().setLocalEulerAngles({0, 0, 135});
+        auto* name =
+            label("Label", b->gameObject(), {0, -26}, {148, 26}, weaponTitle(slot), 18, colors::kText);
+        // The name greys out with the icon.
+        auto* link = b->gameObject()->addComponent<AlphaLink>();
+        link->source = icon;
+        link->link(name);
     }
     root->setActive(false);
     wrap->root = root;

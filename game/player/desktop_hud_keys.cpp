@@ -11,8 +11,7 @@
 namespace game {
 
 void DesktopHudKeys::setCursor(bool locked) {
-    if (locked == cursorLocked_) return;
-    cursorLocked_ = locked;
+    if (eng::App::cursorLocked() == locked && eng::App::cursorVisible() == !locked) return;
     eng::App::setCursorLocked(locked);
     eng::App::setCursorVisible(!locked);
 }
@@ -28,6 +27,7 @@ void DesktopHudKeys::onDisable() {
 void DesktopHudKeys::onFrame() {
     battleUI* hud = battleUI::instance.get();
     if (controlScheme() != ControlScheme::Desktop || !hud) {
+        // The mouse stands in for a finger: it must stay free.
         setCursor(false);
         return;
     }

@@ -6,7 +6,8 @@
 //   Tab      open or close the weapon switch panel
 //   Esc, P   pause (open the settings); Esc also closes an open panel or offer
 // The cursor is locked for mouse look while the battle runs and freed while
-// the game is paused or a panel is open. Does nothing in the touch scheme.
+// the game is paused or a panel is open. In the touch scheme it only keeps
+// the cursor free (the mouse stands in for a finger).
 #include "engine/core/component.h"
 
 namespace game {
@@ -19,7 +20,6 @@ class DesktopHudKeys : public eng::Component {
 
   private:
     bool grenadeHeld_ = false;
-    bool cursorLocked_ = false;
     void setCursor(bool locked);
 };
 

@@ -396,5 +396,36 @@ TEST_F(BattleHudTest, FirstBattleShowsTheHintLaterBattlesFadeAndShowTheBossTip) 
     EXPECT_FALSE(hud->tipUI->activeSelf()) << "no boss tip on the first battle";
 }
 
+TEST_F(BattleHudTest, DesktopKeysForTheHudActionsAndTheCursor) {
+    frames(1);
+    EXPECT_FALSE(eng::App::cursorLocked()) << "touch scheme: the mouse is a finger";
+    game::setControlScheme(game::ControlScheme::Desktop);
+    frames(1);
+    EXPECT_TRUE(eng::App::cursorLocked());
+    eng::Input::injectKey("g", true);
+    frames(1);
+    EXPECT_TRUE(input->grenadeHold);
+    eng::Input::injectKey("g", false);
+    frames(1);
+    EXPECT_FALSE(input->grenadeHold);
+    eng::Input::injectKey("tab", true);
+    frames(1);
+    EXPECT_TRUE(wrap->isOpen());
+    EXPECT_FALSE(eng::App::cursorLocked()) << "free to pick a weapon";
+    eng::Input::injectKey("tab", false);
+    eng::Input::injectKey("escape", true);
+    frames(1);
+    EXPECT_FALSE(wrap->isOpen());
+    eng::Input::injectKey("escape", false);
+    frames(1);
+    EXPECT_TRUE(eng::App::cursorLocked());
+    eng::Input::injectKey("p", true);
+    frames(1);
+    EXPECT_TRUE(hud->bPause);
+    EXPECT_FALSE(eng::App::cursorLocked());
+    hud->gameObject()->setActive(false);
+    EXPECT_FALSE(eng::App::cursorLocked());
+}
+
 }  // namespace
 }  // namespace player_test
