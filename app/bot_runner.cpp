@@ -54,7 +54,7 @@ std::string outcomeOf(const kit::FPSPlayer* p) {
     return "";
 }
 
-RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float dt, int run) {
+RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float dt, int run, float cap) {
     RunResult r;
     eng::Random::seed(seed);
     eng::Time::setTimeScale(1.0f);
@@ -95,6 +95,7 @@ RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float
         if (outcome.empty()) {
             outcome = outcomeOf(p);
             if (outcome.empty() && t > limit) outcome = "stalled";
+            if (outcome.empty() && cap >= 0 && t >= cap) outcome = "stopped";
             if (!outcome.empty()) {
                 r.summary["gameTime"] = std::round(t * 100) / 100;
                 tailFrames = static_cast<long long>(kTailSeconds / dt);
@@ -154,6 +155,8 @@ int runBot(const Options& o) {
         return 2;
     }
     int rc = 0;
+    // Every battle session starts from the same shared state (a second session in one process too).
+    game::LastDataManager::Reset();
     {
         eng::Engine engine;
 #if defined(VS_HAS_ENGINE_ANIM)
@@ -169,12 +172,16 @@ int runBot(const Options& o) {
         int wins = 0, kills = 0, heads = 0;
         bool broke = false;
         for (int run = 0; run < std::max(o.runs, 1); ++run) {
-            RunResult r = playOne(engine, o.level, seed + static_cast<unsigned long long>(run), o.dt, run + 1);
+            RunResult r =
+                playOne(engine, o.level, seed + static_cast<unsigned long long>(run), o.dt, run + 1, o.seconds);
             std::printf("%s\n", r.summary.dump().c_str());
             std::fflush(stdout);
             wins += r.summary["outcome"] == "win" ? 1 : 0;
-            kills += r.kills;
-            heads += r.headShots;
+            // A battle cut short never reached its results, so the profile has not counted it.
+            if (r.summary["outcome"] != "stopped" && r.summary["outcome"] != "stalled") {
+                kills += r.kills;
+                heads += r.headShots;
+            }
             broke = broke || r.brokeRule;
         }
         db = game::dataBase::m_this.get();

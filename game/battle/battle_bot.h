@@ -33,7 +33,7 @@ public:
     enum class Mode { Waiting, Fight, Hunt, Cover, Done };
 
     // Tuning.
-    float sightRange = 90;       // metres
+    float sightRange = 45;       // metres (about what a phone screen shows clearly)
     float reactionTime = 0.3f;   // a target is in view this long before the first shot
     float aimGain = 0.3f;        // share of the aim error corrected per frame
     float maxTurn = 8.0f;        // degrees per frame

@@ -55,18 +55,32 @@ app::Options botOptions(int level, int runs, unsigned long long seed) {
     if (const char* l = std::getenv("VS_BOT_LEVEL")) o.level = std::atoi(l);
     if (const char* r = std::getenv("VS_BOT_RUNS")) o.runs = std::atoi(r);
     if (const char* s = std::getenv("VS_BOT_SEED")) o.seed = std::strtoull(s, nullptr, 10);
+    if (const char* d = std::getenv("VS_BOT_DT")) o.dt = std::strtof(d, nullptr);
     return o;
 }
 
 TEST(Bot, BattlesKeepTheLevelsLimitsAndTheProfileAddsUp) {
     eng::log::setStderrLevel(eng::LogLevel::Error);
     std::string out;
-    int rc = runCaptured(botOptions(1, 3, 1), out);
+    int rc = runCaptured(botOptions(1, 2, 1), out);
     std::printf("%s", out.c_str());
     EXPECT_EQ(rc, 0) << "a battle broke a rule or the totals differ";
     auto lines = summaries(out);
-    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"outcome\":\"win\""), std::string::npos) << lines[0];
     EXPECT_NE(lines.back().find("\"rulesKept\":true"), std::string::npos);
+    EXPECT_NE(out.find("run 1 t=10s"), std::string::npos) << "a progress line per second";
+}
+
+TEST(Bot, TheSameSeedPlaysTheSameBattle) {
+    eng::log::setStderrLevel(eng::LogLevel::Error);
+    app::Options o = botOptions(2, 1, 5);
+    o.seconds = 20;
+    std::string a, b;
+    ASSERT_EQ(runCaptured(o, a), 0);
+    ASSERT_EQ(runCaptured(o, b), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("\"outcome\":\"stopped\""), std::string::npos);
 }
 
 }  // namespace
