@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/methods.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "game/battle/battle_hooks.h"
@@ -19,6 +20,12 @@
 #include "kit/player_rig.h"
 #include "kit/player_weapons.h"
 #include "kit/weapon_behavior.h"
+
+// Callable by name from the weapons' animation events.
+VS_METHOD(kit::PlayerWeapons, SelectWeaponPre);
+VS_METHOD(kit::WeaponBehavior, setFireStart);
+VS_METHOD(kit::WeaponBehavior, playReloadSecondSound);
+VS_METHOD(kit::WeaponBehavior, UpdateWeaponSkin);
 
 namespace game {
 

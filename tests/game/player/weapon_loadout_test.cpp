@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/core/methods.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
@@ -182,6 +183,16 @@ TEST_F(WeaponLoadoutTest, AmmunitionCounterFollowsTheWeaponInHand) {
     frames(2);
     EXPECT_EQ(left, 30) << "the knife's own numbers";
     EXPECT_EQ(shows + hides, 0) << "melee weapons leave the counter alone";
+}
+
+TEST_F(WeaponLoadoutTest, AnimationEventsReachTheWeaponAdditions) {
+    select(kRifle);
+    rig.playerWeapons->prevWepToGrenIndex = kShotgun;
+    EXPECT_TRUE(eng::Methods::call(rig.playerWeapons, "SelectWeaponPre"));
+    settle();
+    EXPECT_EQ(rig.playerWeapons->currentWeapon, kShotgun);
+    for (const char* m : {"setFireStart", "playReloadSecondSound", "UpdateWeaponSkin"})
+        EXPECT_TRUE(eng::Methods::call(weapon(kShotgun), m)) << m;
 }
 
 // ---- drag scrollers --------------------------------------------------------------
