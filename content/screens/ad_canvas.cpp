@@ -17,7 +17,8 @@ eng::SceneObject* buildAdCanvas(eng::SceneObject* root) {
     panel("Card", p, {0, 20}, {760, 420}, eng::Color{0.13f, 0.12f, 0.2f, 1});
     label("Title", p, {0, 150}, {760, 90}, "TEST ADVERT", 76, style::kGold, true);
     label("Note", p, {0, 80}, {760, 40}, "Veltrane test ad network - not a real advert", 26, style::kMuted);
-    auto* ring = eng::UiFactory::image("Ring", p, {0, -40}, {150, 150}, "UI/Sprites/ring_thick", style::kGold);
+    auto* ring =
+        eng::UiFactory::image("Ring", p, {0, -40}, {150, 150}, "UI/Sprites/ring_thick", style::kGold);
     ring->raycastTarget = false;
     label("Countdown", p, {0, -40}, {150, 150}, "5", 64, style::kText, true);
     label("Status", p, {0, -150}, {760, 40}, "", 26, style::kText);

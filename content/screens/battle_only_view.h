@@ -10,7 +10,7 @@ namespace content::screens {
 
 class BattleOnlyView : public eng::Component {
     VS_COMPONENT(BattleOnlyView)
-public:
+  public:
     static constexpr int kFirstBattleScene = 2;
     static constexpr int kLastBattleScene = 8;
 
@@ -19,7 +19,7 @@ public:
     // True when the canvas should show now.
     static bool battleShowing();
 
-private:
+  private:
     void refresh();
 };
 

@@ -22,8 +22,8 @@ eng::SceneObject* buildLoadingPanel(eng::SceneObject* root) {
     // The empty track the dots fill, from x = -455 to +455.
     panel("Track", panelObj, {0, -230}, {950, 30}, eng::Color{1, 1, 1, 0.08f});
     auto* dots = eng::UiFactory::object("root", panelObj, {0, -230}, {950, 30});
-    label("Tip", panelObj, {0, -290}, {1100, 36}, "Tip: aim for the head — head shots are counted on the results screen", 22,
-          style::kMuted);
+    label("Tip", panelObj, {0, -290}, {1100, 36},
+          "Tip: aim for the head — head shots are counted on the results screen", 22, style::kMuted);
 
     auto* l = panelObj->addComponent<game::loading>();
     l->root = dots;

@@ -13,7 +13,8 @@ eng::AudioClipPtr clip(const char* path) {
     return eng::Resources::has<eng::AudioClip>(path) ? eng::Resources::load<eng::AudioClip>(path) : nullptr;
 }
 
-eng::AudioSource* source(eng::SceneObject* parent, const char* name, const char* clipPath, float volume = 1.0f) {
+eng::AudioSource* source(eng::SceneObject* parent, const char* name, const char* clipPath,
+                         float volume = 1.0f) {
     auto* s = eng::SceneObject::create(name, parent)->addComponent<eng::AudioSource>();
     s->playOnAwake = false;
     s->volume = volume;

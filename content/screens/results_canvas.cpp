@@ -25,7 +25,7 @@ void statRow(eng::SceneObject* parent, const char* name, const char* caption, co
     auto* c = label("Caption", row, {-60, 0}, {220, 44}, caption, 26, style::kMuted);
     c->alignment = eng::TextAnchor::MiddleLeft;
     // The figure is a direct child of "StatisticsNum", as the results screen looks it up.
-    auto* v = label(name, parent, {150, y}, {180, 44}, value, 32, valueColor, true);
+    auto* v = label(name, parent, {140, y}, {180, 44}, value, 32, valueColor, true);
     v->alignment = eng::TextAnchor::MiddleRight;
 }
 
@@ -35,23 +35,23 @@ void buildSettlement(eng::SceneObject* canvas) {
     panel("Card", o, {0, 10}, {820, 600}, style::kPanel);
 
     // Banners: "win" and "lose".
-    auto* win = eng::UiFactory::object("win", o, {0, 245}, {820, 100});
+    auto* win = eng::UiFactory::object("win", o, {0, 252}, {820, 100});
     label("Title", win, {0, 0}, {820, 90}, "VICTORY", 72, style::kGold, true);
-    auto* lose = eng::UiFactory::object("lose", o, {0, 245}, {820, 100});
+    auto* lose = eng::UiFactory::object("lose", o, {0, 252}, {820, 100});
     label("Title", lose, {0, 0}, {820, 90}, "DEFEAT", 72, style::kLose, true);
-    label("Hint", lose, {0, -52}, {820, 30}, "The enemy held the ground. Try again!", 24, style::kMuted);
+    label("Hint", lose, {0, -46}, {820, 28}, "The enemy held the ground. Try again!", 22, style::kMuted);
 
     // Stars: slot i is a dark star; its child 0, drawn over it, is the lit one.
-    auto* starsRow = eng::UiFactory::object("stars", o, {0, 150}, {420, 110});
+    auto* starsRow = eng::UiFactory::object("stars", o, {0, 138}, {420, 110});
     for (int i = 0; i < 3; ++i) {
         const float x = (i - 1) * 120.0f;
         const float size = i == 1 ? 100.0f : 84.0f;
         const float y = i == 1 ? 8.0f : -6.0f;
-        auto* slot = eng::UiFactory::image(std::to_string(i), starsRow, {x, y}, {size, size}, "UI/Sprites/star",
-                                           eng::Color{0.2f, 0.22f, 0.28f, 1});
+        auto* slot = eng::UiFactory::image(std::to_string(i), starsRow, {x, y}, {size, size},
+                                           "UI/Sprites/star", eng::Color{0.2f, 0.22f, 0.28f, 1});
         slot->raycastTarget = false;
-        eng::UiFactory::image("light", slot->gameObject(), {0, 0}, {size, size}, "UI/Sprites/star")->raycastTarget =
-            false;
+        eng::UiFactory::image("light", slot->gameObject(), {0, 0}, {size, size}, "UI/Sprites/star")
+            ->raycastTarget = false;
     }
 
     // "StatisticsNum": kills, head shots, gold.
@@ -63,7 +63,8 @@ void buildSettlement(eng::SceneObject* canvas) {
     // "addRoot": the rewarded-video offer with its countdown ring.
     auto* add = eng::UiFactory::object("addRoot", o, {255, -10}, {200, 200});
     add->addComponent<eng::CanvasGroup>();
-    auto* ring = eng::UiFactory::image("addRunImage", add, {0, 12}, {180, 180}, "UI/Sprites/ring_thick", style::kGold);
+    auto* ring =
+        eng::UiFactory::image("addRunImage", add, {0, 12}, {180, 180}, "UI/Sprites/ring_thick", style::kGold);
     ring->type = eng::Image::Type::Filled;
     ring->fillMethod = eng::Image::FillMethod::Radial360;
     ring->fillOrigin = eng::Image::Radial360Top;
@@ -93,7 +94,7 @@ void buildRevive(eng::SceneObject* canvas) {
     auto* ring = eng::UiFactory::image("Ring", o, {0, 40}, {170, 170}, "UI/Sprites/ring_thick", style::kLose);
     ring->raycastTarget = false;
     label("textCount", o, {0, 40}, {170, 170}, "5", 84, style::kText, true);
-    eng::UiFactory::image("Heart", o, {-40, -80}, {40, 40}, "UI/Sprites/heart")->raycastTarget = false;
+    eng::UiFactory::image("Heart", o, {-52, -80}, {40, 40}, "UI/Sprites/heart")->raycastTarget = false;
     auto* lives = label("textLifeNum", o, {30, -80}, {120, 44}, "x 0", 34, style::kText, true);
     lives->alignment = eng::TextAnchor::MiddleLeft;
     button("buttonRevive", o, {0, -165}, {300, 90}, "REVIVE", style::kButton, "heart");

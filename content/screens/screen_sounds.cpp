@@ -41,14 +41,16 @@ std::vector<float> render(float seconds, const std::vector<Note>& notes) {
 }
 
 // Semitones above A4.
-float note(int semitones) { return 440.0f * std::pow(2.0f, static_cast<float>(semitones) / 12.0f); }
+float note(int semitones) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitones) / 12.0f);
+}
 
 }  // namespace
 
 const std::vector<std::string>& screenSoundPaths() {
-    static const std::vector<std::string> paths{sound::kBuy,       sound::kLetsGo,   sound::kDanger,
-                                                sound::kWin0,      sound::kWin1,     sound::kHeartBeat,
-                                                sound::kTimeTick,  sound::kWinJingle, sound::kLoseJingle};
+    static const std::vector<std::string> paths{sound::kBuy,      sound::kLetsGo,    sound::kDanger,
+                                                sound::kWin0,     sound::kWin1,      sound::kHeartBeat,
+                                                sound::kTimeTick, sound::kWinJingle, sound::kLoseJingle};
     return paths;
 }
 

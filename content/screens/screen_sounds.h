@@ -22,7 +22,8 @@ inline constexpr const char* kLoseJingle = "Audio/Jingle/Lose";
 inline constexpr const char* kClick = "Audio/UIClick";
 inline constexpr const char* kDeath = "Audio/Death";
 inline constexpr const char* kHomeMusic = "Audio/Music/Home";
-inline constexpr const char* kBattleMusic[3] = {"Audio/Music/Battle0", "Audio/Music/Battle1", "Audio/Music/Battle2"};
+inline constexpr const char* kBattleMusic[3] = {"Audio/Music/Battle0", "Audio/Music/Battle1",
+                                                "Audio/Music/Battle2"};
 }  // namespace sound
 
 // Samples in [-1, 1] at kSoundRate, mono.

@@ -39,7 +39,8 @@ eng::Image* backdrop(const std::string& name, eng::SceneObject* parent, eng::Col
 }
 
 eng::SceneObject* button(const std::string& name, eng::SceneObject* parent, eng::Vector2 position,
-                         eng::Vector2 size, const std::string& text, eng::Color color, const std::string& icon) {
+                         eng::Vector2 size, const std::string& text, eng::Color color,
+                         const std::string& icon) {
     eng::Button* b = eng::UiFactory::button(name, parent, position, size, "", "UI/Sprites/button");
     auto* img = b->gameObject()->getComponent<eng::Image>();
     img->setColor(color);
@@ -54,7 +55,8 @@ eng::SceneObject* button(const std::string& name, eng::SceneObject* parent, eng:
         textX = text.empty() ? 0 : size.y * 0.3f;
         if (text.empty()) eng::RectTransform::of(i->gameObject())->setAnchoredPosition({0, 0});
     }
-    if (!text.empty()) label("Text", b->gameObject(), {textX, 0}, size, text, static_cast<int>(size.y * 0.4f), ink, true);
+    if (!text.empty())
+        label("Text", b->gameObject(), {textX, 0}, size, text, static_cast<int>(size.y * 0.4f), ink, true);
     return b->gameObject();
 }
 

@@ -3,10 +3,10 @@
 #include "content/scene_hooks.h"
 #include "content/screens/screens.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/core/driver_commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/sprites.h"
 #include "game/audio/bgmusic_m.h"
-#include "engine/core/driver_commands.h"
 #include "game/battle/battle_flow.h"
 #include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
@@ -47,9 +47,15 @@ void with(const eng::Ref<T>& ref, F&& f) {
 }
 
 void connectResults() {
-    hooks::results::rewardText = [](int gold) { with(settlement::m_this, [&](settlement& s) { s.setRewardText(gold); }); };
-    hooks::results::rewardGold = [](int gold) { with(settlement::m_this, [&](settlement& s) { s.rewardGold = gold; }); };
-    hooks::results::headShotText = [](int n) { with(settlement::m_this, [&](settlement& s) { s.setHeadShootText(n); }); };
+    hooks::results::rewardText = [](int gold) {
+        with(settlement::m_this, [&](settlement& s) { s.setRewardText(gold); });
+    };
+    hooks::results::rewardGold = [](int gold) {
+        with(settlement::m_this, [&](settlement& s) { s.rewardGold = gold; });
+    };
+    hooks::results::headShotText = [](int n) {
+        with(settlement::m_this, [&](settlement& s) { s.setHeadShootText(n); });
+    };
     hooks::results::killText = [](const std::string& t) {
         with(settlement::m_this, [&](settlement& s) { s.setKillText(t); });
     };
@@ -77,7 +83,8 @@ void connectStatus() {
         with(topLeftBattleUI::m_this, [&](topLeftBattleUI& ui) { ui.heart(before, damage); });
     };
     hooks::status::setHp = [](int hp, int max) {
-        with(topLeftBattleUI::m_this, [&](topLeftBattleUI& ui) { ui.setHp(static_cast<float>(hp), static_cast<float>(max)); });
+        with(topLeftBattleUI::m_this,
+             [&](topLeftBattleUI& ui) { ui.setHp(static_cast<float>(hp), static_cast<float>(max)); });
     };
 #if VS_SCREENS_HAVE_PLAYER_HOOKS
     game::player_hooks::bulletNumber = [](int left, int ammo) {
@@ -96,7 +103,9 @@ void connectStatus() {
 
     hooks::status::minimapEnter = [] { with(smallmap::m_this, [](smallmap& m) { m.EnterGame(); }); };
     hooks::status::minimapFree = [] { with(smallmap::m_this, [](smallmap& m) { m.free(); }); };
-    hooks::status::minimapRefreshEnemies = [] { with(smallmap::m_this, [](smallmap& m) { m.UpdateSmallMapList(); }); };
+    hooks::status::minimapRefreshEnemies = [] {
+        with(smallmap::m_this, [](smallmap& m) { m.UpdateSmallMapList(); });
+    };
     smallmap::enemySource = [] {
         std::vector<eng::SceneObject*> out;
         if (game::LastDataManager::gameMode == game::GameMode::CLIMB) {
@@ -119,14 +128,16 @@ void connectStatus() {
         auto* pools = game::PoolBehaviour::instance.get();
         if (pools && pools->pointRedPrefab) return pools->AddSmallmapPoint({0, 0, 0});
         auto* map = smallmap::m_this.get();
-        return map && map->pointRed ? eng::SceneObject::instantiate(map->pointRed.get(), parent, false) : nullptr;
+        return map && map->pointRed ? eng::SceneObject::instantiate(map->pointRed.get(), parent, false)
+                                    : nullptr;
     };
 
     game::loading::dotPool.take = [](eng::SceneObject* parent) -> eng::SceneObject* {
         auto* pools = game::PoolBehaviour::instance.get();
         if (pools && pools->loadingPointPrefab) return pools->AddLoadingPoint({0, 0}, &parent->transform());
         auto* l = game::loading::instance.get();
-        return l && l->dotTemplate ? eng::SceneObject::instantiate(l->dotTemplate.get(), parent, false) : nullptr;
+        return l && l->dotTemplate ? eng::SceneObject::instantiate(l->dotTemplate.get(), parent, false)
+                                   : nullptr;
     };
     game::loading::dotPool.give = [](eng::SceneObject* dot) {
         if (auto* pools = game::PoolBehaviour::instance.get())
@@ -134,7 +145,9 @@ void connectStatus() {
         else
             dot->destroy();
     };
-    game::loading::hideInterfaceCamera = [] { game::screen_hooks::call(game::screen_hooks::home::setUiCameraActive, false); };
+    game::loading::hideInterfaceCamera = [] {
+        game::screen_hooks::call(game::screen_hooks::home::setUiCameraActive, false);
+    };
     hooks::scene::loadingDone = [] { with(game::loading::instance, [](game::loading& l) { l.loadDone(); }); };
 }
 

@@ -28,25 +28,26 @@ void buildTopLeft(eng::SceneObject* canvas) {
     // "hp": heart, bar and number.
     auto* hp = eng::UiFactory::object("hp", o, {0, 36}, {410, 40});
     eng::UiFactory::image("heart", hp, {-186, 0}, {30, 30}, "UI/Sprites/heart")->raycastTarget = false;
-    panel("frame", hp, {12, 0}, {300, 26}, eng::Color{0, 0, 0, 0.55f});
-    auto* green = eng::UiFactory::image("green", hp, {-134, 0}, {292, 18}, "", game::topLeftBattleUI::kHealthy);
+    panel("frame", hp, {2, 0}, {280, 26}, eng::Color{0, 0, 0, 0.55f});
+    auto* green =
+        eng::UiFactory::image("green", hp, {-134, 0}, {272, 18}, "", game::topLeftBattleUI::kHealthy);
     auto* grt = eng::RectTransform::of(green->gameObject());
     grt->setPivot({0, 0.5f});
     grt->setAnchoredPosition({-134, 0});
     green->raycastTarget = false;
-    label("number", hp, {182, 0}, {64, 36}, "100", 26, style::kText, true);
+    label("number", hp, {180, 0}, {60, 36}, "100", 26, style::kText, true);
 
     // "enemy": kills of the level's total.
     auto* enemy = eng::UiFactory::object("enemy", o, {-110, -22}, {190, 44});
-    eng::UiFactory::image("icon", enemy, {-70, 0}, {32, 32}, "UI/Sprites/crosshair", style::kLose)->raycastTarget =
-        false;
+    eng::UiFactory::image("icon", enemy, {-70, 0}, {32, 32}, "UI/Sprites/crosshair", style::kLose)
+        ->raycastTarget = false;
     auto* et = label("Text", enemy, {14, 0}, {140, 40}, "0/0", 28, style::kText, true);
     et->alignment = eng::TextAnchor::MiddleLeft;
 
     // "bullet": rounds in the magazine and in reserve.
     auto* bullet = eng::UiFactory::object("bullet", o, {70, -22}, {170, 44});
-    eng::UiFactory::image("icon", bullet, {-66, 0}, {30, 30}, "UI/Sprites/bullet", style::kGold)->raycastTarget =
-        false;
+    eng::UiFactory::image("icon", bullet, {-66, 0}, {30, 30}, "UI/Sprites/bullet", style::kGold)
+        ->raycastTarget = false;
     auto* bt = label("Text", bullet, {16, 0}, {130, 40}, "0/0", 28, style::kText, true);
     bt->alignment = eng::TextAnchor::MiddleLeft;
 
@@ -62,7 +63,8 @@ void buildTimer(eng::SceneObject* canvas) {
     auto* o = eng::UiFactory::object("topTime", canvas, {}, {150, 56});
     anchorTo(o, {0.5f, 1}, {0, -16});
     panel("Background", o, {0, 0}, {150, 56});
-    eng::UiFactory::image("clock", o, {-48, 0}, {26, 26}, "UI/Sprites/ring", style::kGold)->raycastTarget = false;
+    eng::UiFactory::image("clock", o, {-48, 0}, {26, 26}, "UI/Sprites/ring", style::kGold)->raycastTarget =
+        false;
     label("Text", o, {14, 0}, {100, 50}, "0:00", 34, style::kText, true);
     o->addComponent<game::topTime>();
 }

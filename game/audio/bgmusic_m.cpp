@@ -11,7 +11,9 @@
 
 namespace game {
 
-void bgmusicM::onCreate() { instance = this; }
+void bgmusicM::onCreate() {
+    instance = this;
+}
 
 void bgmusicM::onDestroy() {
     if (instance.get() == this) instance.reset();
@@ -88,7 +90,9 @@ void bgmusicM::enterBattle() {
     battleSource();
 }
 
-void bgmusicM::leaveBattle() { state = 0; }
+void bgmusicM::leaveBattle() {
+    state = 0;
+}
 
 void bgmusicM::onFrame() {
     const float dt = eng::Time::deltaTime();
@@ -130,9 +134,15 @@ void bgmusicM::playButtonSound() {
     s->play();
 }
 
-void bgmusicM::playBuyAS() { playEffect(buyAS.get()); }
-void bgmusicM::playDieAS() { playEffect(dieAS.get()); }
-void bgmusicM::playLetsGoAS() { playEffect(letsgoAS.get()); }
+void bgmusicM::playBuyAS() {
+    playEffect(buyAS.get());
+}
+void bgmusicM::playDieAS() {
+    playEffect(dieAS.get());
+}
+void bgmusicM::playLetsGoAS() {
+    playEffect(letsgoAS.get());
+}
 
 void bgmusicM::PlayDangeAS() {
     if (playEffect(dangeAS.get())) startRoutine(dangerRepeat(dangeAS));
@@ -158,9 +168,15 @@ void bgmusicM::playHeartBeat() {
     heartBeatTime = kHeartBeatRepeat;
 }
 
-void bgmusicM::playTopTimeAS() { playEffect(topTimeAS.get()); }
-void bgmusicM::PlayWinSource() { playEffect(winSource.get()); }
-void bgmusicM::PlayLoseSource() { playEffect(loseSource.get()); }
+void bgmusicM::playTopTimeAS() {
+    playEffect(topTimeAS.get());
+}
+void bgmusicM::PlayWinSource() {
+    playEffect(winSource.get());
+}
+void bgmusicM::PlayLoseSource() {
+    playEffect(loseSource.get());
+}
 
 void bgmusicM::inspect(eng::Inspector& in) {
     in("state", state);

@@ -23,7 +23,7 @@ namespace game {
 
 class bgmusicM : public eng::Component {
     VS_COMPONENT(bgmusicM)
-public:
+  public:
     static inline eng::Ref<bgmusicM> instance;
 
     static constexpr float kBattleTrackSeconds = 10.0f;
@@ -80,7 +80,7 @@ public:
     // Index of the battle track last started (-1 before the first).
     int lastBattleTrack() const { return lastBattleTrack_; }
 
-private:
+  private:
     eng::AudioSource* homeSource();
     eng::AudioSource* battleSource();
     // The source on a child of this object, made when it does not exist.

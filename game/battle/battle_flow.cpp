@@ -11,7 +11,9 @@
 
 namespace game {
 
-int BattleFlow::chooseVariant(int level) { return level < 6 && level >= 0 ? level : eng::Random::range(0, 6); }
+int BattleFlow::chooseVariant(int level) {
+    return level < 6 && level >= 0 ? level : eng::Random::range(0, 6);
+}
 
 void BattleFlow::startGame() {
     if (screen_hooks::home::startGame) {

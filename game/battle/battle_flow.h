@@ -6,7 +6,7 @@
 namespace game {
 
 class BattleFlow {
-public:
+  public:
     // The battle of "Last_Level_Alliance": home music off, the old battle's
     // enemies removed, the scene variant chosen (the level for levels 0-5,
     // else random) and stored in "Last_Map", and its scene loaded behind the

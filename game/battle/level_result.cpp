@@ -7,7 +7,9 @@
 
 namespace game {
 
-int LevelResult::Stars(float hp, bool timeStar) { return 1 + (hp > 50 ? 1 : 0) + (timeStar ? 1 : 0); }
+int LevelResult::Stars(float hp, bool timeStar) {
+    return 1 + (hp > 50 ? 1 : 0) + (timeStar ? 1 : 0);
+}
 
 int LevelResult::SaveStars() {
     dataBase* db = dataBase::m_this.get();

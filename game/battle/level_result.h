@@ -5,7 +5,7 @@
 namespace game {
 
 class LevelResult {
-public:
+  public:
     static constexpr int kLevelCount = 180;
 
     // 1 star, plus one for more than half the health left, plus one for the time star.

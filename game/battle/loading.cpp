@@ -41,7 +41,8 @@ void loading::giveDot(eng::SceneObject* dot) {
 
 void loading::loadScane(int index) {
     if (busy_) {
-        eng::log::warning("loading: scene ", nextIndex, " is still loading; ignoring the load of scene ", index);
+        eng::log::warning("loading: scene ", nextIndex, " is still loading; ignoring the load of scene ",
+                          index);
         return;
     }
     auto& scenes = eng::Engine::get().scenes();

@@ -25,7 +25,7 @@ namespace game {
 
 class loading : public eng::Component {
     VS_COMPONENT(loading)
-public:
+  public:
     static inline eng::Ref<loading> instance;
 
     static constexpr float timeLast = 4.0f;
@@ -75,7 +75,7 @@ public:
 
     void ClearAdsCounter() { adsCounter = 0; }
 
-private:
+  private:
     eng::SceneObject* takeDot();
     void giveDot(eng::SceneObject* dot);
     bool busy_ = false;

@@ -48,7 +48,8 @@ void Revive::onCreate() {
     textCount = find<eng::Text>(o, "textCount");
     textLifeNum = find<eng::Text>(o, "textLifeNum");
     eng::Ref<Revive> self(this);
-    if (auto* b = buttonRevive.get()) b->onClick.addListener([self] {
+    if (auto* b = buttonRevive.get())
+        b->onClick.addListener([self] {
             if (auto* r = self.get()) r->ToAds();
         });
     showCount(static_cast<int>(countdownTime));
@@ -129,7 +130,9 @@ void Revive::Leave() {
     if (root) root->setActive(false);
 }
 
-void Revive::AdsToRevive() { BattleFlow::startGame(); }
+void Revive::AdsToRevive() {
+    BattleFlow::startGame();
+}
 
 void Revive::ToAds() {
     // One tap, one revive: a second tap (or a tap after the offer ran out) does nothing.
@@ -204,7 +207,8 @@ eng::Routine Revive::Restore(eng::Ref<Revive> self) {
 
     dataBase* db = dataBase::m_this.get();
     const int slot = db ? db->GetLastWeaponIndex() : 0;
-    kit::PlayerWeapons* weapons = player ? player->PlayerWeaponsComponent.get() : kit::PlayerWeapons::m_this.get();
+    kit::PlayerWeapons* weapons =
+        player ? player->PlayerWeaponsComponent.get() : kit::PlayerWeapons::m_this.get();
     if (weapons) {
         if (auto* w = weapons->behaviorAt(slot)) w->haveWeapon = true;
         weapons->ResumeDeadDropped();

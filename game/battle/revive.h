@@ -33,7 +33,7 @@ class ReviveRestorer;
 
 class Revive : public eng::Component {
     VS_COMPONENT(Revive)
-public:
+  public:
     static inline eng::Ref<Revive> instance;
     static constexpr const char* kCoinPath = "Prefab/Scene/CoinRot";
     static constexpr float kRestoreDelay = 1.0f;
@@ -79,7 +79,7 @@ public:
     // Seconds the coin animation plays when the coin has no end callback of its own.
     static constexpr float kCoinSeconds = 1.5f;
 
-private:
+  private:
     void stopCountdown();
     void showCount(int seconds);
     ReviveRestorer* restorer();

@@ -60,7 +60,8 @@ void settlement::onCreate() {
     }
     eng::Ref<settlement> self(this);
     auto hook = [&](const eng::Ref<eng::Button>& b, void (settlement::*fn)()) {
-        if (b) b->onClick.addListener([self, fn] {
+        if (b)
+            b->onClick.addListener([self, fn] {
                 if (auto* s = self.get()) (s->*fn)();
             });
     };
@@ -71,7 +72,9 @@ void settlement::onCreate() {
     o->setActive(false);  // shown by enter
 }
 
-void settlement::onDisable() { rewardedReady_.reset(); }
+void settlement::onDisable() {
+    rewardedReady_.reset();
+}
 
 void settlement::onDestroy() {
     rewardedReady_.reset();

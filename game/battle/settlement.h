@@ -30,7 +30,7 @@ namespace game {
 
 class settlement : public eng::Component {
     VS_COMPONENT(settlement)
-public:
+  public:
     static inline eng::Ref<settlement> m_this;
 
     static constexpr int AdsInterval = 10;
@@ -74,7 +74,7 @@ public:
     void setKillText(const std::string& text);
     void setHeadShootText(int headShots);
 
-private:
+  private:
     void SetStars();
     void hideAll();
     void leave();

@@ -57,7 +57,8 @@ void smallmap::Init() {
         list.emplace_back(dot);
         listBase.emplace_back(enemy);
         if (player)
-            maxDis = std::max(maxDis, horizontalDistance(enemy->transform().position(), player->transform().position()));
+            maxDis = std::max(
+                maxDis, horizontalDistance(enemy->transform().position(), player->transform().position()));
     }
 }
 
@@ -117,7 +118,8 @@ void smallmap::onFrame() {
     }
     if (guiderNpc && bShowPointGuider && pointGuider) {
         if (eng::SceneObject* player = findPlayer()) {
-            maxDis = std::max(maxDis, horizontalDistance(guiderNpc->transform().position(), player->transform().position()));
+            maxDis = std::max(maxDis, horizontalDistance(guiderNpc->transform().position(),
+                                                         player->transform().position()));
             place(pointGuider.get(), guiderNpc->transform().position());
         }
     }

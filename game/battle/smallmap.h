@@ -24,7 +24,7 @@ namespace game {
 
 class smallmap : public eng::Component {
     VS_COMPONENT(smallmap)
-public:
+  public:
     static inline eng::Ref<smallmap> m_this;
 
     // Where the enemies and the player come from (the battle wiring fills
@@ -66,7 +66,7 @@ public:
     static eng::Vector2 placement(const eng::Vector3& p, const eng::Vector3& q, const eng::Vector3& f,
                                   const eng::Vector3& r, float maxDis, float* ratio = nullptr);
 
-private:
+  private:
     void destroyDots();
     void place(eng::SceneObject* dot, const eng::Vector3& target);
     eng::SceneObject* findPlayer();

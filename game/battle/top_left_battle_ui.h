@@ -22,7 +22,7 @@ namespace game {
 
 class topLeftBattleUI : public eng::Component {
     VS_COMPONENT(topLeftBattleUI)
-public:
+  public:
     static inline eng::Ref<topLeftBattleUI> m_this;
 
     // Bar colours: healthy (60 % and more), hurt, and critical (below 20 %).

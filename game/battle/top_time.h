@@ -19,7 +19,7 @@ struct MapInfo;
 
 class topTime : public eng::Component {
     VS_COMPONENT(topTime)
-public:
+  public:
     static inline eng::Ref<topTime> m_this;
     // The battle's loss when the time is up (the battle manager fills it).
     static inline std::function<void()> onTimeUp;
@@ -44,7 +44,7 @@ public:
 
     static std::string format(int minute, int second);
 
-private:
+  private:
     void show();
     void timeEnd();
 };

@@ -18,7 +18,7 @@ namespace game {
 using AdListenerHandle = std::uint64_t;
 
 class AdEvent {
-public:
+  public:
     using Callback = std::function<void(const std::string& id)>;
 
     // A handle unique in the process (0 for an empty callback).
@@ -33,7 +33,7 @@ public:
     // listener may remove itself).
     void raise(const std::string& id) const;
 
-private:
+  private:
     struct Listener {
         AdListenerHandle handle;
         std::shared_ptr<Callback> callback;
@@ -44,7 +44,7 @@ private:
 // Owns one subscription: reset() (or destruction) removes the handler. A copy
 // starts empty, so a copied component never removes the original's handler.
 class AdSubscription {
-public:
+  public:
     using Remover = std::function<void()>;
 
     AdSubscription() = default;
@@ -72,7 +72,7 @@ public:
     // Forgets the handler without removing it (it removed itself).
     void release() { remove_ = nullptr; }
 
-private:
+  private:
     Remover remove_;
 };
 

@@ -10,7 +10,9 @@ AdsManager& AdsManager::Instance() {
     return facade;
 }
 
-void AdsManager::SetProvider(std::shared_ptr<IAdsProvider> provider) { adsProvider = std::move(provider); }
+void AdsManager::SetProvider(std::shared_ptr<IAdsProvider> provider) {
+    adsProvider = std::move(provider);
+}
 
 AdEvent AdsManager::OnRewardedVideoReady() const {
     return adsProvider ? adsProvider->OnRewardedVideoReady() : AdEvent{};
@@ -18,21 +20,29 @@ AdEvent AdsManager::OnRewardedVideoReady() const {
 void AdsManager::SetOnRewardedVideoReady(AdEvent event) {
     if (adsProvider) adsProvider->SetOnRewardedVideoReady(std::move(event));
 }
-AdEvent AdsManager::OnBannerAdReady() const { return adsProvider ? adsProvider->OnBannerAdReady() : AdEvent{}; }
+AdEvent AdsManager::OnBannerAdReady() const {
+    return adsProvider ? adsProvider->OnBannerAdReady() : AdEvent{};
+}
 void AdsManager::SetOnBannerAdReady(AdEvent event) {
     if (adsProvider) adsProvider->SetOnBannerAdReady(std::move(event));
 }
 
-bool AdsManager::InterstitialAdEnabled() const { return adsProvider && adsProvider->InterstitialAdEnabled(); }
+bool AdsManager::InterstitialAdEnabled() const {
+    return adsProvider && adsProvider->InterstitialAdEnabled();
+}
 void AdsManager::SetInterstitialAdEnabled(bool enabled) {
     if (adsProvider) adsProvider->SetInterstitialAdEnabled(enabled);
 }
-bool AdsManager::BannerAdEnabled() const { return adsProvider && adsProvider->BannerAdEnabled(); }
+bool AdsManager::BannerAdEnabled() const {
+    return adsProvider && adsProvider->BannerAdEnabled();
+}
 void AdsManager::SetBannerAdEnabled(bool enabled) {
     if (adsProvider) adsProvider->SetBannerAdEnabled(enabled);
 }
 
-bool AdsManager::IsRewardedVideoReady() { return adsProvider && adsProvider->IsRewardedVideoReady(); }
+bool AdsManager::IsRewardedVideoReady() {
+    return adsProvider && adsProvider->IsRewardedVideoReady();
+}
 
 void AdsManager::ShowRewardedVideo(const std::string& place, std::function<void()> receiveRewardCallback) {
     if (adsProvider) adsProvider->ShowRewardedVideo(place, std::move(receiveRewardCallback));
@@ -85,7 +95,8 @@ AdSubscription AdsManager::SubscribeRewardedVideoReady(AdEvent::Callback cb) {
 }
 
 AdSubscription AdsManager::SubscribeBannerAdReady(AdEvent::Callback cb) {
-    return subscribe(adsProvider, std::move(cb), &IAdsProvider::OnBannerAdReady, &IAdsProvider::SetOnBannerAdReady);
+    return subscribe(adsProvider, std::move(cb), &IAdsProvider::OnBannerAdReady,
+                     &IAdsProvider::SetOnBannerAdReady);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 namespace game {
 
 class AdsManager : public IAdsProvider {
-public:
+  public:
     // The facade, created on first use.
     static AdsManager& Instance();
 
@@ -47,7 +47,7 @@ public:
 
     static inline AdsManager* instance = nullptr;
 
-private:
+  private:
     AdsManager() = default;
     std::shared_ptr<IAdsProvider> adsProvider;
 };

@@ -23,9 +23,13 @@ void BannerControl::onEnable() {
     if (started()) subscribe();
 }
 
-void BannerControl::onDisable() { bannerReady_.reset(); }
+void BannerControl::onDisable() {
+    bannerReady_.reset();
+}
 
-void BannerControl::onDestroy() { bannerReady_.reset(); }
+void BannerControl::onDestroy() {
+    bannerReady_.reset();
+}
 
 void BannerControl::OnShowBannerButton(const std::string&) {
     // The menus' scene: "ui" by name, the home scene (index 1) of our build list.

@@ -11,7 +11,7 @@ namespace game {
 
 class BannerControl : public eng::Component {
     VS_COMPONENT(BannerControl)
-public:
+  public:
     void onStart() override;
     void onEnable() override;
     void onDisable() override;
@@ -21,7 +21,7 @@ public:
 
     void OnShowBannerButton(const std::string& id);
 
-private:
+  private:
     void subscribe();
     AdSubscription bannerReady_;
 };

@@ -10,7 +10,7 @@
 namespace game {
 
 class IAdsProvider {
-public:
+  public:
     virtual ~IAdsProvider() = default;
 
     // Raised when a rewarded video becomes ready (read, then write back).

@@ -67,7 +67,8 @@ void TapsellAds::clearRewardedFlag() {
     pendingReward_ = nullptr;
 }
 
-void TapsellAds::ShowRewardedVideo(const std::string& /*place*/, std::function<void()> receiveRewardCallback) {
+void TapsellAds::ShowRewardedVideo(const std::string& /*place*/,
+                                   std::function<void()> receiveRewardCallback) {
     tagInfo(" request showing reward video");
     if (_showingRewardedVideo) {
         if (now() - rewardedRequestTime_ < kRewardedSafetySeconds) {
@@ -147,7 +148,9 @@ void TapsellAds::ShowInterstitialAd(const std::string& /*place*/) {
         adsdk::AdSdk::get().showAd(zone, adId, options);
     };
     cb.onNoAdAvailable = [] { tagError(" no ads available for interstitial video"); };
-    cb.onError = [](const std::string& message) { tagError(" error requesting interstitial video ", message); };
+    cb.onError = [](const std::string& message) {
+        tagError(" error requesting interstitial video ", message);
+    };
     cb.onNoNetwork = [] { tagError(" can not show interstitial video because of network problem"); };
     cb.onExpiring = [](const std::string& adId) { tagInfo(" interstitial ad expired ", adId); };
     adsdk::AdSdk::get().requestAd(zone, false, std::move(cb));
@@ -161,12 +164,15 @@ void TapsellAds::ShowBannerAd(BannerPosition position) {
     cb.onError = [](const std::string& message) { tagError(" error showing banner ", message); };
     cb.onNoNetwork = [] { tagError(" can  not show banner because of network problem"); };
     cb.onHideBannerView = [] { tagError(" banner hided"); };
-    adsdk::Gravity vertical = position == BannerPosition::Bottom ? adsdk::Gravity::Bottom : adsdk::Gravity::Top;
+    adsdk::Gravity vertical =
+        position == BannerPosition::Bottom ? adsdk::Gravity::Bottom : adsdk::Gravity::Top;
     adsdk::AdSdk::get().requestBannerAd(settings().BANNER_ZONE_ID, adsdk::BannerType::Banner320x50, vertical,
                                         adsdk::Gravity::Center, std::move(cb));
 }
 
-void TapsellAds::HideBanner() { adsdk::AdSdk::get().hideBannerView(settings().BANNER_ZONE_ID); }
+void TapsellAds::HideBanner() {
+    adsdk::AdSdk::get().hideBannerView(settings().BANNER_ZONE_ID);
+}
 
 void TapsellAds::OnApplicationResume() {
     if (_showingRewardedVideo && !adsdk::AdSdk::get().busy()) {

@@ -21,7 +21,7 @@
 namespace game {
 
 class TapsellAds : public IAdsProvider, public std::enable_shared_from_this<TapsellAds> {
-public:
+  public:
     static constexpr const char* LOG_TAG = "TAPSELL: ";
     static constexpr int INTERSTITIAL_INTERWALL_SECONDS = 30;
     // Seconds after which a rewarded request with no report is given up.
@@ -65,7 +65,7 @@ public:
     // The application came back to the front.
     void OnApplicationResume();
 
-private:
+  private:
     void clearRewardedFlag();
 
     AdEvent onRewardedVideoReady_;

@@ -19,7 +19,7 @@ const std::string kRevive = "PersistentRoot/ResultsCanvas/Revive";
 const std::string kLoading = "PersistentRoot/LoadingCanvas/loading";
 
 class BattleScreens : public ::testing::Test {
-protected:
+  protected:
     bool active(const std::string& path) { return s.call("find", {{"path", path}})["activeInHierarchy"]; }
     std::string text(const std::string& path) {
         return s.call("get", {{"path", path}, {"component", "Text"}, {"field", "text"}});
@@ -28,11 +28,15 @@ protected:
         json v = s.call("prefs_get", {{"key", key}});
         return v.is_null() ? -1 : v.get<int>();
     }
-    bool haveKillCommand() { return !s.request({{"cmd", "kill_enemy"}, {"index", 99}})["error"].get<std::string>().starts_with("unknown"); }
+    bool haveKillCommand() {
+        return !s.request({{"cmd", "kill_enemy"}, {"index", 99}})["error"].get<std::string>().starts_with(
+            "unknown");
+    }
     // Waits through the loading panel of a load that has just started.
     void waitForLoad() {
         ASSERT_TRUE(active(kLoading));
-        const int target = s.call("get", {{"path", kLoading}, {"component", "loading"}, {"field", "nextIndex"}});
+        const int target =
+            s.call("get", {{"path", kLoading}, {"component", "loading"}, {"field", "nextIndex"}});
         const int before = s.call("hello")["scene"]["index"];
         s.call("advance", {{"seconds", 3.9}});
         EXPECT_EQ(s.call("get", {{"path", kLoading}, {"component", "loading"}, {"field", "count"}}), 92);
@@ -62,8 +66,14 @@ protected:
         ASSERT_TRUE(active(kSettlement));
     }
     void timeOut() {
-        s.call("set", {{"path", "PersistentRoot/StatusCanvas/topTime"}, {"component", "topTime"}, {"field", "minute"}, {"value", 0}});
-        s.call("set", {{"path", "PersistentRoot/StatusCanvas/topTime"}, {"component", "topTime"}, {"field", "second"}, {"value", 1}});
+        s.call("set", {{"path", "PersistentRoot/StatusCanvas/topTime"},
+                       {"component", "topTime"},
+                       {"field", "minute"},
+                       {"value", 0}});
+        s.call("set", {{"path", "PersistentRoot/StatusCanvas/topTime"},
+                       {"component", "topTime"},
+                       {"field", "second"},
+                       {"value", 1}});
         s.call("advance", {{"seconds", 2.2}});
     }
     DriverSession s{{"--seed", "5"}};
@@ -141,7 +151,7 @@ TEST_F(BattleScreens, ExpiredReviveLossThenSecondLossSkipsTheOffer) {
     EXPECT_EQ(text(kSettlement + "/StatisticsNum/GoldNum"), "150");
     s.call("advance", {{"seconds", 0.5}});
     EXPECT_FALSE(active(kSettlement + "/nextLevel"));  // level 2 is still locked
-    EXPECT_LE(pref("Level_Alliance"), 0);  // nothing unlocked (absent or 0)
+    EXPECT_LE(pref("Level_Alliance"), 0);              // nothing unlocked (absent or 0)
 
     // The first results screen's interstitial covers the screen until it ends.
     EXPECT_EQ(s.call("ads")["showing"]["kind"], "interstitial");

@@ -27,7 +27,9 @@ void AdScreen::onDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
-void AdScreen::onLateFrame() { sync(); }
+void AdScreen::onLateFrame() {
+    sync();
+}
 
 void AdScreen::sync() {
     const auto& ad = AdSdk::get().showing();

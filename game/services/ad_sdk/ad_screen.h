@@ -22,7 +22,7 @@ namespace game::adsdk {
 
 class AdScreen : public eng::Component {
     VS_COMPONENT(AdScreen)
-public:
+  public:
     static inline eng::Ref<AdScreen> instance;
 
     eng::Ref<eng::SceneObject> panel;
@@ -39,7 +39,7 @@ public:
     void onLateFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void sync();
 };
 

@@ -85,7 +85,8 @@ void AdSdk::showAd(const std::string& zoneId, const std::string& adId, const Sho
     auto it = std::find(offered_.begin(), offered_.end(), std::make_pair(zoneId, adId));
     if (it == offered_.end() || showing_) {
         // Nothing to show (or another advert is on screen): the show ends at once.
-        eng::log::warning("ad SDK: cannot show advert ", adId, showing_ ? " (another advert is showing)" : "");
+        eng::log::warning("ad SDK: cannot show advert ", adId,
+                          showing_ ? " (another advert is showing)" : "");
         if (rewardListener_) rewardListener_(AdFinish{zoneId, adId, Outcome::Failed});
         return;
     }
@@ -101,7 +102,9 @@ void AdSdk::showAd(const std::string& zoneId, const std::string& adId, const Sho
     ensurePumped();
 }
 
-void AdSdk::setRewardListener(std::function<void(const AdFinish&)> listener) { rewardListener_ = std::move(listener); }
+void AdSdk::setRewardListener(std::function<void(const AdFinish&)> listener) {
+    rewardListener_ = std::move(listener);
+}
 
 void AdSdk::requestBannerAd(const std::string& zoneId, BannerType type, Gravity vertical, Gravity horizontal,
                             BannerCallbacks callbacks) {

@@ -96,7 +96,7 @@ struct BannerView {
 };
 
 class AdSdk {
-public:
+  public:
     static AdSdk& get();
 
     // Seconds an answer takes to arrive, a full advert's countdown, and the
@@ -145,7 +145,7 @@ public:
     // Back to the start state (tests, a restart of the runner).
     void reset();
 
-private:
+  private:
     AdSdk() = default;
     void finish(Outcome outcome);
     void ensurePumped();

@@ -17,7 +17,8 @@ nlohmann::json adsCommand(const nlohmann::json& request) {
     if (request.contains("request")) {
         auto a = request["request"].is_string() ? requestAnswerFromName(request["request"].get<std::string>())
                                                 : std::nullopt;
-        if (!a) throw eng::DriverError("ads: \"request\" must be available, noad, error, nonetwork or expiring");
+        if (!a)
+            throw eng::DriverError("ads: \"request\" must be available, noad, error, nonetwork or expiring");
         b.request = *a;
     }
     if (request.contains("outcome")) {
@@ -37,10 +38,11 @@ nlohmann::json adsCommand(const nlohmann::json& request) {
     if (const auto& ad = sdk.showing()) {
         // The zone ids are account settings: the answer names the kind instead.
         const auto& ids = TapsellAds::settings();
-        const char* kind = ad->zoneId == ids.INSTANT_AD_ZONE_ID      ? "rewarded"
+        const char* kind = ad->zoneId == ids.INSTANT_AD_ZONE_ID     ? "rewarded"
                            : ad->zoneId == ids.INTERSTITIAL_ZONE_ID ? "interstitial"
-                                                                     : "other";
-        out["showing"] = {{"kind", kind}, {"ad", ad->adId}, {"remaining", ad->remaining()}, {"failing", ad->failing}};
+                                                                    : "other";
+        out["showing"] = {
+            {"kind", kind}, {"ad", ad->adId}, {"remaining", ad->remaining()}, {"failing", ad->failing}};
     } else {
         out["showing"] = nullptr;
     }
@@ -55,6 +57,8 @@ nlohmann::json adsCommand(const nlohmann::json& request) {
     return out;
 }
 
-void registerAdsDriverCommand() { eng::DriverCommands::add("ads", adsCommand); }
+void registerAdsDriverCommand() {
+    eng::DriverCommands::add("ads", adsCommand);
+}
 
 }  // namespace game::adsdk

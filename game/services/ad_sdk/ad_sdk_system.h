@@ -7,7 +7,7 @@
 namespace game::adsdk {
 
 class AdSdkSystem : public eng::EngineSystem {
-public:
+  public:
     void onFrame() override;
 };
 

@@ -45,7 +45,9 @@ struct FakeProvider : game::IAdsProvider {
     bool IsInterstitialAdReady() override { return ready; }
     void ShowInterstitialAd(const std::string& place) override { calls.push_back("interstitial:" + place); }
     bool IsBannerAdReady() override { return ready; }
-    void ShowBannerAd(BannerPosition p) override { calls.push_back("banner:" + std::to_string(static_cast<int>(p))); }
+    void ShowBannerAd(BannerPosition p) override {
+        calls.push_back("banner:" + std::to_string(static_cast<int>(p)));
+    }
     void HideBanner() override { calls.push_back("hide"); }
 };
 
@@ -53,19 +55,22 @@ struct LogCapture {
     std::vector<std::pair<eng::LogLevel, std::string>> lines;
     int id;
     LogCapture() {
-        id = eng::log::addListener([this](eng::LogLevel l, const std::string& m) { lines.emplace_back(l, m); });
+        id = eng::log::addListener(
+            [this](eng::LogLevel l, const std::string& m) { lines.emplace_back(l, m); });
     }
     ~LogCapture() { eng::log::removeListener(id); }
     bool has(eng::LogLevel level, const std::string& text) const {
-        return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.first == level && l.second == text; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](auto& l) { return l.first == level && l.second == text; });
     }
     int count(const std::string& text) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.second == text; }));
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.second == text; }));
     }
 };
 
 class AdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
@@ -241,7 +246,8 @@ TEST_F(AdsTest, SecondRewardedRequestIsRefusedUntilAnOutcomeArrives) {
     EXPECT_TRUE(log.has(eng::LogLevel::Error, "TAPSELL:  currently showing rewarded ad"));
     EXPECT_EQ(sdk.requestCount(), 1);
     run(0.5f);
-    EXPECT_TRUE(log.has(eng::LogLevel::Error, "TAPSELL:  can not show rewarded video because of network problem"));
+    EXPECT_TRUE(
+        log.has(eng::LogLevel::Error, "TAPSELL:  can not show rewarded video because of network problem"));
     EXPECT_FALSE(tapsell->showingRewardedVideo());
     AdsManager::Instance().ShowRewardedVideo("settlement", nullptr);
     EXPECT_EQ(sdk.requestCount(), 2);
@@ -369,8 +375,9 @@ TEST_F(AdsTest, TheKeyAndZoneIdsHaveTheirFormAndAreNeverLogged) {
     LogCapture log;
     installTapsell();
     auto& sdk = adsdk::AdSdk::get();
-    for (auto answer : {adsdk::RequestAnswer::Available, adsdk::RequestAnswer::NoAd, adsdk::RequestAnswer::Error,
-                        adsdk::RequestAnswer::NoNetwork, adsdk::RequestAnswer::Expiring}) {
+    for (auto answer :
+         {adsdk::RequestAnswer::Available, adsdk::RequestAnswer::NoAd, adsdk::RequestAnswer::Error,
+          adsdk::RequestAnswer::NoNetwork, adsdk::RequestAnswer::Expiring}) {
         sdk.setBehaviour({answer, adsdk::Outcome::Completed});
         AdsManager::Instance().ShowRewardedVideo("settlement", nullptr);
         clockNow += 100;
@@ -382,7 +389,8 @@ TEST_F(AdsTest, TheKeyAndZoneIdsHaveTheirFormAndAreNeverLogged) {
     adsdk::adsCommand({{"outcome", "skipped"}});
     ASSERT_FALSE(log.lines.empty());
     for (auto& [level, line] : log.lines) {
-        for (auto* secret : {&s.TAPSEL_KEY, &s.INSTANT_AD_ZONE_ID, &s.BANNER_ZONE_ID, &s.INTERSTITIAL_ZONE_ID})
+        for (auto* secret :
+             {&s.TAPSEL_KEY, &s.INSTANT_AD_ZONE_ID, &s.BANNER_ZONE_ID, &s.INTERSTITIAL_ZONE_ID})
             EXPECT_EQ(line.find(*secret), std::string::npos) << line;
     }
 }

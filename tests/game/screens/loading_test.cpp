@@ -1,18 +1,19 @@
 // The loading panel: dots over time, the held scene, handing dots back, re-entry.
+#include "game/battle/loading.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
-#include "game/battle/loading.h"
 
 namespace {
 
 using game::loading;
 
 class LoadingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& scenes = engine.scenes();
         scenes.registerScene(0, "first", [] {});

@@ -15,11 +15,12 @@ namespace {
 using game::bgmusicM;
 
 eng::AudioClipPtr clip(const char* name, float seconds) {
-    return eng::AudioClip::fromSamples(name, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f), 1, 1000);
+    return eng::AudioClip::fromSamples(name, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f), 1,
+                                       1000);
 }
 
 class MusicTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Random::seed(7);
         auto* root = eng::SceneObject::create("PersistentRoot");

@@ -34,7 +34,7 @@ struct InstantAds : IAdsProvider {
 };
 
 class Results : public ScreensTest {
-protected:
+  protected:
     void SetUp() override {
         ScreensTest::SetUp();
         ads = std::make_shared<InstantAds>();
@@ -126,7 +126,8 @@ TEST_F(Results, TheRewardedBonusEndsAtExactlyFiveTimesTheShownGold) {
         int granted;     // by the video
         int finalLabel;  // five times the figure shown
     };
-    for (const Case& c : {Case{true, 300, 1200, 1500}, Case{true, 305, 1220, 1525}, Case{false, 31, 75, 75}}) {
+    for (const Case& c :
+         {Case{true, 300, 1200, 1500}, Case{true, 305, 1220, 1525}, Case{false, 31, 75, 75}}) {
         SCOPED_TRACE(c.gold);
         open(c.win, c.gold);
         const int before = db->gold;

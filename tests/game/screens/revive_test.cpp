@@ -7,7 +7,7 @@ namespace game::test {
 namespace {
 
 class ReviveTest : public ScreensTest {
-protected:
+  protected:
     eng::SceneObject* panel() { return revive->gameObject(); }
     eng::SceneObject* resultsPanel() { return results->gameObject(); }
     battleM* dieIn(battleM* b) {

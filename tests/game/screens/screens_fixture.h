@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "content/screens/screens.h"
-#include "engine/audio/audio_source.h"
 #include "content/screens/screens_setup.h"
 #include "content/templates/templates.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -42,7 +42,7 @@
 namespace game::test {
 
 class ScreensTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Prefs::deleteAll();
         eng::Random::seed(11);

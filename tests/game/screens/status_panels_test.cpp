@@ -23,9 +23,10 @@ TEST_F(Status, BarColourAndWidthFollowTheHealthAtTheThresholds) {
     };
     const float full = ui->hpOrgLength;
     ASSERT_GT(full, 0.0f);
-    for (const Case& c : {Case{100, topLeftBattleUI::kHealthy, "100"}, Case{60, topLeftBattleUI::kHealthy, "60"},
-                          Case{59.5f, topLeftBattleUI::kHurt, "59.5"}, Case{20, topLeftBattleUI::kHurt, "20"},
-                          Case{19.5f, topLeftBattleUI::kCritical, "19.5"}, Case{-5, topLeftBattleUI::kCritical, "0"}}) {
+    for (const Case& c :
+         {Case{100, topLeftBattleUI::kHealthy, "100"}, Case{60, topLeftBattleUI::kHealthy, "60"},
+          Case{59.5f, topLeftBattleUI::kHurt, "59.5"}, Case{20, topLeftBattleUI::kHurt, "20"},
+          Case{19.5f, topLeftBattleUI::kCritical, "19.5"}, Case{-5, topLeftBattleUI::kCritical, "0"}}) {
         SCOPED_TRACE(c.hp);
         ui->setHp(c.hp, 0);
         run(0.55f);  // the colour eases over 0.5 s
