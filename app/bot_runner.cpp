@@ -88,8 +88,9 @@ RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float
             if (bm)
                 for (auto& e : bm->listEnemies) alive += e ? 1 : 0;
             std::printf("run %d t=%.0fs hp=%.0f kills=%d/%d alive=%d created=%d mode=%s\n", run, t,
-                        p ? p->hitPoints : 0.0f, bm ? bm->killedCount : 0, bm ? bm->mapCurrent.enemyCountAll : 0,
-                        alive, bm ? bm->createdCount : 0, b ? game::BattleBot::modeName(b->mode()) : "-");
+                        p ? p->hitPoints : 0.0f, bm ? bm->killedCount : 0,
+                        bm ? bm->mapCurrent.enemyCountAll : 0, alive, bm ? bm->createdCount : 0,
+                        b ? game::BattleBot::modeName(b->mode()) : "-");
             std::fflush(stdout);
         }
         if (outcome.empty()) {
@@ -123,7 +124,8 @@ RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float
     s["enemyNumAll"] = bm ? bm->mapCurrent.enemyCountAll : 0;
     s["playerHitPoints"] = p ? std::round(static_cast<double>(p->hitPoints) * 10) / 10 : 0.0;
     s["gameTime"] = r.summary.value("gameTime", 0.0);
-    if (bm && (bm->maxAliveCount > bm->mapCurrent.everyLivingCount || bm->createdCount > bm->mapCurrent.enemyCountAll))
+    if (bm && (bm->maxAliveCount > bm->mapCurrent.everyLivingCount ||
+               bm->createdCount > bm->mapCurrent.enemyCountAll))
         r.brokeRule = true;
     r.summary = s;
     return r;
@@ -172,8 +174,8 @@ int runBot(const Options& o) {
         int wins = 0, kills = 0, heads = 0;
         bool broke = false;
         for (int run = 0; run < std::max(o.runs, 1); ++run) {
-            RunResult r =
-                playOne(engine, o.level, seed + static_cast<unsigned long long>(run), o.dt, run + 1, o.seconds);
+            RunResult r = playOne(engine, o.level, seed + static_cast<unsigned long long>(run), o.dt, run + 1,
+                                  o.seconds);
             std::printf("%s\n", r.summary.dump().c_str());
             std::fflush(stdout);
             wins += r.summary["outcome"] == "win" ? 1 : 0;

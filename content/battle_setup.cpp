@@ -43,7 +43,9 @@ eng::AudioClipPtr clip(const std::string& path) {
     return eng::Resources::load<eng::AudioClip>(path);
 }
 
-SceneObject* load(const char* path) { return eng::Resources::loadTemplate(path); }
+SceneObject* load(const char* path) {
+    return eng::Resources::loadTemplate(path);
+}
 
 // Damage multiplier of a hit box by its bone: the head counts double, limbs less.
 float partMultiplier(const std::string& bone) {
@@ -66,7 +68,8 @@ void makeRifleSoldier(SceneObject* tpl) {
     attack->randomShots = 3;  // plus up to two more
     attack->firesnd = clip("Audio/Shot_EnemyRifle");
     attack->rayPoint = tpl->findChild("rayPoint");
-    attack->muzzleFlashTransform = tpl->findChild("Model/Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/AK/Muzzle");
+    attack->muzzleFlashTransform =
+        tpl->findChild("Model/Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/AK/Muzzle");
     auto* damage = tpl->addComponent<game::CharacterDamage>();
     damage->removeBody = true;
     damage->bodyStayTime = 8;
@@ -156,7 +159,8 @@ void setupBattle() {
     eng::DriverCommands::add("kill_enemy", [](const nlohmann::json& req) {
         int index = req.value("index", 0);
         bool head = req.value("head", false);
-        if (!game::killEnemyForTests(index, head)) throw eng::DriverError("no living enemy " + std::to_string(index));
+        if (!game::killEnemyForTests(index, head))
+            throw eng::DriverError("no living enemy " + std::to_string(index));
         return nlohmann::json(true);
     });
 #endif

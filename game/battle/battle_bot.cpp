@@ -57,16 +57,23 @@ kit::WeaponBehavior* weaponInHand() {
 
 const char* BattleBot::modeName(Mode m) {
     switch (m) {
-        case Mode::Waiting: return "waiting";
-        case Mode::Fight: return "fight";
-        case Mode::Hunt: return "hunt";
-        case Mode::Cover: return "cover";
-        case Mode::Done: return "done";
+        case Mode::Waiting:
+            return "waiting";
+        case Mode::Fight:
+            return "fight";
+        case Mode::Hunt:
+            return "hunt";
+        case Mode::Cover:
+            return "cover";
+        case Mode::Done:
+            return "done";
     }
     return "?";
 }
 
-void BattleBot::onStart() { nextPlan_ = 0; }
+void BattleBot::onStart() {
+    nextPlan_ = 0;
+}
 
 bool BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const {
     eng::Vector3 d = to - from;
@@ -88,9 +95,11 @@ void BattleBot::perceive(const eng::Vector3& eye) {
         t.enemy = e;
         t.position = e->transform().position();
         t.distance = eng::Vector3::distance(eye, t.position + eng::Vector3{0, 1.2f, 0});
-        eng::Vector3 chest = partPosition(*e, "Model/Hips/Spine/Chest", t.position + eng::Vector3{0, 1.25f, 0});
+        eng::Vector3 chest =
+            partPosition(*e, "Model/Hips/Spine/Chest", t.position + eng::Vector3{0, 1.25f, 0});
         chest = partPosition(*e, "Chest", chest);
-        eng::Vector3 head = partPosition(*e, "Model/Hips/Spine/Chest/Neck/Head/HeadBox", chest + eng::Vector3{0, 0.45f, 0});
+        eng::Vector3 head =
+            partPosition(*e, "Model/Hips/Spine/Chest/Neck/Head/HeadBox", chest + eng::Vector3{0, 0.45f, 0});
         head = partPosition(*e, "HeadBox", head);
         // Close by the head is worth the smaller mark; farther off the chest is surer.
         if (t.distance < 16.0f && lineOfSight(eye, *e, head)) {
@@ -251,14 +260,16 @@ void BattleBot::onFrame() {
     if (p && !look_) look_ = p->MouseLookComponent;
     battleM* bm = battleM::instance.get();
     const bool over = LastDataManager::bWin || LastDataManager::bPlayerDie;
-    if (!in || !p || !look_ || !bm || !bm->hasMap || over || p->dead || !p->gameObject()->activeInHierarchy()) {
+    if (!in || !p || !look_ || !bm || !bm->hasMap || over || p->dead ||
+        !p->gameObject()->activeInHierarchy()) {
         if (over) mode_ = Mode::Done;
         return;
     }
     const float dt = eng::Time::deltaTime();
     const float now = eng::Time::time();
     eng::Camera* cam = eng::Camera::main();
-    const eng::Vector3 eye = cam ? cam->transform().position() : p->transform().position() + eng::Vector3{0, kEye, 0};
+    const eng::Vector3 eye =
+        cam ? cam->transform().position() : p->transform().position() + eng::Vector3{0, kEye, 0};
     const eng::Vector3 foot = p->transform().position();
     perceive(eye);
 
@@ -324,12 +335,13 @@ void BattleBot::onFrame() {
     if (w && !(pw && pw->switching())) {
         if (w->bulletsLeft <= 0 && w->ammo <= 0 && !w->isMelee()) {
             next = true;
-        } else if (w->bulletsLeft <= 0 || (!target_ && sinceSeen_ > 1.0f && w->bulletsLeft < w->bulletsPerClip / 2 &&
-                                            w->ammo > 0)) {
+        } else if (w->bulletsLeft <= 0 ||
+                   (!target_ && sinceSeen_ > 1.0f && w->bulletsLeft < w->bulletsPerClip / 2 && w->ammo > 0)) {
             reload = !w->reloading;
         }
         if (target_ && targetSeen_ >= reactionTime && !w->reloading && w->bulletsLeft > 0) {
-            float cone = std::max(0.35f, std::atan2(0.22f, std::max(target_->distance, 0.1f)) * eng::mathf::kRad2Deg);
+            float cone =
+                std::max(0.35f, std::atan2(0.22f, std::max(target_->distance, 0.1f)) * eng::mathf::kRad2Deg);
             bool onTarget = error < cone;
             zoom = w->zoomFOV > 0 && target_->distance > zoomBeyond && !moving_;
             if (onTarget) {
@@ -356,10 +368,10 @@ void BattleBot::onFrame() {
     prevReload_ = reload;
     prevSwitch_ = next;
 
-    nlohmann::json v = {{"moveX", move.x},        {"moveY", move.y},          {"lookX", lookInput.x},
-                        {"lookY", lookInput.y},   {"fireHold", fire},         {"firePress", fire},
-                        {"reloadPress", reloadPress}, {"zoomHold", zoom},     {"jumpPress", jump_},
-                        {"jumpHold", jump_},      {"selectNextPress", nextPress}};
+    nlohmann::json v = {
+        {"moveX", move.x},    {"moveY", move.y},   {"lookX", lookInput.x},        {"lookY", lookInput.y},
+        {"fireHold", fire},   {"firePress", fire}, {"reloadPress", reloadPress},  {"zoomHold", zoom},
+        {"jumpPress", jump_}, {"jumpHold", jump_}, {"selectNextPress", nextPress}};
     jump_ = false;
     std::string err;
     in->script(v, 1, &err);

@@ -29,17 +29,17 @@ class EnemyBase;
 
 class BattleBot : public eng::Component {
     VS_COMPONENT(BattleBot)
-public:
+  public:
     enum class Mode { Waiting, Fight, Hunt, Cover, Done };
 
     // Tuning.
-    float sightRange = 45;       // metres (about what a phone screen shows clearly)
-    float reactionTime = 0.3f;   // a target is in view this long before the first shot
-    float aimGain = 0.3f;        // share of the aim error corrected per frame
-    float maxTurn = 8.0f;        // degrees per frame
-    float hurtShare = 0.45f;     // below this share of its hit points it fights from cover
-    float planInterval = 0.6f;   // seconds between movement plans
-    float zoomBeyond = 14.0f;    // aims down the sights at targets farther than this
+    float sightRange = 45;      // metres (about what a phone screen shows clearly)
+    float reactionTime = 0.3f;  // a target is in view this long before the first shot
+    float aimGain = 0.3f;       // share of the aim error corrected per frame
+    float maxTurn = 8.0f;       // degrees per frame
+    float hurtShare = 0.45f;    // below this share of its hit points it fights from cover
+    float planInterval = 0.6f;  // seconds between movement plans
+    float zoomBeyond = 14.0f;   // aims down the sights at targets farther than this
 
     // Statistics of the battle.
     int triggerPulls = 0;
@@ -54,7 +54,7 @@ public:
     void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     struct Threat {
         EnemyBase* enemy = nullptr;
         eng::Vector3 position;  // its feet
@@ -78,8 +78,8 @@ private:
     std::vector<Threat> threats_;
     const Threat* target_ = nullptr;
     eng::Ref<EnemyBase> targetRef_;
-    float targetSeen_ = 0;       // seconds the current target has been in view
-    float sinceSeen_ = 100;      // seconds since any enemy was in view
+    float targetSeen_ = 0;   // seconds the current target has been in view
+    float sinceSeen_ = 100;  // seconds since any enemy was in view
     float nextPlan_ = 0;
     std::vector<eng::Vector3> route_;
     eng::Vector3 goal_;
@@ -87,8 +87,8 @@ private:
     eng::Vector3 stuckFrom_;
     float stuckTime_ = 0;
     bool jump_ = false;
-    int fireFrames_ = 0;   // frames the trigger has been held in this burst
-    int restFrames_ = 0;   // frames left before the next burst
+    int fireFrames_ = 0;  // frames the trigger has been held in this burst
+    int restFrames_ = 0;  // frames left before the next burst
     bool prevFire_ = false;
     bool prevReload_ = false;
     bool prevSwitch_ = false;

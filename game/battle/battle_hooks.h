@@ -27,11 +27,11 @@ namespace game::battle_hooks {
 
 // Results screen.
 namespace results {
-inline std::function<void(int gold)> rewardText;         // the reward label
-inline std::function<void(int gold)> rewardGold;         // the gold a rewarded video doubles
-inline std::function<void(int headShots)> headShotText;  // the head-shot label
-inline std::function<void(const std::string&)> killText; // "killed/total"
-inline std::function<void(bool isWin)> enter;            // opens the screen
+inline std::function<void(int gold)> rewardText;          // the reward label
+inline std::function<void(int gold)> rewardGold;          // the gold a rewarded video doubles
+inline std::function<void(int headShots)> headShotText;   // the head-shot label
+inline std::function<void(const std::string&)> killText;  // "killed/total"
+inline std::function<void(bool isWin)> enter;             // opens the screen
 }  // namespace results
 
 // Revive offer.
@@ -58,8 +58,8 @@ inline std::function<void()> minimapRefreshEnemies;
 // Battle HUD.
 namespace hud {
 inline std::function<void()> enterGame;
-inline std::function<void()> seccess;   // releases the fire inputs, hides the head-shot mark
-inline std::function<void()> headShoot; // announces a head-shot kill
+inline std::function<void()> seccess;    // releases the fire inputs, hides the head-shot mark
+inline std::function<void()> headShoot;  // announces a head-shot kill
 }  // namespace hud
 
 // Music and sounds.
@@ -117,11 +117,21 @@ inline std::function<bool()> buffHeadShoot;  // the head-shot buff is running (a
 }  // namespace climb
 
 // Queries with their defaults when the slot is empty.
-inline bool reviveUsed() { return revive::used ? revive::used() : true; }
-inline bool reviveHasExtraLife() { return revive::hasExtraLife ? revive::hasExtraLife() : false; }
-inline bool climbBornAttack() { return climb::bornAttack ? climb::bornAttack() : false; }
-inline climb::Keep climbKeep() { return climb::keep ? climb::keep() : climb::Keep{}; }
-inline bool climbBuffHeadShoot() { return climb::buffHeadShoot ? climb::buffHeadShoot() : false; }
+inline bool reviveUsed() {
+    return revive::used ? revive::used() : true;
+}
+inline bool reviveHasExtraLife() {
+    return revive::hasExtraLife ? revive::hasExtraLife() : false;
+}
+inline bool climbBornAttack() {
+    return climb::bornAttack ? climb::bornAttack() : false;
+}
+inline climb::Keep climbKeep() {
+    return climb::keep ? climb::keep() : climb::Keep{};
+}
+inline bool climbBuffHeadShoot() {
+    return climb::buffHeadShoot ? climb::buffHeadShoot() : false;
+}
 
 // Calls a slot when it is filled.
 template <class F, class... A>

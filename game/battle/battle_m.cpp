@@ -29,7 +29,9 @@ VS_METHOD(battleM, settlementEnterWin);
 
 namespace hooks = battle_hooks;
 
-void battleM::onCreate() { instance = this; }
+void battleM::onCreate() {
+    instance = this;
+}
 
 void battleM::onDestroy() {
     // Enemies live under the persistent pools: they must not outlive their battle.
@@ -41,7 +43,8 @@ void battleM::onDestroy() {
 }
 
 void battleM::onStart() {
-    if (eng::Camera* cam = eng::Camera::main()) m_CameraControl = cam->gameObject()->getComponent<kit::CameraControl>();
+    if (eng::Camera* cam = eng::Camera::main())
+        m_CameraControl = cam->gameObject()->getComponent<kit::CameraControl>();
     if (kit::CameraControl* cc = m_CameraControl.get()) {
         playerObj = cc->playerObj;
         if (cc->FPSPlayerComponent) m_FPSPlayer = cc->FPSPlayerComponent;
@@ -55,9 +58,14 @@ void battleM::onStart() {
     if (!playerObj && m_FPSPlayer) playerObj = m_FPSPlayer->gameObject();
     uiCanvas = eng::SceneObject::find("UI Canvas");
     switch (LastDataManager::gameMode) {
-        case GameMode::NORMAL: Init(); break;
-        case GameMode::CLIMB: hooks::call(hooks::climb::initOverture); break;
-        case GameMode::NONE: break;
+        case GameMode::NORMAL:
+            Init();
+            break;
+        case GameMode::CLIMB:
+            hooks::call(hooks::climb::initOverture);
+            break;
+        case GameMode::NONE:
+            break;
     }
 }
 
@@ -99,7 +107,8 @@ void battleM::EnterMap() {
 
     dataBase* db = dataBase::m_this.get();
     int last = db ? db->GetLastLevel() : 0;
-    auto it = std::find_if(maps.begin(), maps.end(), [last](const MapInfo& m) { return m.levelIndex == last; });
+    auto it =
+        std::find_if(maps.begin(), maps.end(), [last](const MapInfo& m) { return m.levelIndex == last; });
     if (it == maps.end()) {
         if (maps.empty()) {
             eng::log::error("battleM: the level table is empty; the battle cannot start");
@@ -179,7 +188,9 @@ EnemyBase* battleM::createEnemy(const std::shared_ptr<EnemyBornInfo>& info) {
     }
     eng::SceneObject* obj = nullptr;
     switch (mapCurrent.bossLevel) {
-        case 0: obj = pools->AddEnemy(info); break;
+        case 0:
+            obj = pools->AddEnemy(info);
+            break;
         case 1:
         case 2:
             if (!warnedKind_)
@@ -189,7 +200,8 @@ EnemyBase* battleM::createEnemy(const std::shared_ptr<EnemyBornInfo>& info) {
             warnedKind_ = true;
             return nullptr;
         default:
-            if (!warnedKind_) eng::log::warning("battleM: level kind ", mapCurrent.bossLevel, " creates nothing");
+            if (!warnedKind_)
+                eng::log::warning("battleM: level kind ", mapCurrent.bossLevel, " creates nothing");
             warnedKind_ = true;
             return nullptr;
     }
@@ -252,7 +264,8 @@ eng::Routine battleM::DelayedCreation(int count, float delay) {
     }
     BornPoint* bp = BornPoint::instance.get();
     for (int i = 0; i < count; ++i) {
-        std::shared_ptr<EnemyBornInfo> info = bp ? bp->GetEnemyInfoFar(playerPosition(), everyLivingCount) : nullptr;
+        std::shared_ptr<EnemyBornInfo> info =
+            bp ? bp->GetEnemyInfoFar(playerPosition(), everyLivingCount) : nullptr;
         if (!createEnemy(info)) eng::log::error("battleM: a refill could not be created");
     }
 }
@@ -339,7 +352,8 @@ void battleM::settlementEnterWin() {
 
 void battleM::ShowResultNum() {
     hooks::call(hooks::results::headShotText, headShootCount);
-    hooks::call(hooks::results::killText, std::to_string(killedCount) + "/" + std::to_string(mapCurrent.enemyCountAll));
+    hooks::call(hooks::results::killText,
+                std::to_string(killedCount) + "/" + std::to_string(mapCurrent.enemyCountAll));
     dataBase* db = dataBase::m_this.get();
     if (!db) return;
     db->SaveKillNum(LastDataManager::lastAddHistoryKIllNum);

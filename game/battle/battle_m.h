@@ -29,11 +29,11 @@ class EnemyBase;
 
 class battleM : public eng::Component {
     VS_COMPONENT(battleM)
-public:
+  public:
     static inline eng::Ref<battleM> instance;
 
     MapInfo mapCurrent;
-    bool hasMap = false;  // mapCurrent holds the level being played
+    bool hasMap = false;                                    // mapCurrent holds the level being played
     std::vector<eng::Ref<EnemyBase>> listEnemies;           // living enemies, in creation order
     std::vector<eng::Ref<eng::SceneObject>> listDeadEnemy;  // bodies of the dead
     std::vector<MapInfo> maps;
@@ -85,7 +85,7 @@ public:
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void hookUp(EnemyBase* e);
     void startRefill(int count, float delay);
     eng::Routine DelayedCreation(int count, float delay);

@@ -18,14 +18,21 @@
 namespace game {
 
 namespace {
-nlohmann::json vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
+nlohmann::json vec(const eng::Vector3& v) {
+    return {v.x, v.y, v.z};
+}
 
 nlohmann::json levelJson(const MapInfo& m) {
-    return {{"mapIndex", m.mapIndex},       {"levelIndex", m.levelIndex},
-            {"bossLevel", m.bossLevel},     {"gold", m.gold},
-            {"everyLivingCount", m.everyLivingCount}, {"enemyCountAll", m.enemyCountAll},
-            {"limitTime", m.limitTime},     {"minAp", m.minAp},
-            {"maxAp", m.maxAp},             {"enemyHP", m.enemyHP}};
+    return {{"mapIndex", m.mapIndex},
+            {"levelIndex", m.levelIndex},
+            {"bossLevel", m.bossLevel},
+            {"gold", m.gold},
+            {"everyLivingCount", m.everyLivingCount},
+            {"enemyCountAll", m.enemyCountAll},
+            {"limitTime", m.limitTime},
+            {"minAp", m.minAp},
+            {"maxAp", m.maxAp},
+            {"enemyHP", m.enemyHP}};
 }
 
 nlohmann::json enemyJson(const EnemyBase& e) {

@@ -10,7 +10,9 @@
 
 namespace game {
 
-void BornPoint::onCreate() { instance = this; }
+void BornPoint::onCreate() {
+    instance = this;
+}
 
 void BornPoint::onDestroy() {
     if (instance.get() == this) instance.reset();
@@ -69,7 +71,8 @@ void BornPoint::read(eng::SceneObject* born) {
             if (eng::SceneObject* spawn = directChild(c.get(), "Enemy"))
                 p = spawn->transform().position();
             else
-                eng::log::warning("BornPoint: marker \"", c->name(), "\" has no \"Enemy\" child; using the marker");
+                eng::log::warning("BornPoint: marker \"", c->name(),
+                                  "\" has no \"Enemy\" child; using the marker");
             info->pos_x = p.x;
             info->pos_y = p.y;
             info->pos_z = p.z;
@@ -125,7 +128,7 @@ void BornPoint::sortByDistance(const eng::Vector3& playerPos) {
 }
 
 std::vector<std::shared_ptr<EnemyBornInfo>> BornPoint::GetEnemyInfoBegin(const eng::Vector3& playerPos,
-                                                                       int enemyLive) {
+                                                                         int enemyLive) {
     std::vector<std::shared_ptr<EnemyBornInfo>> chosen;
     if (enemyLive <= 0) return chosen;
     sortByDistance(playerPos);
@@ -142,8 +145,8 @@ std::vector<std::shared_ptr<EnemyBornInfo>> BornPoint::GetEnemyInfoBegin(const e
     }
     // Too few markers for the rule: every marker from the fourth on in random
     // order, then the three nearest, farthest first.
-    eng::log::error("BornPoint: ", count, " enemy spawn points for a first wave of ", enemyLive,
-                    " (needs ", enemyLive + 3, "); some start near the player");
+    eng::log::error("BornPoint: ", count, " enemy spawn points for a first wave of ", enemyLive, " (needs ",
+                    enemyLive + 3, "); some start near the player");
     std::vector<int> far;
     for (int i = 3; i < count; ++i) far.push_back(i);
     while (!far.empty() && static_cast<int>(chosen.size()) < enemyLive) {
@@ -154,7 +157,8 @@ std::vector<std::shared_ptr<EnemyBornInfo>> BornPoint::GetEnemyInfoBegin(const e
     for (int i = std::min(count, 3) - 1; i >= 0 && static_cast<int>(chosen.size()) < enemyLive; --i)
         chosen.push_back(enemyBornInfo[static_cast<size_t>(i)]);
     if (static_cast<int>(chosen.size()) < enemyLive)
-        eng::log::error("BornPoint: only ", chosen.size(), " of ", enemyLive, " first-wave enemies can be placed");
+        eng::log::error("BornPoint: only ", chosen.size(), " of ", enemyLive,
+                        " first-wave enemies can be placed");
     return chosen;
 }
 
@@ -171,9 +175,11 @@ std::shared_ptr<EnemyBornInfo> BornPoint::GetEnemyInfoFar(const eng::Vector3& pl
     return enemyBornInfo.back();
 }
 
-std::vector<eng::SceneObject*> BornPoint::placeProps(std::vector<eng::Ref<eng::SceneObject>>& markers, bool cans) {
+std::vector<eng::SceneObject*> BornPoint::placeProps(std::vector<eng::Ref<eng::SceneObject>>& markers,
+                                                     bool cans) {
     std::vector<eng::SceneObject*> made;
-    markers.erase(std::remove_if(markers.begin(), markers.end(), [](const auto& r) { return !r; }), markers.end());
+    markers.erase(std::remove_if(markers.begin(), markers.end(), [](const auto& r) { return !r; }),
+                  markers.end());
     int count = static_cast<int>(markers.size());
     int n = std::min(eng::Random::range(3, count), count);
     PoolBehaviour* pools = PoolBehaviour::instance.get();
@@ -188,12 +194,17 @@ std::vector<eng::SceneObject*> BornPoint::placeProps(std::vector<eng::Ref<eng::S
         markers.erase(markers.begin() + i);
         if (prop) made.push_back(prop);
     }
-    if (!pools && n > 0) eng::log::warning("BornPoint: no pool facade; no ", cans ? "cans" : "crates", " placed");
+    if (!pools && n > 0)
+        eng::log::warning("BornPoint: no pool facade; no ", cans ? "cans" : "crates", " placed");
     return made;
 }
 
-std::vector<eng::SceneObject*> BornPoint::CreateCans() { return placeProps(canBornPoint, true); }
-std::vector<eng::SceneObject*> BornPoint::CreateCrates() { return placeProps(crateBornPoint, false); }
+std::vector<eng::SceneObject*> BornPoint::CreateCans() {
+    return placeProps(canBornPoint, true);
+}
+std::vector<eng::SceneObject*> BornPoint::CreateCrates() {
+    return placeProps(crateBornPoint, false);
+}
 
 std::vector<eng::SceneObject*> BornPoint::patrolRoute(const EnemyBornInfo& info) {
     std::vector<eng::SceneObject*> route;

@@ -22,7 +22,7 @@ namespace game {
 
 class BornPoint : public eng::Component {
     VS_COMPONENT(BornPoint)
-public:
+  public:
     static inline eng::Ref<BornPoint> instance;
 
     eng::Ref<eng::SceneObject> editor;  // not used by the logic
@@ -47,7 +47,8 @@ public:
 
     // Start points of the first wave: enemyLive distinct spawn points, never
     // the three nearest to the player.
-    std::vector<std::shared_ptr<EnemyBornInfo>> GetEnemyInfoBegin(const eng::Vector3& playerPos, int enemyLive);
+    std::vector<std::shared_ptr<EnemyBornInfo>> GetEnemyInfoBegin(const eng::Vector3& playerPos,
+                                                                  int enemyLive);
     // The farthest free spawn point for a refill (the first of the current
     // order when enemyLive reaches the marker count).
     std::shared_ptr<EnemyBornInfo> GetEnemyInfoFar(const eng::Vector3& playerPos, int enemyLive);
@@ -65,7 +66,7 @@ public:
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void read(eng::SceneObject* born);
     std::vector<eng::SceneObject*> placeProps(std::vector<eng::Ref<eng::SceneObject>>& markers, bool cans);
 };

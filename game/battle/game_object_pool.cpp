@@ -52,7 +52,8 @@ void GameObjectPool::Remove(eng::SceneObject* obj, bool bDestroy) {
     if (bDestroy) {
         obj->destroy();
     } else {
-        bool queued = std::any_of(queue.begin(), queue.end(), [obj](const auto& r) { return r.get() == obj; });
+        bool queued =
+            std::any_of(queue.begin(), queue.end(), [obj](const auto& r) { return r.get() == obj; });
         if (!queued) {
             if (static_cast<int>(queue.size()) > maxCount) {
                 obj->destroy();

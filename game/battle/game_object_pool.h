@@ -16,7 +16,7 @@ class Transform;
 namespace game {
 
 class GameObjectPool {
-public:
+  public:
     GameObjectPool() = default;
     virtual ~GameObjectPool() = default;
     GameObjectPool(const GameObjectPool&) = delete;
@@ -45,7 +45,7 @@ public:
     // Forgets the queue (the objects are left alone).
     void Destory() { queue.clear(); }
 
-private:
+  private:
     eng::SceneObject* take();
 };
 

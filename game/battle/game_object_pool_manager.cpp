@@ -7,16 +7,20 @@ eng::Transform* GameObjectPoolManager::rootTransform() {
     return root ? &root->transform() : nullptr;
 }
 
-void GameObjectPoolManager::onCreate() { rootTransform(); }
-void GameObjectPoolManager::onStart() { rootTransform(); }
+void GameObjectPoolManager::onCreate() {
+    rootTransform();
+}
+void GameObjectPoolManager::onStart() {
+    rootTransform();
+}
 
 GameObjectPool* GameObjectPoolManager::pool(const std::string& poolName) const {
     auto it = poolDic.find(poolName);
     return it == poolDic.end() ? nullptr : it->second.get();
 }
 
-eng::SceneObject* GameObjectPoolManager::GetGameObject(const std::string& poolName, const eng::Vector3& position,
-                                                       bool bSetTrue) {
+eng::SceneObject* GameObjectPoolManager::GetGameObject(const std::string& poolName,
+                                                       const eng::Vector3& position, bool bSetTrue) {
     GameObjectPool* p = pool(poolName);
     return p ? p->Get(position, bSetTrue) : nullptr;
 }

@@ -15,7 +15,7 @@ namespace game {
 
 class GameObjectPoolManager : public eng::Component {
     VS_COMPONENT(GameObjectPoolManager)
-public:
+  public:
     GameObjectPoolManager() = default;
     // A copy starts without pools (they hold objects of the original's tree).
     GameObjectPoolManager(const GameObjectPoolManager&) : eng::Component() {}
@@ -26,7 +26,8 @@ public:
     // The pool of that name (created under rootParent, or under root when
     // none is given). An existing pool of another kind gives null (logged).
     template <class T = GameObjectPool>
-    T* CreatGameObjectPool(const std::string& poolName, eng::SceneObject* tpl, eng::Transform* rootParent = nullptr) {
+    T* CreatGameObjectPool(const std::string& poolName, eng::SceneObject* tpl,
+                           eng::Transform* rootParent = nullptr) {
         if (auto it = poolDic.find(poolName); it != poolDic.end()) {
             T* p = dynamic_cast<T*>(it->second.get());
             if (!p) eng::log::error("pool \"", poolName, "\" exists with another kind");
@@ -57,7 +58,7 @@ public:
     void onStart() override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     eng::Transform* rootTransform();
 };
 

@@ -52,7 +52,7 @@ void PoolBehaviour::prepareEnemy(eng::SceneObject* obj, const std::shared_ptr<En
 }
 
 eng::SceneObject* PoolBehaviour::pooledEnemy(const char* pool, eng::SceneObject* tpl,
-                                            const std::shared_ptr<EnemyBornInfo>& info) {
+                                             const std::shared_ptr<EnemyBornInfo>& info) {
     GameObjectPoolManager* m = manager();
     if (!m || !tpl) {
         eng::log::error("PoolBehaviour: no template for pool \"", pool, "\"");
@@ -84,7 +84,8 @@ eng::SceneObject* PoolBehaviour::ensureZombieRoot() {
     return zombieRoot.get();
 }
 
-eng::SceneObject* PoolBehaviour::freshEnemy(eng::SceneObject* tpl, const std::shared_ptr<EnemyBornInfo>& info) {
+eng::SceneObject* PoolBehaviour::freshEnemy(eng::SceneObject* tpl,
+                                            const std::shared_ptr<EnemyBornInfo>& info) {
     if (!tpl) {
         eng::log::error("PoolBehaviour: no enemy template");
         return nullptr;
@@ -196,9 +197,10 @@ eng::SceneObject* PoolBehaviour::AddCrate(const eng::Vector3& position, const en
     return eng::SceneObject::instantiate(pointCratePrefab.get(), position, rotation);
 }
 
-eng::SceneObject* PoolBehaviour::takeProjectile(const char* pool, eng::SceneObject* tpl, const eng::Vector3& position,
-                                               eng::Transform* pointA, eng::Transform* pointB, EnemyBase* eb,
-                                               const ProjectileInit& init, bool worldRotation) {
+eng::SceneObject* PoolBehaviour::takeProjectile(const char* pool, eng::SceneObject* tpl,
+                                                const eng::Vector3& position, eng::Transform* pointA,
+                                                eng::Transform* pointB, EnemyBase* eb,
+                                                const ProjectileInit& init, bool worldRotation) {
     GameObjectPoolManager* m = manager();
     if (!m) return nullptr;
     m->CreatGameObjectPool(pool, tpl);
@@ -211,8 +213,9 @@ eng::SceneObject* PoolBehaviour::takeProjectile(const char* pool, eng::SceneObje
 }
 
 eng::SceneObject* PoolBehaviour::AddMissileZombie(const eng::Vector3& position, eng::Transform* pointA,
-                                                 eng::Transform* pointB, EnemyBase* eb) {
-    return takeProjectile(missilePoolName, missilePrefab.get(), position, pointA, pointB, eb, missileZombieInit, true);
+                                                  eng::Transform* pointB, EnemyBase* eb) {
+    return takeProjectile(missilePoolName, missilePrefab.get(), position, pointA, pointB, eb,
+                          missileZombieInit, true);
 }
 
 void PoolBehaviour::RemoveMissileZombie(eng::SceneObject* obj) {
@@ -220,7 +223,7 @@ void PoolBehaviour::RemoveMissileZombie(eng::SceneObject* obj) {
 }
 
 eng::SceneObject* PoolBehaviour::AddMissileCocoZombie(const eng::Vector3& position, eng::Transform* pointA,
-                                                     eng::Transform* pointB, EnemyBase* eb) {
+                                                      eng::Transform* pointB, EnemyBase* eb) {
     return takeProjectile(missileCocoPoolName, missileCocoPrefab.get(), position, pointA, pointB, eb,
                           missileCocoInit, true);
 }
@@ -230,8 +233,9 @@ void PoolBehaviour::RemoveMissileCocoZombie(eng::SceneObject* obj) {
 }
 
 eng::SceneObject* PoolBehaviour::AddRocket(const eng::Vector3& position, eng::Transform* pointA,
-                                          eng::Transform* pointB, EnemyBase* eb) {
-    return takeProjectile(rocketPoolName, rocketPrefab.get(), position, pointA, pointB, eb, rocketInit, false);
+                                           eng::Transform* pointB, EnemyBase* eb) {
+    return takeProjectile(rocketPoolName, rocketPrefab.get(), position, pointA, pointB, eb, rocketInit,
+                          false);
 }
 
 void PoolBehaviour::RemoveRocket(eng::SceneObject* obj) {

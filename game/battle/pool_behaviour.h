@@ -25,7 +25,7 @@ class GameObjectPoolManager;
 
 class PoolBehaviour : public eng::Component {
     VS_COMPONENT(PoolBehaviour)
-public:
+  public:
     static inline eng::Ref<PoolBehaviour> instance;
 
     static constexpr const char* enemyPoolName = "Enemy";
@@ -52,8 +52,8 @@ public:
 
     // Hands a taken missile or rocket its flight (pointA, pointB, the thrower);
     // filled by the missile kinds. Called before the object is activated.
-    using ProjectileInit =
-        std::function<void(eng::SceneObject* obj, eng::Transform* pointA, eng::Transform* pointB, EnemyBase* eb)>;
+    using ProjectileInit = std::function<void(eng::SceneObject* obj, eng::Transform* pointA,
+                                              eng::Transform* pointB, EnemyBase* eb)>;
     static inline ProjectileInit missileZombieInit, missileCocoInit, rocketInit;
 
     // Enemies (each prepared: patrol route, spawn record, IDLE, AI on, body remover off).
@@ -79,8 +79,8 @@ public:
     eng::SceneObject* AddCrate(const eng::Vector3& position, const eng::Quaternion& rotation);
 
     // Projectiles.
-    eng::SceneObject* AddMissileZombie(const eng::Vector3& position, eng::Transform* pointA, eng::Transform* pointB,
-                                       EnemyBase* eb);
+    eng::SceneObject* AddMissileZombie(const eng::Vector3& position, eng::Transform* pointA,
+                                       eng::Transform* pointB, EnemyBase* eb);
     void RemoveMissileZombie(eng::SceneObject* obj);
     eng::SceneObject* AddMissileCocoZombie(const eng::Vector3& position, eng::Transform* pointA,
                                            eng::Transform* pointB, EnemyBase* eb);
@@ -94,9 +94,10 @@ public:
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     GameObjectPoolManager* manager();
-    eng::SceneObject* pooledEnemy(const char* pool, eng::SceneObject* tpl, const std::shared_ptr<EnemyBornInfo>& info);
+    eng::SceneObject* pooledEnemy(const char* pool, eng::SceneObject* tpl,
+                                  const std::shared_ptr<EnemyBornInfo>& info);
     eng::SceneObject* freshEnemy(eng::SceneObject* tpl, const std::shared_ptr<EnemyBornInfo>& info);
     void prepareEnemy(eng::SceneObject* obj, const std::shared_ptr<EnemyBornInfo>& info);
     eng::SceneObject* ensureZombieRoot();

@@ -14,8 +14,8 @@ int AnimatorAI::pickWeighted(int a, const std::vector<int>& values, const std::v
     return 0;
 }
 
-int AnimatorAI::AnimatorRandom(eng::Animator* animator, const std::string& aniName, std::vector<int> listAniChange,
-                               std::vector<float> listPercentage) {
+int AnimatorAI::AnimatorRandom(eng::Animator* animator, const std::string& aniName,
+                               std::vector<int> listAniChange, std::vector<float> listPercentage) {
     if (listPercentage.size() < listAniChange.size()) {
         listPercentage.resize(listAniChange.size(), 0.0f);
     } else if (listAniChange.size() < listPercentage.size()) {

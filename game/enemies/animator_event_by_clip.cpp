@@ -22,7 +22,9 @@ void AnimatorEventByClip::findParts() {
     if (!playerScr) playerScr = findPlayerComponent();
 }
 
-void AnimatorEventByClip::onStart() { findParts(); }
+void AnimatorEventByClip::onStart() {
+    findParts();
+}
 
 void AnimatorEventByClip::ShootEnd() {
     findParts();

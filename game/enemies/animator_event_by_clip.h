@@ -16,7 +16,7 @@ class NPCAttack;
 
 class AnimatorEventByClip : public eng::Component {
     VS_COMPONENT(AnimatorEventByClip)
-public:
+  public:
     eng::Ref<NPCAttack> npcAttack;
     eng::Ref<kit::FPSPlayer> playerScr;
     eng::Ref<Enemy> enemyScr;
@@ -26,7 +26,7 @@ public:
 
     void onStart() override;
 
-private:
+  private:
     void findParts();
 };
 

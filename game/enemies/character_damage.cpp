@@ -41,11 +41,14 @@ void bulletTime(float seconds) {
 }
 }  // namespace
 
-float CharacterDamage::roundSpread(float drawn) { return std::nearbyint(drawn); }
+float CharacterDamage::roundSpread(float drawn) {
+    return std::nearbyint(drawn);
+}
 
-bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, const eng::Vector3& attackerPos,
-                                  eng::Transform* attacker, bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody,
-                                  float bodyForce, bool bHeadShoot) {
+bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
+                                  const eng::Vector3& attackerPos, eng::Transform* attacker, bool isPlayer,
+                                  bool isExplosion, eng::Rigidbody* hitBody, float bodyForce,
+                                  bool bHeadShoot) {
     if (!std::isfinite(damage)) {
         eng::log::warning("CharacterDamage: ignored a non-finite damage");
         return false;
@@ -58,8 +61,8 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, c
     kit::AI* ai = AIComponent.get();
 
     // The AI turns on an attacker once it is badly hurt.
-    if (ai && !ai->damaged && !ai->huntPlayer && initialHitPoints > 0 && hitPoints / initialHitPoints < kReactShare &&
-        attacker && !isExplosion) {
+    if (ai && !ai->damaged && !ai->huntPlayer && initialHitPoints > 0 &&
+        hitPoints / initialHitPoints < kReactShare && attacker && !isExplosion) {
         if (isPlayer) {
             if (!ai->ignoreFriendlyFire) {
                 ai->TargetPlayer(0.25f);
@@ -82,11 +85,13 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, c
     const float d = roundSpread(eng::Random::range(0.9f * damage, 1.1f * damage));
 
     if (climb && !isExplosion)
-        if (kit::FPSPlayer* p = findPlayerComponent()) p->HealPlayer(d * battle_hooks::climbKeep().stealLife, false, 0, 0);
+        if (kit::FPSPlayer* p = findPlayerComponent())
+            p->HealPlayer(d * battle_hooks::climbKeep().stealLife, false, 0, 0);
 
     if (hitPoints - d > 0) {
         kit::WeaponBehavior* w = playerWeapon();
-        bool backstab = ai && ai->playerIsBehind() && w && (w->meleeSwingDelay > 0 || w->meleeActive) && isPlayer;
+        bool backstab =
+            ai && ai->playerIsBehind() && w && (w->meleeSwingDelay > 0 || w->meleeActive) && isPlayer;
         if (backstab) {
             hitPoints -= kBackstabFactor * d;
             if (sloMoBackstab) bulletTime(sloMoBackstabTime);
@@ -120,7 +125,8 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, c
         battle_hooks::call(battle_hooks::climb::enemyDead, gameObject());
     }
     if (ai) ai->StopVoice();
-    if (isPlayer && sloMoDeathChance > 0 && eng::Random::value() <= sloMoDeathChance) bulletTime(sloMoDeathTime);
+    if (isPlayer && sloMoDeathChance > 0 && eng::Random::value() <= sloMoDeathChance)
+        bulletTime(sloMoDeathTime);
 
     if (bodies.size() < 2)
         Die();
@@ -178,7 +184,8 @@ eng::Routine CharacterDamage::PushRoutine(eng::Ref<eng::Rigidbody> hitBody) {
         eng::Vector3 from = attackerPos2 - eng::Vector3{0, 2.5f, 0};
         eng::Vector3 dir = (transform().position() - from).normalized();
         for (auto& b : bodies)
-            if (eng::Rigidbody* rb = b.get()) rb->addForce(dir * eng::Random::range(2.5f, 4.5f), eng::ForceMode::Impulse);
+            if (eng::Rigidbody* rb = b.get())
+                rb->addForce(dir * eng::Random::range(2.5f, 4.5f), eng::ForceMode::Impulse);
     } else {
         attackForce = force;
         if (eng::Rigidbody* rb = hitBody.get()) rb->addForce(attackDir2 * force, eng::ForceMode::Impulse);
@@ -200,7 +207,8 @@ void CharacterDamage::Die() {
     }
     for (auto* rb : o->getComponentsInChildren<eng::Rigidbody>(true))
         if (rb->gameObject()->compareTag("Usable")) rb->gameObject()->transform().setParent(nullptr, true);
-    eng::SceneObject* corpse = eng::SceneObject::instantiate(tpl, transform().position(), transform().rotation());
+    eng::SceneObject* corpse =
+        eng::SceneObject::instantiate(tpl, transform().position(), transform().rotation());
     dead = corpse;
     // The corpse takes the pose of each part by name.
     std::vector<eng::SceneObject*> stack{o};
@@ -214,7 +222,8 @@ void CharacterDamage::Die() {
     }
     if (kit::FPSPlayer* p = findPlayerComponent())
         if (auto* capsule = p->gameObject()->getComponent<eng::Collider>())
-            for (auto* c : corpse->getComponentsInChildren<eng::Collider>(true)) eng::Physics::ignoreCollision(*c, *capsule);
+            for (auto* c : corpse->getComponentsInChildren<eng::Collider>(true))
+                eng::Physics::ignoreCollision(*c, *capsule);
     std::vector<eng::Rigidbody*> parts = corpse->getComponentsInChildren<eng::Rigidbody>(true);
     auto hit = eng::Physics::sphereCast(attackerPos2, 0.2f, attackDir2, 750.0f, raymask);
     if (hit && hit->rigidbody && attackDir2.x != 0) {
@@ -222,7 +231,8 @@ void CharacterDamage::Die() {
     } else if (explosionCheck) {
         eng::Vector3 from = attackerPos2 - eng::Vector3{0, 2.5f, 0};
         for (auto* rb : parts)
-            rb->addForce((rb->position() - from).normalized() * eng::Random::range(4.5f, 7.5f), eng::ForceMode::Impulse);
+            rb->addForce((rb->position() - from).normalized() * eng::Random::range(4.5f, 7.5f),
+                         eng::ForceMode::Impulse);
     } else {
         for (auto* rb : parts)
             if (rb->gameObject()->name() == "Chest")
@@ -251,7 +261,8 @@ void CharacterDamage::onEnable() {
     if (RemoveBody* rb = RemoveBodyComponent.get(); rb && removeBody) rb->setEnabled(false);
     if (!AIComponent) AIComponent = o->getComponent<kit::AI>();
     if (LastDataManager::gameMode == GameMode::NORMAL)
-        if (battleM* bm = battleM::instance.get(); bm && bm->hasMap) hitPoints = static_cast<float>(bm->mapCurrent.enemyHP);
+        if (battleM* bm = battleM::instance.get(); bm && bm->hasMap)
+            hitPoints = static_cast<float>(bm->mapCurrent.enemyHP);
     bodies.clear();
     for (auto* rb : o->getComponentsInChildren<eng::Rigidbody>(true)) bodies.emplace_back(rb);
     if (!enemyBase) enemyBase = o->getComponent<EnemyBase>();

@@ -29,7 +29,7 @@ class RemoveBody;
 
 // A list of callbacks without arguments (the death event).
 class EnemyEvent {
-public:
+  public:
     using Listener = std::function<void()>;
     void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
     void RemoveAllListeners() { listeners_.clear(); }
@@ -41,13 +41,13 @@ public:
             if (l) l();
     }
 
-private:
+  private:
     std::vector<Listener> listeners_;
 };
 
 class CharacterDamage : public eng::Component, public kit::DamageReceiver {
     VS_COMPONENT(CharacterDamage)
-public:
+  public:
     EnemyEvent onDie;  // invoked once, on death
     eng::Ref<kit::AI> AIComponent;
     eng::Ref<RemoveBody> RemoveBodyComponent;
@@ -77,8 +77,8 @@ public:
     // One hit. Returns true when this hit killed the enemy (its hit points went
     // from above 0 to 0 or below); later hits on the body return false.
     bool ApplyDamage(float damage, const eng::Vector3& attackDir, const eng::Vector3& attackerPos,
-                     eng::Transform* attacker, bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody = nullptr,
-                     float bodyForce = 0, bool bHeadShoot = false);
+                     eng::Transform* attacker, bool isPlayer, bool isExplosion,
+                     eng::Rigidbody* hitBody = nullptr, float bodyForce = 0, bool bHeadShoot = false);
     // The +-10 % spread of a damage for a draw in [0.9, 1.1] x damage, rounded half to even.
     static float roundSpread(float drawn);
     bool isDead() const { return deathHandled_; }
@@ -91,7 +91,7 @@ public:
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void RagDollDie(eng::Rigidbody* hitBody, float bodyForce);
     void Die();
     void stopBody();

@@ -41,7 +41,9 @@ void Enemy::findParts() {
     if (!canvasInfoObj) canvasInfoObj = o->findChild("CanvasInfo");
 }
 
-void Enemy::onCreate() { findParts(); }
+void Enemy::onCreate() {
+    findParts();
+}
 
 void Enemy::Init() {
     EnemyBase::Init();
@@ -63,7 +65,8 @@ void Enemy::InitDress() {
     if (glasses) glasses->setActive(g);
     if (scarf) scarf->setActive(s);
     if (body && static_cast<size_t>(m) < mat.size() && mat[static_cast<size_t>(m)])
-        if (auto* r = body->getComponent<eng::MeshRenderer>()) r->setSharedMaterial(mat[static_cast<size_t>(m)]);
+        if (auto* r = body->getComponent<eng::MeshRenderer>())
+            r->setSharedMaterial(mat[static_cast<size_t>(m)]);
 }
 
 void Enemy::InitAniEvent() {
@@ -151,9 +154,13 @@ void Enemy::startAgent(float speed) {
     agent->isStopped = false;
 }
 
-bool Enemy::headFor(const eng::Vector3& target) { return agent && agent->setDestination(target); }
+bool Enemy::headFor(const eng::Vector3& target) {
+    return agent && agent->setDestination(target);
+}
 
-bool Enemy::magazineEmpty() const { return gun && gun->GetBulletCurrent() <= 0; }
+bool Enemy::magazineEmpty() const {
+    return gun && gun->GetBulletCurrent() <= 0;
+}
 
 float Enemy::chaseLimit() const {
     return battle_hooks::climbBornAttack() ? kBornAttackChaseSeconds : kChaseSeconds;

@@ -24,7 +24,7 @@ class GunBase;
 
 class Enemy : public EnemyBase {
     VS_COMPONENT(Enemy)
-public:
+  public:
     // Sight layer mask: every layer but the enemy hit boxes (13).
     static constexpr int kSightMask = -8193;
 
@@ -83,7 +83,7 @@ public:
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 
-protected:
+  protected:
     bool entering() const { return preState != state; }
     bool magazineEmpty() const;
     // The decision shared by the end of a reload and a hit: fire, walk-fire or chase.

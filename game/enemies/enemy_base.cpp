@@ -32,7 +32,9 @@ void EnemyBase::LookAtPlayer() {
     transform().lookAt(target);
 }
 
-int EnemyBase::lootKindClimb(float draw) { return draw >= 0.5f ? 2 : -1; }
+int EnemyBase::lootKindClimb(float draw) {
+    return draw >= 0.5f ? 2 : -1;
+}
 
 int EnemyBase::lootKindNormal(int draw) {
     if (draw < 50) return 2;
@@ -48,28 +50,49 @@ void EnemyBase::DropItem() {
         shadowY = shadow->transform().position().y;
         shadow->setActive(false);
     } else {
-        eng::log::warning(gameObject()->name(), ": no \"shadow\" child; the drop falls from the body's height");
+        eng::log::warning(gameObject()->name(),
+                          ": no \"shadow\" child; the drop falls from the body's height");
     }
-    int kind = LastDataManager::gameMode == GameMode::CLIMB
-                   ? lootKindClimb(eng::Random::range(0.0f, 1.0f))
-                   : lootKindNormal(eng::Random::range(0, 100));
+    int kind = LastDataManager::gameMode == GameMode::CLIMB ? lootKindClimb(eng::Random::range(0.0f, 1.0f))
+                                                            : lootKindNormal(eng::Random::range(0, 100));
     if (kind < 0) return;
     battle_hooks::call(battle_hooks::drops::generate, kind, eng::Vector3{pos.x, shadowY + 1.5f, pos.z});
 }
 
 void EnemyBase::dispatch() {
     switch (state) {
-        case EnemyState::IDLE: IdleState(); break;
-        case EnemyState::WALK: WalkState(); break;
-        case EnemyState::TRACE: TraceState(); break;
-        case EnemyState::FIRE: FireState(); break;
-        case EnemyState::FIREMOVE: FireMoveState(); break;
-        case EnemyState::RUNAWAY: RunAway(); break;
-        case EnemyState::RELOAD: ReloadState(); break;
-        case EnemyState::SKILL: CastSkill(); break;
-        case EnemyState::REVIVE: ReviveState(); break;
-        case EnemyState::DIE: DieState(); break;
-        case EnemyState::NONE: break;
+        case EnemyState::IDLE:
+            IdleState();
+            break;
+        case EnemyState::WALK:
+            WalkState();
+            break;
+        case EnemyState::TRACE:
+            TraceState();
+            break;
+        case EnemyState::FIRE:
+            FireState();
+            break;
+        case EnemyState::FIREMOVE:
+            FireMoveState();
+            break;
+        case EnemyState::RUNAWAY:
+            RunAway();
+            break;
+        case EnemyState::RELOAD:
+            ReloadState();
+            break;
+        case EnemyState::SKILL:
+            CastSkill();
+            break;
+        case EnemyState::REVIVE:
+            ReviveState();
+            break;
+        case EnemyState::DIE:
+            DieState();
+            break;
+        case EnemyState::NONE:
+            break;
     }
 }
 
@@ -88,8 +111,12 @@ void EnemyBase::step() {
     }
 }
 
-void EnemyBase::onStart() { Init(); }
-void EnemyBase::onFrame() { step(); }
+void EnemyBase::onStart() {
+    Init();
+}
+void EnemyBase::onFrame() {
+    step();
+}
 
 void EnemyBase::onCloned(const eng::CloneMap& map) {
     map.remap(animator);

@@ -29,7 +29,7 @@ class SkillBase;
 
 class EnemyBase : public eng::Component {
     VS_COMPONENT(EnemyBase)
-public:
+  public:
     std::string aniStateLayer0 = "AniState";
     eng::Ref<eng::Animator> animator;
     eng::Ref<eng::Component> hpTextScr;  // not used by the logic
@@ -40,7 +40,7 @@ public:
     EnemyType enemyType = EnemyType::WITH_AK;
     EnemyState preState = EnemyState::NONE;
     EnemyState state = EnemyState::NONE;
-    bool bAttack = false;  // engaged with the player
+    bool bAttack = false;        // engaged with the player
     float minAp = 0, maxAp = 0;  // damage range of one hit on the player
     float toPlayerDis = 1000;
     float toFindDis = 0;  // sight range
@@ -90,7 +90,7 @@ public:
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 
-protected:
+  protected:
     // Runs the handler of `state`.
     void dispatch();
 };

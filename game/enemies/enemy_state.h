@@ -30,29 +30,46 @@ enum class EnemyType : std::int32_t {
 
 constexpr const char* enemyStateName(EnemyState s) {
     switch (s) {
-        case EnemyState::NONE: return "NULL";
-        case EnemyState::IDLE: return "IDLE";
-        case EnemyState::WALK: return "WALK";
-        case EnemyState::TRACE: return "TRACE";
-        case EnemyState::FIRE: return "FIRE";
-        case EnemyState::FIREMOVE: return "FIREMOVE";
-        case EnemyState::RUNAWAY: return "RUNAWAY";
-        case EnemyState::RELOAD: return "RELOAD";
-        case EnemyState::SKILL: return "SKILL";
-        case EnemyState::REVIVE: return "REVIVE";
-        case EnemyState::DIE: return "DIE";
+        case EnemyState::NONE:
+            return "NULL";
+        case EnemyState::IDLE:
+            return "IDLE";
+        case EnemyState::WALK:
+            return "WALK";
+        case EnemyState::TRACE:
+            return "TRACE";
+        case EnemyState::FIRE:
+            return "FIRE";
+        case EnemyState::FIREMOVE:
+            return "FIREMOVE";
+        case EnemyState::RUNAWAY:
+            return "RUNAWAY";
+        case EnemyState::RELOAD:
+            return "RELOAD";
+        case EnemyState::SKILL:
+            return "SKILL";
+        case EnemyState::REVIVE:
+            return "REVIVE";
+        case EnemyState::DIE:
+            return "DIE";
     }
     return "?";
 }
 
 constexpr const char* enemyTypeName(EnemyType t) {
     switch (t) {
-        case EnemyType::WITH_AK: return "WITH_AK";
-        case EnemyType::WITH_ROCKET: return "WITH_ROCKET";
-        case EnemyType::ZOMBIE: return "ZOMBIE";
-        case EnemyType::ZOMBIEBOSS: return "ZOMBIEBOSS";
-        case EnemyType::ZOMBIEBOSSRANGE: return "ZOMBIEBOSSRANGE";
-        case EnemyType::BOSS: return "BOSS";
+        case EnemyType::WITH_AK:
+            return "WITH_AK";
+        case EnemyType::WITH_ROCKET:
+            return "WITH_ROCKET";
+        case EnemyType::ZOMBIE:
+            return "ZOMBIE";
+        case EnemyType::ZOMBIEBOSS:
+            return "ZOMBIEBOSS";
+        case EnemyType::ZOMBIEBOSSRANGE:
+            return "ZOMBIEBOSSRANGE";
+        case EnemyType::BOSS:
+            return "BOSS";
     }
     return "?";
 }

@@ -9,10 +9,10 @@ namespace game {
 
 class GunBase : public eng::Component {
     VS_COMPONENT(GunBase)
-public:
-    std::int32_t bulletAll = -1;     // reserve; negative = unlimited
-    std::int32_t bulletTotal = 30;   // magazine size
-    std::int32_t bulletCurrent = 30; // left in the magazine
+  public:
+    std::int32_t bulletAll = -1;      // reserve; negative = unlimited
+    std::int32_t bulletTotal = 30;    // magazine size
+    std::int32_t bulletCurrent = 30;  // left in the magazine
 
     // Spends one bullet when there is one.
     void Shoot() {

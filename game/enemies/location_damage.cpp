@@ -20,7 +20,9 @@ void LocationDamage::onCreate() {
     if (!thisRigidBody) thisRigidBody = gameObject()->getComponentInParent<eng::Rigidbody>();
 }
 
-void LocationDamage::onEnable() { headShotState = false; }
+void LocationDamage::onEnable() {
+    headShotState = false;
+}
 
 void LocationDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, const eng::Vector3& attackerPos,
                                  eng::Transform* attacker, bool isPlayer, bool isExplosion) {
@@ -28,13 +30,15 @@ void LocationDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, co
     CharacterDamage* cd = ai ? ai->gameObject()->getComponent<CharacterDamage>() : nullptr;
     if (!cd) {
         eng::log::warning(
-            "<color=red>LocationDamage:</color> NPC body part hit without reference to its main AI script component, "
+            "<color=red>LocationDamage:</color> NPC body part hit without reference to its main AI script "
+            "component, "
             "please set reference in inspector.");
         return;
     }
     eng::Rigidbody* body = thisRigidBody.get();
     if (!isPlayer) {
-        cd->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, body, damageForce, false);
+        cd->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, body, damageForce,
+                        false);
         return;
     }
     float m = damageMultiplier;
@@ -42,8 +46,8 @@ void LocationDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, co
         m = eng::Random::range(0.0f, 5.0f);
         toolMultiplier = m;
     }
-    bool killed =
-        cd->ApplyDamage(damage * m, attackDir, attackerPos, attacker, true, isExplosion, body, damageForce, m > 1);
+    bool killed = cd->ApplyDamage(damage * m, attackDir, attackerPos, attacker, true, isExplosion, body,
+                                  damageForce, m > 1);
     // Only the hit that took the enemy down counts as a head-shot kill.
     if (!headShot || headShotState || !killed || isExplosion) return;
     battle_hooks::call(battle_hooks::hud::headShoot);

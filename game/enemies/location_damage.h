@@ -19,7 +19,7 @@ namespace game {
 
 class LocationDamage : public eng::Component {
     VS_COMPONENT(LocationDamage)
-public:
+  public:
     eng::Ref<kit::AI> AIComponent;  // through which the enemy's CharacterDamage is reached
     float damageMultiplier = 1;
     float damageForce = 2.75f;

@@ -34,7 +34,8 @@ void NPCAttack::findParts() {
         FPSWalker = p->FPSWalkerComponent;
     }
     if (!WeaponEffectsComponent)
-        if (kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get()) WeaponEffectsComponent = pw->WeaponEffectsComponent;
+        if (kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get())
+            WeaponEffectsComponent = pw->WeaponEffectsComponent;
 }
 
 void NPCAttack::onEnable() {
@@ -99,7 +100,8 @@ void NPCAttack::FireOneShot() {
     findParts();
     EnemyBase* eb = enemy.get();
     eng::Vector3 self = transform().position();
-    eng::Vector3 camPos = playerObj ? playerBodyCentre(playerObj.get()) : self + transform().forward() * 10.0f;
+    eng::Vector3 camPos =
+        playerObj ? playerBodyCentre(playerObj.get()) : self + transform().forward() * 10.0f;
     if (eng::Camera* cam = eng::Camera::main()) camPos = cam->transform().position();
     // Aim a little low and to the enemy's left of the player's eye.
     float r = eng::Random::range(0.0f, 1.0f);

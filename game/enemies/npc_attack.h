@@ -23,7 +23,7 @@ class EnemyBase;
 
 class NPCAttack : public eng::Component {
     VS_COMPONENT(NPCAttack)
-public:
+  public:
     eng::Ref<kit::AI> AIComponent;
     eng::Ref<kit::WeaponEffects> WeaponEffectsComponent;  // the player's effects (tracers, impacts)
     eng::Ref<kit::FPSRigidBodyWalker> FPSWalker;
@@ -80,7 +80,7 @@ public:
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     void findParts();
     void FireOneShot();
     bool aiTargetsPlayer() const;

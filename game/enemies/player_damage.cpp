@@ -18,11 +18,15 @@ float defendedDamage(float damage, float defencePercentage) {
     return damage / (1 + defencePercentage);
 }
 
-int shownHitPoints(float hitPoints) { return static_cast<int>(std::nearbyint(hitPoints)); }
+int shownHitPoints(float hitPoints) {
+    return static_cast<int>(std::nearbyint(hitPoints));
+}
 
 void installPlayerDamageRules() {
     auto& h = kit::FPSPlayer::hooks();
-    h.onStart = [](kit::FPSPlayer& p) { battle_hooks::call(battle_hooks::status::setHp, shownHitPoints(p.hitPoints), 0); };
+    h.onStart = [](kit::FPSPlayer& p) {
+        battle_hooks::call(battle_hooks::status::setHp, shownHitPoints(p.hitPoints), 0);
+    };
     h.adjustDamage = [](kit::FPSPlayer&, float damage) {
         if (LastDataManager::gameMode != GameMode::CLIMB) return damage;
         return defendedDamage(damage, battle_hooks::climbKeep().defencePercentage);
@@ -48,7 +52,11 @@ void DieCollider::touch(eng::SceneObject* o) {
     if (auto* p = o->getComponent<kit::FPSPlayer>()) p->ApplyDamage(10000.0f, nullptr, false);
 }
 
-void DieCollider::onContactEnter(const eng::Collision& c) { touch(c.otherObject); }
-void DieCollider::onTriggerEnter(eng::Collider& other) { touch(other.gameObject()); }
+void DieCollider::onContactEnter(const eng::Collision& c) {
+    touch(c.otherObject);
+}
+void DieCollider::onTriggerEnter(eng::Collider& other) {
+    touch(other.gameObject());
+}
 
 }  // namespace game

@@ -16,11 +16,11 @@ int shownHitPoints(float hitPoints);
 
 class DieCollider : public eng::Component {
     VS_COMPONENT(DieCollider)
-public:
+  public:
     void onContactEnter(const eng::Collision& c) override;
     void onTriggerEnter(eng::Collider& other) override;
 
-private:
+  private:
     void touch(eng::SceneObject* o);
 };
 

@@ -10,7 +10,8 @@ namespace game {
 kit::FPSPlayer* findPlayerComponent() {
     if (kit::InputControl* in = kit::InputControl::instance.get())
         if (kit::FPSPlayer* p = in->FPSPlayerComponent.get()) return p;
-    if (eng::SceneObject* o = eng::SceneObject::findWithTag("Player")) return o->getComponent<kit::FPSPlayer>();
+    if (eng::SceneObject* o = eng::SceneObject::findWithTag("Player"))
+        return o->getComponent<kit::FPSPlayer>();
     return nullptr;
 }
 

@@ -33,7 +33,9 @@ void RemoveBody::onFrame() {
         gameObject()->destroy();
 }
 
-void RemoveBody::onCloned(const eng::CloneMap& map) { map.remap(GunPickup); }
+void RemoveBody::onCloned(const eng::CloneMap& map) {
+    map.remap(GunPickup);
+}
 
 void RemoveBody::inspect(eng::Inspector& in) {
     in("bodyStayTime", bodyStayTime);

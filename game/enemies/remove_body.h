@@ -12,7 +12,7 @@ namespace game {
 
 class RemoveBody : public eng::Component {
     VS_COMPONENT(RemoveBody)
-public:
+  public:
     float startTime = 0;
     float bodyStayTime = 5;
     eng::Ref<eng::SceneObject> GunPickup;
@@ -22,7 +22,7 @@ public:
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 
-private:
+  private:
     bool removed_ = false;
 };
 

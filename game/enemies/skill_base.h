@@ -11,7 +11,7 @@ namespace game {
 
 class SkillBase : public eng::Component {
     VS_COMPONENT(SkillBase)
-public:
+  public:
     bool isSkilling = false;  // casting now
     float condition = 0;      // trigger threshold
 

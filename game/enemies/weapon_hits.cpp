@@ -43,7 +43,8 @@ void installWeaponHitRules() {
         eng::SceneObject* o = hit.sceneObject;
         if (!o || o->layer() != kLayerEnemy) return false;  // the kit hands other hits to their receivers
         eng::Vector3 from = w.aimTransform().position();
-        if (auto* cd = o->getComponent<CharacterDamage>(); cd && cd->AIComponent && cd->AIComponent->enabled())
+        if (auto* cd = o->getComponent<CharacterDamage>();
+            cd && cd->AIComponent && cd->AIComponent->enabled())
             cd->ApplyDamage(w.damageAmt, direction, from, &w.transform(), true, false, nullptr, 0, false);
         if (auto* ld = o->getComponent<LocationDamage>())
             ld->ApplyDamage(w.damageAmt, direction, from, &w.transform(), true, false);

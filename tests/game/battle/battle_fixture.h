@@ -54,7 +54,7 @@ struct EnemyMarker {
 };
 
 class BattleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "vs-battle-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -67,8 +67,10 @@ protected:
         eng::Random::seed(7);
         eng::log::setStderrLevel(eng::LogLevel::Error);
         logId = eng::log::addListener([this](eng::LogLevel level, const std::string& m) {
-            if (level != eng::LogLevel::Info) logs.push_back(m);
-            else infos.push_back(m);
+            if (level != eng::LogLevel::Info)
+                logs.push_back(m);
+            else
+                infos.push_back(m);
         });
         floor = eng::SceneObject::create("Floor");
         floor->transform().setPosition({0, -0.5f, 0});
@@ -131,8 +133,8 @@ protected:
 
     // ---- Markers ----
     // "Editor"/"BornPoint"/{"Player","Enemy","Can","Crate"}.
-    eng::SceneObject* makeEditor(const std::vector<eng::Vector3>& players, const std::vector<EnemyMarker>& enemies,
-                                 int cans = 0, int crates = 0) {
+    eng::SceneObject* makeEditor(const std::vector<eng::Vector3>& players,
+                                 const std::vector<EnemyMarker>& enemies, int cans = 0, int crates = 0) {
         auto* editor = eng::SceneObject::create("Editor");
         auto* born = eng::SceneObject::create("BornPoint", editor);
         auto* p = eng::SceneObject::create("Player", born);
@@ -147,12 +149,18 @@ protected:
             eng::SceneObject::create("Enemy", m)->transform().setLocalPosition({});
             auto* pat = eng::SceneObject::create("patrols", m);
             for (size_t j = 0; j < enemies[i].patrols.size(); ++j)
-                eng::SceneObject::create("w" + std::to_string(j), pat)->transform().setPosition(enemies[i].patrols[j]);
+                eng::SceneObject::create("w" + std::to_string(j), pat)
+                    ->transform()
+                    .setPosition(enemies[i].patrols[j]);
         }
         for (int i = 0; i < cans; ++i)
-            eng::SceneObject::create("C" + std::to_string(i), c)->transform().setPosition({float(i) * 3, 0, -20});
+            eng::SceneObject::create("C" + std::to_string(i), c)
+                ->transform()
+                .setPosition({float(i) * 3, 0, -20});
         for (int i = 0; i < crates; ++i)
-            eng::SceneObject::create("K" + std::to_string(i), k)->transform().setPosition({float(i) * 3, 0, -25});
+            eng::SceneObject::create("K" + std::to_string(i), k)
+                ->transform()
+                .setPosition({float(i) * 3, 0, -25});
         return editor;
     }
     // n enemy markers on a line along +z, 10 units apart, starting 20 units out.
@@ -161,7 +169,9 @@ protected:
         for (int i = 0; i < n; ++i) v.push_back({{0, 0, start + step * static_cast<float>(i)}, {}});
         return v;
     }
-    BornPoint* makeBornPoint() { return eng::SceneObject::create("BornPoint Slot")->addComponent<BornPoint>(); }
+    BornPoint* makeBornPoint() {
+        return eng::SceneObject::create("BornPoint Slot")->addComponent<BornPoint>();
+    }
 
     // ---- The soldier template and the pools ----
     eng::SceneObject* soldierTemplate() {

@@ -1,5 +1,6 @@
 // The battle manager: first wave, refills and their timing, win and loss and
 // their guards, a revive's resumption.
+#include "game/battle/battle_state_json.h"
 #include "tests/game/battle/battle_fixture.h"
 
 namespace game::test {
@@ -194,7 +195,8 @@ TEST_F(BattleM, ClearEnemyRemovesTheLivingAndTheDeadSkippingBodiesAlreadyGone) {
     EXPECT_TRUE(bm->listDeadEnemy.empty());
     EXPECT_EQ(eng::SceneObject::findWithTag("Enemy"), nullptr);
     int soldiers = 0;
-    for (auto* e : eng::SceneObject::find("PoolBehaviour")->getComponentsInChildren<Enemy>(true)) soldiers += e ? 1 : 0;
+    for (auto* e : eng::SceneObject::find("PoolBehaviour")->getComponentsInChildren<Enemy>(true))
+        soldiers += e ? 1 : 0;
     EXPECT_EQ(soldiers, 0);
 }
 
@@ -252,6 +254,33 @@ TEST_F(BattleM, StartPlacesThePlayerAtAMarkerFacingItsWay) {
     EXPECT_NEAR(p.z, 5, 1e-3);
     EXPECT_NEAR(rig.mouseLook->yaw(), 90, 1e-2);
     EXPECT_FALSE(editor->findChild("BornPoint")->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(BattleM, TheDriverSeesTheBattleAndItsEnemies) {
+    battleM* bm = startBattle(3, 8);
+    nlohmann::json j = battleStateJson();
+    EXPECT_EQ(j["mode"], "NORMAL");
+    EXPECT_EQ(j["level"]["enemyCountAll"], 8);
+    EXPECT_EQ(j["surplusEnemyNum"], 5);
+    EXPECT_EQ(j["everyLivingCount"], 3);
+    ASSERT_EQ(j["enemies"].size(), 3u);
+    EXPECT_EQ(j["enemies"][0]["typeName"], "WITH_AK");
+    EXPECT_EQ(j["enemies"][0]["hitPoints"], 100.0);
+    EXPECT_TRUE(j["enemies"][0]["spawn"].is_object());
+    EXPECT_FLOAT_EQ(j["player"]["hitPoints"].get<float>(), 100.0f);
+    EXPECT_FLOAT_EQ(j["timeScale"].get<float>(), 1.0f);
+    // The developer kill by head: one kill, one head shot.
+    EXPECT_TRUE(killEnemyForTests(0, true));
+    EXPECT_EQ(bm->killedCount, 1);
+    EXPECT_EQ(bm->headShootCount, 1);
+    EXPECT_FALSE(killEnemyForTests(7, false));
+    EXPECT_EQ(battleStateJson()["enemies"].size(), 2u);
 }
 
 }  // namespace

@@ -8,14 +8,17 @@ namespace game::test {
 namespace {
 
 class Spawn : public BattleTest {
-protected:
-    float dist(const std::shared_ptr<EnemyBornInfo>& e) { return eng::Vector3{e->pos_x, e->pos_y, e->pos_z}.magnitude(); }
+  protected:
+    float dist(const std::shared_ptr<EnemyBornInfo>& e) {
+        return eng::Vector3{e->pos_x, e->pos_y, e->pos_z}.magnitude();
+    }
 };
 
 TEST_F(Spawn, FirstWaveUsesDistinctMarkersAmongTheFarthest) {
     // Ten markers at distances 5, 10, ... 50, listed out of order.
     std::vector<EnemyMarker> m;
-    for (int i : {7, 2, 9, 0, 4, 1, 8, 3, 6, 5}) m.push_back({{0, 0, 5.0f + 5.0f * static_cast<float>(i)}, {}});
+    for (int i : {7, 2, 9, 0, 4, 1, 8, 3, 6, 5})
+        m.push_back({{0, 0, 5.0f + 5.0f * static_cast<float>(i)}, {}});
     makeEditor({{0, 0, 0}, {1, 0, 0}}, m);
     BornPoint* bp = makeBornPoint();
     bp->Init();
@@ -35,7 +38,8 @@ TEST_F(Spawn, FirstWaveUsesDistinctMarkersAmongTheFarthest) {
 }
 
 TEST_F(Spawn, EqualDistancesKeepTheirOrder) {
-    makeEditor({{0, 0, 0}}, {{{10, 0, 0}, {}}, {{0, 0, 10}, {}}, {{-10, 0, 0}, {}}, {{0, 0, -10}, {}}, {{5, 0, 0}, {}}});
+    makeEditor({{0, 0, 0}},
+               {{{10, 0, 0}, {}}, {{0, 0, 10}, {}}, {{-10, 0, 0}, {}}, {{0, 0, -10}, {}}, {{5, 0, 0}, {}}});
     BornPoint* bp = makeBornPoint();
     bp->Init();
     std::vector<EnemyBornInfo*> before;
@@ -58,7 +62,7 @@ TEST_F(Spawn, RefillTakesTheFarthestFreeMarker) {
     const Case cases[] = {
         {{5, 20, 40}, {false, false, true}, 1, 20},  // the farthest is in use
         {{5, 20, 40}, {false, false, false}, 1, 40},
-        {{5, 20, 40}, {true, true, true}, 1, 40},    // all in use: shares the farthest (logged)
+        {{5, 20, 40}, {true, true, true}, 1, 40},  // all in use: shares the farthest (logged)
     };
     for (const Case& c : cases) {
         std::vector<EnemyMarker> m;

@@ -5,7 +5,7 @@ namespace game::test {
 namespace {
 
 class Pools : public BattleTest {
-protected:
+  protected:
     GameObjectPoolManager* manager() { return makePools()->poolManager.get(); }
 };
 
@@ -86,7 +86,8 @@ TEST_F(Pools, ZombieTemplateChoiceStaysInsideTheList) {
     struct Case {
         int range, count, lo, hi;
     };
-    for (const Case c : {Case{1, 4, 0, 0}, Case{0, 4, 1, 3}, Case{0, 1, 0, 0}, Case{1, 1, 0, 0}, Case{0, 0, -1, -1}}) {
+    for (const Case c :
+         {Case{1, 4, 0, 0}, Case{0, 4, 1, 3}, Case{0, 1, 0, 0}, Case{1, 1, 0, 0}, Case{0, 0, -1, -1}}) {
         for (int i = 0; i < 20; ++i) {
             int k = PoolBehaviour::zombieTemplateIndex(c.range, c.count);
             EXPECT_GE(k, c.lo);

@@ -11,7 +11,7 @@ namespace game::test {
 namespace {
 
 class Damage : public BattleTest {
-protected:
+  protected:
     CharacterDamage* cdOf(EnemyBase* e) { return e->gameObject()->getComponent<CharacterDamage>(); }
     LocationDamage* part(EnemyBase* e, const char* name) {
         return e->gameObject()->findChild(name)->getComponent<LocationDamage>();
@@ -186,7 +186,8 @@ TEST_F(Damage, PlayerDefenceVibrationAndTheHealthNumber) {
         float hit, lost;
         int vibrations;
     };
-    const Case cases[] = {{false, 0.5f, 0, 30, 30, 0}, {true, 0.5f, 1, 30, 20, 1}, {true, 0, 0, 12.5f, 12.5f, 0}};
+    const Case cases[] = {
+        {false, 0.5f, 0, 30, 30, 0}, {true, 0.5f, 1, 30, 20, 1}, {true, 0, 0, 12.5f, 12.5f, 0}};
     for (const Case& c : cases) {
         LastDataManager::gameMode = c.climbMode ? GameMode::CLIMB : GameMode::NORMAL;
         keep.defencePercentage = c.defence;

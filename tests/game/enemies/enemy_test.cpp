@@ -59,7 +59,8 @@ TEST_F(EnemyTest, ACastingSkillPullsIntoSkillUnlessDying) {
 }
 
 TEST_F(EnemyTest, LootBoundaries) {
-    const std::pair<int, int> normal[] = {{0, 2}, {49, 2}, {50, 1}, {79, 1}, {80, 0}, {89, 0}, {90, -1}, {99, -1}};
+    const std::pair<int, int> normal[] = {{0, 2},  {49, 2}, {50, 1},  {79, 1},
+                                          {80, 0}, {89, 0}, {90, -1}, {99, -1}};
     for (auto [draw, kind] : normal) EXPECT_EQ(EnemyBase::lootKindNormal(draw), kind) << draw;
     EXPECT_EQ(EnemyBase::lootKindClimb(0.49f), -1);
     EXPECT_EQ(EnemyBase::lootKindClimb(0.5f), 2);
@@ -95,11 +96,12 @@ TEST_F(EnemyTest, WeightedAnimationChoice) {
         int expected;
     };
     const Case cases[] = {
-        {49, {0, 4}, {50, 50}, 0}, {50, {0, 4}, {50, 50}, 4}, {99, {0, 4}, {50, 50}, 4},
-        {40, {5}, {30}, 0},  // the percentages do not reach the draw
+        {49, {0, 4}, {50, 50}, 0}, {50, {0, 4}, {50, 50}, 4},
+        {99, {0, 4}, {50, 50}, 4}, {40, {5}, {30}, 0},  // the percentages do not reach the draw
         {0, {7, 8}, {0, 100}, 8},
     };
-    for (const Case& c : cases) EXPECT_EQ(AnimatorAI::pickWeighted(c.draw, c.values, c.pct), c.expected) << c.draw;
+    for (const Case& c : cases)
+        EXPECT_EQ(AnimatorAI::pickWeighted(c.draw, c.values, c.pct), c.expected) << c.draw;
     // Lists of unequal length are padded: a value without a weight never comes up,
     // a weight without a value gives the first value.
     for (int i = 0; i < 200; ++i) {
@@ -150,7 +152,8 @@ TEST_F(EnemyTest, ShootingDirectionFromHeightAndAngle) {
     struct Case {
         float disY, angle, expected;
     };
-    for (const Case c : {Case{1.4f, 40, 0}, Case{-1.4f, 40, 0}, Case{2, 40, 1.0f}, Case{-2, 30, -0.5f}, Case{1.5f, 10, 0.5f}})
+    for (const Case c : {Case{1.4f, 40, 0}, Case{-1.4f, 40, 0}, Case{2, 40, 1.0f}, Case{-2, 30, -0.5f},
+                         Case{1.5f, 10, 0.5f}})
         EXPECT_FLOAT_EQ(Enemy::shootDirFor(c.disY, c.angle), c.expected) << c.disY << " " << c.angle;
 }
 
@@ -196,7 +199,8 @@ TEST_F(EnemyTest, ThirtyShotsEmptyTheMagazineAndTheReloadEventRefillsIt) {
     EXPECT_EQ(e->gun->GetBulletCurrent(), 0);
     int shots = e->gameObject()->getComponent<NPCAttack>()->shotsTotal;
     eng::Methods::call(events, "ShootEnd");
-    EXPECT_EQ(e->gameObject()->getComponent<NPCAttack>()->shotsTotal, shots) << "an empty magazine fires nothing";
+    EXPECT_EQ(e->gameObject()->getComponent<NPCAttack>()->shotsTotal, shots)
+        << "an empty magazine fires nothing";
     e->state = e->preState = EnemyState::FIRE;
     e->FireState();
     EXPECT_EQ(e->state, EnemyState::RELOAD);
