@@ -149,6 +149,32 @@ TEST_F(BattleHudTest, AimStartLeavesTheGrenadeCoolDownRunning) {
     EXPECT_TRUE(hud->bThrow) << "the grenade button must come back";
 }
 
+TEST_F(BattleHudTest, HidingTheHudMidWaitDoesNotKillTheButtons) {
+    // Grenade cool-down: hidden for a while, it ends 3.5 s after the throw all the same.
+    hud->grenadeTouchStart();
+    hud->grenadeTouchEnd();
+    seconds(1.0f);
+    hud->gameObject()->setActive(false);
+    seconds(1.0f);
+    hud->gameObject()->setActive(true);
+    frames(1);
+    EXPECT_FALSE(hud->bThrow);
+    seconds(1.4f);
+    EXPECT_FALSE(hud->bThrow);
+    seconds(0.2f);
+    EXPECT_TRUE(hud->bThrow);
+
+    // Press-to-aim re-arm cut short by hiding: the next aim is not blocked for good.
+    select(kScoped);
+    holdFireUntilZoomed();
+    release(0, "right/attack");
+    EXPECT_FALSE(hud->bReady);
+    hud->gameObject()->setActive(false);
+    hud->gameObject()->setActive(true);
+    EXPECT_TRUE(hud->bReady);
+    EXPECT_FALSE(input->fireHold);
+}
+
 TEST_F(BattleHudTest, GrenadeThrowCoolsDownAndLowersTheStock) {
     auto* label = hud->grenadeNumber.get();
     ASSERT_NE(label, nullptr);
