@@ -4,29 +4,29 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/bot_runner.h"
 #include "app/driver.h"
 #include "app/startup.h"
 #include "content/game_setup.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #if defined(VS_HAS_ENGINE_ANIM)
 #include "engine/anim/animator.h"
 #endif
 
 namespace app {
-namespace {
-// Seconds the demo runs when no --seconds is given.
-constexpr float kDemoSeconds = 30.0f;
-
-void printProgress(eng::Engine& e) {
-    std::printf("t=%.0fs frame=%lld scene=%d(%s) components=%zu\n", e.time().time,
-                static_cast<long long>(e.time().frameCount), e.scenes().activeSceneIndex(),
-                e.scenes().activeSceneName().c_str(), e.liveComponentCount());
-    std::fflush(stdout);
-}
-}  // namespace
 
 int runHeadless(const Options& o) {
+    if (o.bot) return runBot(o);
+    if (o.demo) {
+        // The demo is the autopilot playing the first level once.
+        Options demo = o;
+        demo.bot = true;
+        demo.runs = 1;
+        if (demo.level < 1) demo.level = 1;
+        std::printf("Headless demo: the autopilot plays level %d\n", demo.level);
+        std::fflush(stdout);
+        return runBot(demo);
+    }
     int rc = 0;
     {
         eng::Engine engine;
@@ -41,18 +41,9 @@ int runHeadless(const Options& o) {
             Driver driver(engine, o.dt);
             rc = driver.serve(std::cin, std::cout);
         } else {
-            float seconds = o.seconds >= 0 ? o.seconds : (o.demo ? kDemoSeconds : -1);
             long long frames = o.frames;
-            if (frames < 0 && seconds >= 0) frames = static_cast<long long>(std::ceil(seconds / o.dt));
-            if (o.demo) std::printf("Headless demo: %g s of game time at %g s per frame\n", seconds, o.dt);
-            double nextReport = 1.0;
-            for (long long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) {
-                engine.step(o.dt);
-                if (o.demo && engine.time().time >= nextReport) {
-                    printProgress(engine);
-                    nextReport += 1.0;
-                }
-            }
+            if (frames < 0 && o.seconds >= 0) frames = static_cast<long long>(std::ceil(o.seconds / o.dt));
+            for (long long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) engine.step(o.dt);
         }
     }
     shutdownPlatform();
