@@ -86,6 +86,13 @@ TEST_F(EnemyTest, TheDeathLootFallsFromAboveTheShadow) {
         EXPECT_FLOAT_EQ(p.y, 1.5f);
         EXPECT_FLOAT_EQ(p.x, 3);
     }
+    // Without a shadow the drop falls from the body's height, and the miss is logged.
+    auto* bare = eng::SceneObject::create("Bare");
+    bare->transform().setPosition({0, 2, 0});
+    auto* e = bare->addComponent<EnemyBase>();
+    for (int i = 0; i < 10; ++i) e->DropItem();
+    EXPECT_TRUE(logged("no \"shadow\" child"));
+    EXPECT_FLOAT_EQ(drops.back().second.y, 3.5f);
 }
 
 TEST_F(EnemyTest, WeightedAnimationChoice) {
