@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/window_app.h"
 #include "content/game_setup.h"
+#include "game/battle/battle_flow.h"
 
 namespace app {
 
@@ -19,6 +20,8 @@ bool tryRunWindowed(const Options& o, int& exitCode) {
     w.setup = [](eng::Engine& engine) {
         content::installGame(engine);
         content::startGame(engine);
+        // From the first scene straight on to the home scene and its music.
+        game::BattleFlow::enterHome();
     };
     int rc = runWindowed(w);
     if (rc == kNoWindow) return false;

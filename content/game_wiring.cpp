@@ -6,6 +6,7 @@
 #if VS_HAVE_GAME
 #include "content/hud/hud_setup.h"
 #include "content/screens/screens_setup.h"
+#include "content/start_panel.h"
 #include "game/data/data_components.h"
 #include "game/data/state_json.h"
 #endif
@@ -24,6 +25,7 @@ void wireGame() {
     setupBattle();
     screens::setupScreens();
     setupHud();
+    installStartPanel();
 #endif
 }
 
