@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     eng::App::setDataPath(VS_SOURCE_ASSETS);
     eng::App::setPersistentDataPath(user);
     eng::Prefs::open((user / "prefs.db").string());
+    // Manual fire, so the fire buttons are on screen.
+    eng::Prefs::setInt(game::dataBase::autoMaticFire, 0);
 
     eng::Window window;
     eng::WindowConfig cfg;

@@ -214,6 +214,9 @@ void battleUI::enterGame() {
     releaseInputs();
     gameObject()->setActive(true);
     setActive(leftControlFrame.get(), false);
+    // The status panel sets the fire buttons on its first frame, once per run: a new
+    // battle's HUD starts in the same state (hidden while auto fire is on).
+    SetAttackButtonState(!LastDataManager::isAutoMaticFire);
     coverUIMask();
     eng::Time::setTargetFrameRate(60);
 

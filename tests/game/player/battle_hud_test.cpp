@@ -319,6 +319,12 @@ TEST_F(BattleHudTest, LeftFireButtonFollowsTheSettingAutoFireAndScopedWeapons) {
     hud->SetAttackButtonState(true);
     EXPECT_TRUE(hud->attackImg->gameObject()->activeSelf());
     EXPECT_TRUE(left->activeSelf());
+    // A battle starts with the fire buttons as the auto-fire switch wants them.
+    hud->enterGame();
+    EXPECT_FALSE(hud->attackImg->gameObject()->activeSelf());
+    game::LastDataManager::isAutoMaticFire = false;
+    hud->enterGame();
+    EXPECT_TRUE(hud->attackImg->gameObject()->activeSelf());
 }
 
 TEST_F(BattleHudTest, SelectingABadSlotChangesNothing) {
