@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -122,7 +123,7 @@ RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float
     s["maxAlive"] = bm ? bm->maxAliveCount : 0;
     s["enemyNumLive"] = bm ? bm->mapCurrent.everyLivingCount : 0;
     s["enemyNumAll"] = bm ? bm->mapCurrent.enemyCountAll : 0;
-    s["playerHitPoints"] = p ? std::round(static_cast<double>(p->hitPoints) * 10) / 10 : 0.0;
+    s["playerHitPoints"] = p ? std::max(0.0, std::round(static_cast<double>(p->hitPoints) * 10) / 10) : 0.0;
     s["gameTime"] = r.summary.value("gameTime", 0.0);
     if (bm && (bm->maxAliveCount > bm->mapCurrent.everyLivingCount ||
                bm->createdCount > bm->mapCurrent.enemyCountAll))

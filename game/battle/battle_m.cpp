@@ -37,6 +37,8 @@ void battleM::onDestroy() {
     // Enemies live under the persistent pools: they must not outlive their battle.
     for (auto& r : listEnemies)
         if (EnemyBase* e = r.get(); e && !e->gameObject()->destroyPending()) e->gameObject()->destroy();
+    for (auto& r : listDeadEnemy)
+        if (eng::SceneObject* o = r.get(); o && !o->destroyPending()) o->destroy();
     listEnemies.clear();
     listDeadEnemy.clear();
     if (instance.get() == this) instance.reset();

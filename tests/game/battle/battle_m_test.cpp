@@ -200,6 +200,14 @@ TEST_F(BattleM, ClearEnemyRemovesTheLivingAndTheDeadSkippingBodiesAlreadyGone) {
     EXPECT_EQ(soldiers, 0);
 }
 
+TEST_F(BattleM, EnemiesGoWithTheirBattle) {
+    battleM* bm = startBattle(3, 8);
+    kill(firstAlive(bm));
+    bm->gameObject()->destroy();
+    frames(1);
+    EXPECT_TRUE(eng::SceneObject::find("PoolBehaviour")->getComponentsInChildren<Enemy>(true).empty());
+}
+
 TEST_F(BattleM, BossAndZombieLevelsCreateNothingAndSayWhy) {
     for (int kind : {1, 2}) {
         LevelData::levelDataInfos.clear();
