@@ -84,7 +84,6 @@ class NPCAttack : public eng::Component {
     void findParts();
     void FireOneShot();
     bool aiTargetsPlayer() const;
-    float lastFlashShot_ = -1;
 };
 
 }  // namespace game
