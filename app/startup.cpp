@@ -10,6 +10,10 @@
 #include "content/validate/content_validator.h"
 #include "engine/core/random.h"
 
+#if defined(VS_HAS_GAME) && __has_include("game/player/control_scheme.h")
+#include "game/player/control_scheme.h"
+#define VS_HAS_CONTROL_SCHEME 1
+#endif
 #if defined(VS_HAS_GAME) && __has_include("game/data/validate.h")
 #include "game/data/validate.h"
 #define VS_HAS_DATA_VALIDATOR 1
@@ -27,6 +31,9 @@ void configurePlatform(const Options& o, const std::string& argv0) {
     if (!o.lang.empty()) eng::App::setSystemLanguage(o.lang);
     eng::Prefs::open((eng::App::persistentDataPath() / "prefs.db").string());
     eng::Random::seed(o.seed.value_or(static_cast<unsigned long long>(std::time(nullptr))));
+#if defined(VS_HAS_CONTROL_SCHEME)
+    if (auto scheme = game::controlSchemeFromName(o.controls)) game::setControlScheme(*scheme);
+#endif
 }
 
 void shutdownPlatform() { eng::Prefs::close(); }

@@ -1,0 +1,64 @@
+#include "game/player/automatic_fire.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/gfx/camera.h"
+#include "engine/physics/physics.h"
+#include "game/data/last_data_manager.h"
+#include "kit/input_control.h"
+#include "kit/player_weapons.h"
+#include "kit/weapon_behavior.h"
+
+namespace game {
+
+void AutoMaticFire::onCreate() { instance = this; }
+
+void AutoMaticFire::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void AutoMaticFire::onStart() {
+    playerWeapons = kit::PlayerWeapons::m_this;
+    if (eng::Camera* cam = eng::Camera::main()) mainCamTransform = &cam->transform();
+}
+
+bool AutoMaticFire::bShoot() {
+    if (!playerWeapons) playerWeapons = kit::PlayerWeapons::m_this;
+    kit::PlayerWeapons* pw = playerWeapons.get();
+    if (!pw) return false;
+    wb = pw->behaviorAt(pw->currentWeapon);
+    kit::WeaponBehavior* w = wb.get();
+    eng::Camera* cam = eng::Camera::main();
+    if (!w || !cam) return false;
+    mainCamTransform = &cam->transform();
+    const eng::Vector3 dir = w->weaponLookDirection;
+    auto hit = eng::Physics::raycast(mainCamTransform->position(), dir, w->range, w->bulletMask);
+    return hit && w->HitObjectEnemy(*hit, dir, false);
+}
+
+void AutoMaticFire::onFrame() {
+    if (!LastDataManager::isAutoMaticFire) return;  // the flags stay as the HUD set them
+    kit::InputControl* input = kit::InputControl::instance.get();
+    if (!input) return;
+    const bool seen = bShoot();
+    kit::WeaponBehavior* w = wb.get();
+    bool fire = false;
+    if (seen && w && !w->semiAuto) {
+        fire = true;
+    } else if (seen) {
+        deltaTime += eng::Time::deltaTime();
+        if (deltaTime >= waitTime) {
+            fire = true;
+            deltaTime = 0;
+        }
+    }
+    input->firePress = fire;
+    input->fireHold = fire;
+}
+
+void AutoMaticFire::inspect(eng::Inspector& in) {
+    in("deltaTime", deltaTime);
+    in("waitTime", waitTime);
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// Auto fire: while the auto-fire switch is on, holds the fire flags of the
+// input record whenever the current weapon's aim ray would hit an enemy or an
+// explosive, so the player never has to press fire. Semi-automatic weapons
+// are pulsed once every waitTime seconds.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class Transform;
+}
+namespace kit {
+class PlayerWeapons;
+class WeaponBehavior;
+}  // namespace kit
+
+namespace game {
+
+class AutoMaticFire : public eng::Component {
+    VS_COMPONENT(AutoMaticFire)
+public:
+    static inline eng::Ref<AutoMaticFire> instance;
+
+    eng::Ref<kit::WeaponBehavior> wb;
+    eng::Ref<kit::PlayerWeapons> playerWeapons;
+    eng::Transform* mainCamTransform = nullptr;  // re-read when the main camera changes
+    float deltaTime = 0;
+    float waitTime = 0.3f;
+
+    void onCreate() override;
+    void onStart() override;
+    void onFrame() override;
+    void onDestroy() override;
+    void inspect(eng::Inspector& in) override;
+
+    // The current weapon's aim ray hits a target.
+    bool bShoot();
+};
+
+}  // namespace game
