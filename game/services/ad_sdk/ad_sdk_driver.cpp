@@ -57,6 +57,28 @@ nlohmann::json adsCommand(const nlohmann::json& request) {
     return out;
 }
 
+bool configureFromCommandLine(const std::string& ads, const std::string& outcome, std::string& error) {
+    Behaviour b = AdSdk::get().behaviour();
+    if (ads == "ready") {
+        b.request = RequestAnswer::Available;
+    } else if (ads == "none") {
+        b.request = RequestAnswer::NoAd;
+    } else if (!ads.empty()) {
+        error = "--ads must be ready or none";
+        return false;
+    }
+    if (!outcome.empty()) {
+        auto o = outcomeFromName(outcome);
+        if (!o) {
+            error = "--ad-outcome must be completed, skipped or failed";
+            return false;
+        }
+        b.outcome = *o;
+    }
+    AdSdk::get().setBehaviour(b);
+    return true;
+}
+
 void registerAdsDriverCommand() {
     eng::DriverCommands::add("ads", adsCommand);
 }

@@ -8,10 +8,14 @@
 //   {"ready", "request", "outcome", "showing": null | {"kind", "ad", "remaining", "failing"},
 //    "banner": null | "top" | "bottom", "requests", "shown", "rewardedInFlight"}
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace game::adsdk {
 
 nlohmann::json adsCommand(const nlohmann::json& request);
+// The command line's `--ads ready|none` and `--ad-outcome completed|skipped|failed`
+// (either may be empty: left as it is). False with `error` set for a bad value.
+bool configureFromCommandLine(const std::string& ads, const std::string& outcome, std::string& error);
 // Adds "ads" to eng::DriverCommands (safe to call more than once).
 void registerAdsDriverCommand();
 

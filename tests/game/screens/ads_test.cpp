@@ -440,3 +440,21 @@ TEST_F(AdsTest, DriverCommandSetsTheNetworkAndReportsTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsCommandLine, SetsTheNetworkOrRefusesBadValues) {
+    game::adsdk::AdSdk::get().reset();
+    std::string error;
+    EXPECT_TRUE(game::adsdk::configureFromCommandLine("none", "skipped", error));
+    EXPECT_EQ(game::adsdk::AdSdk::get().behaviour().request, game::adsdk::RequestAnswer::NoAd);
+    EXPECT_EQ(game::adsdk::AdSdk::get().behaviour().outcome, game::adsdk::Outcome::Skipped);
+    EXPECT_TRUE(game::adsdk::configureFromCommandLine("", "", error));  // nothing given: unchanged
+    EXPECT_EQ(game::adsdk::AdSdk::get().behaviour().outcome, game::adsdk::Outcome::Skipped);
+    EXPECT_FALSE(game::adsdk::configureFromCommandLine("maybe", "", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(game::adsdk::configureFromCommandLine("ready", "later", error));
+    game::adsdk::AdSdk::get().reset();
+}
+
+}  // namespace
