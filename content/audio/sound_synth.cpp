@@ -1,5 +1,7 @@
 #include "content/audio/sound_synth.h"
 
+#include "content/audio/synth_kit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,50 +10,19 @@ namespace content::audio {
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr float kTwoPi = 6.28318530718f;
+using synth::kRate;
+using synth::kTwoPi;
+using synth::LowPass;
+using synth::make;
+using synth::Noise;
+using synth::normalise;
 
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : s_(seed * 2654435761u + 1u) {}
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ & 0xffffff) / 8388607.5f - 1.0f;
-    }
-
-private:
-    uint32_t s_;
-};
-
-SampleBuffer make(float seconds) {
-    SampleBuffer b;
-    b.sampleRate = kRate;
-    b.samples.assign(static_cast<size_t>(seconds * kRate), 0.0f);
-    return b;
-}
-
-float t(size_t i) { return static_cast<float>(i) / kRate; }
+float t(size_t i) { return synth::at(i); }
 
 // Exponential decay envelope with a short attack.
 float env(float time, float attack, float decay) {
     if (time < attack) return time / attack;
     return std::exp(-(time - attack) / decay);
-}
-
-// One-pole low-pass filter state.
-struct LowPass {
-    float a, y = 0;
-    explicit LowPass(float cutoff) : a(1.0f - std::exp(-kTwoPi * cutoff / kRate)) {}
-    float operator()(float x) { return y += a * (x - y); }
-};
-
-void normalise(SampleBuffer& b, float peak = 0.9f) {
-    float m = 0;
-    for (float s : b.samples) m = std::max(m, std::fabs(s));
-    if (m > 1e-6f)
-        for (float& s : b.samples) s = std::clamp(s * peak / m, -1.0f, 1.0f);
 }
 
 // Noise burst through a low-pass, with a pitched body thump.

@@ -1,5 +1,7 @@
 #include "content/weapons/weapon_sounds.h"
 
+#include "content/audio/synth_kit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,47 +17,17 @@ namespace content::weapons {
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr float kTwoPi = 6.28318530718f;
+using audio::synth::at;
+using audio::synth::kRate;
+using audio::synth::kTwoPi;
+using audio::synth::LowPass;
+using audio::synth::make;
+using audio::synth::normalise;
 
-// Deterministic noise of its own (never the game's generator).
-class Noise {
-  public:
-    explicit Noise(uint32_t seed) : s_(seed * 2654435761u + 7u) {}
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ & 0xffffff) / 8388607.5f - 1.0f;
-    }
-
-  private:
-    uint32_t s_;
+// Weapon sounds draw their own family of noise.
+struct Noise : audio::synth::Noise {
+    explicit Noise(uint32_t seed) : audio::synth::Noise(seed, 7u) {}
 };
-
-struct LowPass {
-    float a, y = 0;
-    explicit LowPass(float cutoff) : a(1.0f - std::exp(-kTwoPi * std::max(cutoff, 20.0f) / kRate)) {}
-    float operator()(float x) { return y += a * (x - y); }
-};
-
-audio::SampleBuffer make(float seconds) {
-    audio::SampleBuffer b;
-    b.sampleRate = kRate;
-    b.samples.assign(static_cast<size_t>(std::max(seconds, 0.01f) * kRate), 0.0f);
-    return b;
-}
-
-float at(size_t i) {
-    return static_cast<float>(i) / kRate;
-}
-
-void normalise(audio::SampleBuffer& b, float peak) {
-    float m = 0;
-    for (float s : b.samples) m = std::max(m, std::fabs(s));
-    if (m > 1e-6f)
-        for (float& s : b.samples) s = std::clamp(s * peak / m, -1.0f, 1.0f);
-}
 
 // A short metallic click at `start` seconds.
 void click(audio::SampleBuffer& b, float start, float hz, float level, Noise& n) {
