@@ -52,8 +52,8 @@ void buildTopLeft(eng::SceneObject* canvas) {
     bt->alignment = eng::TextAnchor::MiddleLeft;
 
     // "autoFire": the switch with its caption.
-    eng::Toggle* toggle = eng::UiFactory::toggle("autoFire", o, {176, -22}, {44, 44}, true);
-    label("Label", toggle->gameObject(), {0, -34}, {90, 20}, "AUTO", 16, style::kMuted, true);
+    eng::Toggle* toggle = eng::UiFactory::toggle("autoFire", o, {176, -14}, {40, 40}, true);
+    label("Label", toggle->gameObject(), {0, -32}, {90, 18}, "AUTO", 15, style::kMuted, true);
 
     o->addComponent<game::topLeftBattleUI>();
 }
