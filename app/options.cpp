@@ -32,6 +32,7 @@ std::string usage() {
            "  --validate-content      check the scenes and templates and exit\n"
            "  --size WxH, --fullscreen, --gles, --stats, --touch\n"
            "  --controls touch|desktop  touch controls (mouse as a finger) or WASD + mouse look\n"
+           "  --ads ready|none, --ad-outcome completed|skipped|failed  what the test ad network does\n"
            "  --screenshot-after SECONDS FILE  write a PNG after that much time, then quit\n";
 }
 
@@ -95,6 +96,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!next(o.controls)) return std::nullopt;
             if (o.controls != "touch" && o.controls != "desktop") {
                 error = "--controls is touch or desktop";
+                return std::nullopt;
+            }
+        } else if (a == "--ads") {
+            if (!next(o.ads)) return std::nullopt;
+            if (o.ads != "ready" && o.ads != "none") {
+                error = "--ads is ready or none";
+                return std::nullopt;
+            }
+        } else if (a == "--ad-outcome") {
+            if (!next(o.adOutcome)) return std::nullopt;
+            if (o.adOutcome != "completed" && o.adOutcome != "skipped" && o.adOutcome != "failed") {
+                error = "--ad-outcome is completed, skipped or failed";
                 return std::nullopt;
             }
         } else if (a == "--size") {

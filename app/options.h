@@ -30,6 +30,8 @@ struct Options {
     bool stats = false;
     bool touch = false;
     std::string controls = "touch";
+    std::string ads;        // test ad network: "ready" or "none" (empty: as configured)
+    std::string adOutcome;  // how shown adverts end: "completed", "skipped" or "failed"
     float screenshotAfter = -1;
     std::string screenshotFile;
 };

@@ -14,6 +14,10 @@
 #include "game/player/control_scheme.h"
 #define VS_HAS_CONTROL_SCHEME 1
 #endif
+#if defined(VS_HAS_GAME) && __has_include("game/services/ad_sdk/ad_sdk_driver.h")
+#include "game/services/ad_sdk/ad_sdk_driver.h"
+#define VS_HAS_AD_SDK 1
+#endif
 #if defined(VS_HAS_GAME) && __has_include("game/data/validate.h")
 #include "game/data/validate.h"
 #define VS_HAS_DATA_VALIDATOR 1
@@ -31,6 +35,11 @@ void configurePlatform(const Options& o, const std::string& argv0) {
     if (!o.lang.empty()) eng::App::setSystemLanguage(o.lang);
     eng::Prefs::open((eng::App::persistentDataPath() / "prefs.db").string());
     eng::Random::seed(o.seed.value_or(static_cast<unsigned long long>(std::time(nullptr))));
+#if defined(VS_HAS_AD_SDK)
+    std::string adError;
+    if (!game::adsdk::configureFromCommandLine(o.ads, o.adOutcome, adError))
+        eng::log::error("test ad network: ", adError);
+#endif
 #if defined(VS_HAS_CONTROL_SCHEME)
     if (auto scheme = game::controlSchemeFromName(o.controls)) game::setControlScheme(*scheme);
 #endif
