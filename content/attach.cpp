@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "content/anim/animator_build.h"
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "content/art/mesh_builder.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"

@@ -7,27 +7,27 @@
 
 namespace content::anim {
 
-eng::AnimationClipPtr makeClip(const ClipSpec& spec) {
-    auto clip = std::make_shared<eng::AnimationClip>(spec.name, spec.length, spec.loop);
-    for (const BoneTrack& t : spec.tracks) {
+eng::AnimationClipPtr makeClip(const ClipSpec& def) {
+    auto clip = std::make_shared<eng::AnimationClip>(def.name, def.length, def.loop);
+    for (const BoneTrack& t : def.tracks) {
         for (const RotKey& k : t.rotation) clip->addRotationKey(t.path, k.time, k.euler);
         for (const PosKey& k : t.position) clip->addPositionKey(t.path, k.time, k.position);
     }
-    for (const ClipEvent& e : spec.events) clip->addEvent(e.time, e.function);
+    for (const ClipEvent& e : def.events) clip->addEvent(e.time, e.function);
     return clip;
 }
 
-eng::AnimatorControllerPtr makeController(const ControllerSpec& spec) {
-    auto c = std::make_shared<eng::AnimatorController>(spec.name);
-    for (const auto& p : spec.intParams) c->addInt(p);
-    for (const auto& p : spec.floatParams) c->addFloat(p);
-    for (const auto& p : spec.triggers) c->addTrigger(p);
+eng::AnimatorControllerPtr makeController(const ControllerSpec& def) {
+    auto c = std::make_shared<eng::AnimatorController>(def.name);
+    for (const auto& p : def.intParams) c->addInt(p);
+    for (const auto& p : def.floatParams) c->addFloat(p);
+    for (const auto& p : def.triggers) c->addTrigger(p);
     std::map<std::string, eng::AnimationClipPtr> clips;
-    for (const ClipSpec& cs : spec.clips) clips[cs.name] = makeClip(cs);
-    for (const StateSpec& st : spec.states) {
+    for (const ClipSpec& cs : def.clips) clips[cs.name] = makeClip(cs);
+    for (const StateSpec& st : def.states) {
         auto it = clips.find(st.clip);
         if (it == clips.end()) {
-            eng::log::error("animator ", spec.name, ": state without clip \"", st.clip, "\"");
+            eng::log::error("animator ", def.name, ": state without clip \"", st.clip, "\"");
             continue;
         }
         c->addState(st.clip, it->second);
@@ -45,9 +45,9 @@ eng::AnimatorControllerPtr makeController(const ControllerSpec& spec) {
             }
         }
     }
-    for (const BranchSpec& b : spec.branches) {
+    for (const BranchSpec& b : def.branches) {
         if (c->stateIndex(b.from) < 0 || c->stateIndex(b.to) < 0) {
-            eng::log::error("animator ", spec.name, ": branch ", b.from, " -> ", b.to,
+            eng::log::error("animator ", def.name, ": branch ", b.from, " -> ", b.to,
                             " between unknown states");
             continue;
         }
@@ -58,7 +58,7 @@ eng::AnimatorControllerPtr makeController(const ControllerSpec& spec) {
             t.ifLess(b.param, b.threshold);
         c->mutableState(b.to)->playThrough = true;
     }
-    if (!spec.states.empty()) c->setDefaultState(spec.states.front().clip);
+    if (!def.states.empty()) c->setDefaultState(def.states.front().clip);
     return c;
 }
 

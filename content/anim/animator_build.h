@@ -1,5 +1,5 @@
 #pragma once
-// Turns the clip specs into the animation module's shared clips and state
+// Turns the clip tables into the animation module's shared clips and state
 // machines: one controller per enemy kind, made once and shared by every
 // copy of the kind's template, with every clip event already on its clip.
 //
@@ -7,7 +7,7 @@
 // integer (blended over 0.15 s); the stagger ("AniHit") plays through before
 // the keyed states take over again; a death on "Die" holds its last pose.
 #if VS_HAVE_ENGINE_ANIM
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "engine/anim/animator_controller.h"
 
 namespace content::anim {
@@ -17,8 +17,8 @@ namespace content::anim {
 inline constexpr float kDeathHoldSeconds = 3600.0f;
 inline constexpr float kStateBlendSeconds = 0.15f;
 
-eng::AnimationClipPtr makeClip(const ClipSpec& spec);
-eng::AnimatorControllerPtr makeController(const ControllerSpec& spec);
+eng::AnimationClipPtr makeClip(const ClipSpec& def);
+eng::AnimatorControllerPtr makeController(const ControllerSpec& def);
 // The shared controller of a kind (made on first use).
 eng::AnimatorControllerPtr sharedController(Kind kind);
 

@@ -44,7 +44,7 @@ struct HumanoidSpec {
 const std::vector<std::string>& humanoidBoneNames();
 
 // Builds the rig under `parent` and returns its "Model" object.
-eng::SceneObject* buildHumanoid(eng::SceneObject* parent, const HumanoidSpec& spec);
+eng::SceneObject* buildHumanoid(eng::SceneObject* parent, const HumanoidSpec& def);
 
 // A weapon model whose grip is at the origin and whose muzzle points along +z;
 // its child "Muzzle" marks the barrel's end.

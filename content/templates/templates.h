@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 
 namespace content {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "content/attach.h"
 #include "content/maps/map_layout.h"
 #include "content/scene_list.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "content/attach.h"
 #include "content/audio/sound_synth.h"
 #include "content/templates/resource_paths.h"
@@ -166,9 +166,9 @@ void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, V
             err(std::string("the animator has no clip \"") + e.clip + "\"");
             continue;
         }
-        // Times are fractions of the clip as authored (its length in the spec).
-        const anim::ClipSpec* spec = anim::controllerFor(t.kind).clip(e.clip);
-        float at = e.fraction * (spec ? spec->length : clip->length());
+        // Times are fractions of the clip as authored (its length as authored).
+        const anim::ClipSpec* def = anim::controllerFor(t.kind).clip(e.clip);
+        float at = e.fraction * (def ? def->length : clip->length());
         if (!clip->hasEvent(at, e.function))
             err(std::string("clip \"") + e.clip + "\" lacks its \"" + e.function + "\"");
     }

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "content/attach.h"
 #include "content/audio/sound_synth.h"
 #include "content/game_setup.h"

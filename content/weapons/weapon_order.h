@@ -90,7 +90,7 @@ struct WeaponSpec {
 
 // The forty specs, in slot order.
 const std::vector<WeaponSpec>& weaponOrder();
-// A slot's spec, or the one of that object name; null when there is none.
+// A slot's definition, or the one of that object name; null when there is none.
 const WeaponSpec* weaponSpec(int slot);
 const WeaponSpec* weaponSpec(const std::string& name);
 

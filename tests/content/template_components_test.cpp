@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "content/attach.h"
 #include "content/audio/sound_synth.h"
 #include "content/templates/resource_paths.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 #include "content/art/humanoid.h"
 #include "content/templates/resource_paths.h"
 #include "content/templates/templates.h"

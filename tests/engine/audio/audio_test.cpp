@@ -321,7 +321,7 @@ TEST_F(AudioTest, LoadsWavFilesOfEveryCommonFormat) {
     TempDir dir;
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavSpec def;
         std::vector<uint8_t> data;
         float first, second;  // first two samples
         size_t frames;
@@ -341,16 +341,16 @@ TEST_F(AudioTest, LoadsWavFilesOfEveryCommonFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = (dir.path / (std::string(c.name) + ".wav")).string();
-        std::vector<uint8_t> bytes = wav(c.spec, c.data);
+        std::vector<uint8_t> bytes = wav(c.def, c.data);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         AudioClipPtr clip = AudioClip::loadWav(path);
         ASSERT_TRUE(clip);
-        EXPECT_EQ(clip->channels(), c.spec.channels);
-        EXPECT_EQ(clip->frequency(), static_cast<int>(c.spec.rate));
+        EXPECT_EQ(clip->channels(), c.def.channels);
+        EXPECT_EQ(clip->frequency(), static_cast<int>(c.def.rate));
         EXPECT_EQ(clip->frames(), c.frames);
         EXPECT_NEAR(clip->sample(0, 0), c.first, 1e-3f);
-        EXPECT_NEAR(c.spec.channels == 2 ? clip->sample(0, 1) : clip->sample(1, 0), c.second, 1e-3f);
+        EXPECT_NEAR(c.def.channels == 2 ? clip->sample(0, 1) : clip->sample(1, 0), c.second, 1e-3f);
     }
     EXPECT_EQ(errors, 0);
 

@@ -1,4 +1,4 @@
-#include "content/anim/clip_specs.h"
+#include "content/anim/clip_tables.h"
 
 #include <cmath>
 #include <functional>
