@@ -165,17 +165,14 @@ bool rayPrimitive(const btCollisionShape* s, const btTransform& tr, const btVect
     return hit;
 }
 
-// Walks the colliders whose bounds the ray crosses and keeps the nearest hit
-// (or the nearest hit on each collider).
-class RayWalker : public btBroadphaseRayCallback {
+// Walks the colliders whose bounds a ray or a sweep from `from` along `dir`
+// crosses, and hands each one the filter accepts (compound children one by
+// one) to Derived::test.
+template <class Derived>
+class BroadphaseWalker : public btBroadphaseRayCallback {
   public:
-    struct Hit {
-        float distance;
-        btVector3 normal;
-    };
-
-    RayWalker(QueryFilter f, const btVector3& from, const btVector3& dir, float maxDistance, bool all)
-        : filter_(f), from_(from), dir_(dir), max_(maxDistance), all_(all) {
+    BroadphaseWalker(QueryFilter f, const btVector3& from, const btVector3& dir, float maxDistance)
+        : filter_(f), from_(from), dir_(dir), max_(maxDistance) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
@@ -192,14 +189,33 @@ class RayWalker : public btBroadphaseRayCallback {
             auto* cs = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < cs->getNumChildShapes(); ++i) {
                 Collider* c = filter_.world.resolve(co, i);
-                if (filter_.accepts(c)) test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
+                if (filter_.accepts(c)) self().test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
             }
             return true;
         }
         Collider* c = filter_.world.resolve(co, -1);
-        if (filter_.accepts(c)) test(c, co, shape, tr);
+        if (filter_.accepts(c)) self().test(c, co, shape, tr);
         return true;
     }
+
+  protected:
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    QueryFilter filter_;
+    btVector3 from_, dir_;
+    float max_;
+};
+
+// Keeps the nearest hit of a ray (or the nearest hit on each collider).
+class RayWalker : public BroadphaseWalker<RayWalker> {
+  public:
+    struct Hit {
+        float distance;
+        btVector3 normal;
+    };
+
+    RayWalker(QueryFilter f, const btVector3& from, const btVector3& dir, float maxDistance, bool all)
+        : BroadphaseWalker(f, from, dir, maxDistance), all_(all) {}
 
     Collider* nearestCollider() const { return best_; }
     const Hit& nearestHit() const { return bestHit_; }
@@ -207,6 +223,7 @@ class RayWalker : public btBroadphaseRayCallback {
     const std::vector<std::pair<Collider*, Hit>>& hits() const { return hits_; }
 
   private:
+    friend class BroadphaseWalker<RayWalker>;
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
         float t;
         btVector3 n;
@@ -235,9 +252,6 @@ class RayWalker : public btBroadphaseRayCallback {
         }
     }
 
-    QueryFilter filter_;
-    btVector3 from_, dir_;
-    float max_;
     bool all_;
     Collider* best_ = nullptr;
     Hit bestHit_{0, btVector3(0, 0, 0)};
@@ -344,40 +358,17 @@ bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVe
 
 // The nearest hit of a swept sphere, over the colliders whose bounds the
 // sweep crosses.
-class SweepWalker : public btBroadphaseRayCallback {
+class SweepWalker : public BroadphaseWalker<SweepWalker> {
   public:
     SweepWalker(QueryFilter f, const btVector3& from, const btVector3& dir, float maxDistance, float radius)
-        : filter_(f), from_(from), dir_(dir), max_(maxDistance), radius_(radius), sphere_(radius) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
-        }
-        m_lambda_max = maxDistance;
-    }
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!filter_.acceptsObject(proxy)) return true;
-        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const btCollisionShape* shape = co->getCollisionShape();
-        const btTransform& tr = co->getWorldTransform();
-        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-            auto* cs = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < cs->getNumChildShapes(); ++i) {
-                Collider* c = filter_.world.resolve(co, i);
-                if (filter_.accepts(c)) test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
-            }
-            return true;
-        }
-        Collider* c = filter_.world.resolve(co, -1);
-        if (filter_.accepts(c)) test(c, co, shape, tr);
-        return true;
-    }
+        : BroadphaseWalker(f, from, dir, maxDistance), radius_(radius), sphere_(radius) {}
 
     Collider* collider = nullptr;
     float distance = 0;
     btVector3 normal{0, 0, 0};
 
   private:
+    friend class BroadphaseWalker<SweepWalker>;
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
         float t;
         btVector3 n;
@@ -418,9 +409,7 @@ class SweepWalker : public btBroadphaseRayCallback {
         normal = n.normalized();
     }
 
-    QueryFilter filter_;
-    btVector3 from_, dir_;
-    float max_, radius_;
+    float radius_;
     btSphereShape sphere_;
 };
 
