@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/autopilot.h"
 #include "content/game_setup.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
@@ -21,9 +22,18 @@
 #if defined(VS_HAS_ENGINE_ANIM)
 #include "engine/anim/animator.h"
 #endif
-#if defined(VS_HAS_GAME) && defined(VS_HAS_KIT)
+#if defined(VS_HAS_GAME) && defined(VS_HAS_KIT) && defined(VS_HAS_ENGINE_UI)
 #include "game/battle/battle_bot.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_event_system.h"
+#include "game/battle/battle_flow.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/battle_state_json.h"
+#include "game/battle/loading.h"
+#include "game/battle/revive.h"
+#include "game/battle/settlement.h"
+#include "game/services/ad_sdk/ad_sdk.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/data/level_data.h"
@@ -39,13 +49,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFirstBattleScene = 2;
-constexpr float kTailSeconds = 8.0f;  // frames run after the outcome (results, revive countdown)
+// How long the player looks at an offer or a results screen before tapping.
+constexpr float kReadSeconds = 1.0f;
+// An advert still on screen after this long is closed with its close button.
+constexpr float kAdvertPatience = 15.0f;
+// A load that has not reached its battle after this long is a stall, and so
+// is a results screen that offers no way on.
+constexpr float kLoadPatience = 30.0f;
+constexpr float kResultsPatience = 60.0f;
 
 struct RunResult {
     nlohmann::ordered_json summary;
     int kills = 0;
     int headShots = 0;
+    bool reachedResults = false;
     bool brokeRule = false;
 };
 
@@ -55,82 +72,200 @@ std::string outcomeOf(const kit::FPSPlayer* p) {
     return "";
 }
 
-RunResult playOne(eng::Engine& engine, int level, unsigned long long seed, float dt, int run, float cap) {
-    RunResult r;
-    eng::Random::seed(seed);
-    eng::Time::setTimeScale(1.0f);
-    game::dataBase* db = game::dataBase::m_this.get();
-    const int index = level - 1;
-    const int variant = index >= 0 && index < 6 ? index : eng::Random::range(0, 6);
-    if (db) {
-        db->SetLastLevel(index);
-        db->SetLastMap(variant);
-    }
-    game::LastDataManager::gameMode = game::GameMode::NORMAL;
-    engine.scenes().loadSceneImmediate(kFirstBattleScene + variant);
-    eng::SceneObject::create("Autopilot")->addComponent<game::BattleBot>();
-
-    const double start = engine.time().time;
-    double nextReport = start + 1.0;
-    float limit = 600.0f;
-    std::string outcome;
-    long long tailFrames = -1;
-    for (long long frame = 0;; ++frame) {
-        engine.step(dt);
-        game::battleM* bm = game::battleM::instance.get();
-        kit::FPSPlayer* p = game::findPlayerComponent();
-        if (bm && bm->hasMap) limit = bm->mapCurrent.limitTime * 60.0f + 60.0f;
-        const double t = engine.time().time - start;
-        if (engine.time().time >= nextReport && outcome.empty()) {
-            nextReport += 1.0;
-            auto* bot = eng::SceneObject::find("Autopilot");
-            auto* b = bot ? bot->getComponent<game::BattleBot>() : nullptr;
-            int alive = 0;
-            if (bm)
-                for (auto& e : bm->listEnemies) alive += e ? 1 : 0;
-            std::printf("run %d t=%.0fs hp=%.0f kills=%d/%d alive=%d created=%d mode=%s\n", run, t,
-                        p ? p->hitPoints : 0.0f, bm ? bm->killedCount : 0,
-                        bm ? bm->mapCurrent.enemyCountAll : 0, alive, bm ? bm->createdCount : 0,
-                        b ? game::BattleBot::modeName(b->mode()) : "-");
-            std::fflush(stdout);
-        }
-        if (outcome.empty()) {
-            outcome = outcomeOf(p);
-            if (outcome.empty() && t > limit) outcome = "stalled";
-            if (outcome.empty() && cap >= 0 && t >= cap) outcome = "stopped";
-            if (!outcome.empty()) {
-                r.summary["gameTime"] = std::round(t * 100) / 100;
-                tailFrames = static_cast<long long>(kTailSeconds / dt);
-            }
-        } else if (--tailFrames <= 0) {
-            break;
-        }
-        if (engine.quitRequested()) break;
-    }
-    game::battleM* bm = game::battleM::instance.get();
-    kit::FPSPlayer* p = game::findPlayerComponent();
-    nlohmann::ordered_json s;
-    s["run"] = run;
-    s["level"] = level;
-    s["seed"] = seed;
-    s["scene"] = kFirstBattleScene + variant;
-    s["outcome"] = outcome;
-    r.kills = bm ? bm->killedCount : 0;
-    r.headShots = bm ? bm->headShootCount : 0;
-    s["kills"] = r.kills;
-    s["headShots"] = r.headShots;
-    s["enemiesCreated"] = bm ? bm->createdCount : 0;
-    s["maxAlive"] = bm ? bm->maxAliveCount : 0;
-    s["enemyNumLive"] = bm ? bm->mapCurrent.everyLivingCount : 0;
-    s["enemyNumAll"] = bm ? bm->mapCurrent.enemyCountAll : 0;
-    s["playerHitPoints"] = p ? std::max(0.0, std::round(static_cast<double>(p->hitPoints) * 10) / 10) : 0.0;
-    s["gameTime"] = r.summary.value("gameTime", 0.0);
-    if (bm && (bm->maxAliveCount > bm->mapCurrent.everyLivingCount ||
-               bm->createdCount > bm->mapCurrent.enemyCountAll))
-        r.brokeRule = true;
-    r.summary = s;
-    return r;
+bool shown(const eng::Component* c) {
+    return c && c->gameObject()->activeInHierarchy();
 }
+
+// Taps a button the way a finger would: at its centre, through the interface.
+bool tap(const eng::Component* button) {
+    if (!shown(button)) return false;
+    eng::RectTransform* rt = eng::RectTransform::of(button->gameObject());
+    return rt && eng::UiEventSystem::get().pressAt(eng::UiEventSystem::screenCenterOf(*rt));
+}
+
+// One battle as a player meets it: the loading panel, the fight (the
+// autopilot plays it), the revive offer (taken), the results screen (after
+// its interstitial), and the tap on "next level" (or "restart") that starts
+// the next battle's load. A battle cut short by --seconds, or one that never
+// ends, leaves without results.
+class RunPilot {
+  public:
+    // `seed` is the one this battle was started with; `nextSeed` is set before
+    // the tap that starts the next one.
+    RunPilot(eng::Engine& engine, const Options& o, int run, unsigned long long seed, unsigned long long nextSeed)
+        : engine_(engine), o_(o), run_(run), seed_(seed), nextSeed_(nextSeed) {}
+
+    RunResult play() {
+        enum class Phase { Loading, Battle, Results, Done } phase = Phase::Loading;
+        const double loadStart = now();
+        double battleStart = 0, clockStart = 0, nextReport = 0, offerSeen = -1, resultsQuiet = -1,
+               advertSince = -1, resultsStart = 0;
+        float limit = 600.0f;
+        while (phase != Phase::Done && !engine_.quitRequested()) {
+            engine_.step(o_.dt);
+            game::battleM* bm = game::battleM::instance.get();
+            kit::FPSPlayer* p = game::findPlayerComponent();
+            const game::loading* load = game::loading::instance.get();
+            if (phase == Phase::Loading) {
+                if (bm && bm->hasMap && !(load && load->loadingNow())) {
+                    phase = Phase::Battle;
+                    battleStart = clockStart = now();
+                    nextReport = battleStart + 1.0;
+                    level_ = bm->mapCurrent.levelIndex + 1;
+                    scene_ = engine_.scenes().activeScene()->buildIndex();
+                } else if (now() - loadStart > kLoadPatience) {
+                    outcome_ = "stalled";
+                    phase = Phase::Done;
+                }
+                continue;
+            }
+            const double t = now() - battleStart;
+            if (bm && bm->hasMap) limit = bm->mapCurrent.limitTime * 60.0f;
+            if (phase == Phase::Battle) {
+                if (now() >= nextReport) {
+                    nextReport += 1.0;
+                    report(t, bm, p);
+                }
+                // The outcome of the fight; a revive clears it and the fight goes on.
+                if (std::string o = outcomeOf(p); !o.empty() && outcome_.empty()) {
+                    outcome_ = o;
+                    gameTime_ = t;
+                } else if (o.empty()) {
+                    outcome_.clear();
+                }
+                game::Revive* revive = game::Revive::instance.get();
+                if (revive && revive->bCount && shown(revive)) {
+                    if (offerSeen < 0) offerSeen = now();
+                    if (now() - offerSeen >= kReadSeconds && tap(revive->buttonRevive.get())) {
+                        ++revives_;
+                        offerSeen = -1;
+                        clockStart = now();  // the revive restarts the level's timer
+                    }
+                }
+                if (shown(game::settlement::m_this.get())) {
+                    phase = Phase::Results;
+                    resultsStart = now();
+                    takeFigures(bm, p);
+                } else if (outcome_.empty() && o_.seconds >= 0 && t >= o_.seconds) {
+                    cutShort("stopped", t, bm, p);
+                    phase = Phase::Done;
+                } else if (now() - clockStart > limit + 30.0f) {
+                    cutShort("stalled", t, bm, p);
+                    phase = Phase::Done;
+                }
+                continue;
+            }
+            // Results: wait for the advert to end, read the screen, tap on.
+            if (now() - resultsStart > kResultsPatience) {
+                std::fprintf(stderr, "strike: run %d: the results screen offers no way on\n", run_);
+                then_ = "stuck";
+                phase = Phase::Done;
+                continue;
+            }
+            if (game::adsdk::AdSdk::get().showing()) {
+                if (advertSince < 0) advertSince = now();
+                if (now() - advertSince > kAdvertPatience) game::adsdk::AdSdk::get().closeShowing();
+                resultsQuiet = -1;
+                continue;
+            }
+            game::settlement* results = game::settlement::m_this.get();
+            if (!shown(results) || !shown(results->restart.get())) continue;
+            if (resultsQuiet < 0) resultsQuiet = now();
+            if (now() - resultsQuiet < kReadSeconds) continue;
+            const bool next = !o_.repeat && shown(results->nextLevel.get());
+            eng::Random::seed(nextSeed_);  // the next battle's scene variant and its fight
+            if (tap(next ? results->nextLevel.get() : results->restart.get())) {
+                then_ = next ? "nextLevel" : "restart";
+                phase = Phase::Done;
+            }
+        }
+        return finish();
+    }
+
+  private:
+    double now() const { return engine_.time().time; }
+
+    void report(double t, const game::battleM* bm, const kit::FPSPlayer* p) const {
+        auto* botObject = eng::SceneObject::find("Autopilot");
+        auto* bot = botObject ? botObject->getComponent<game::BattleBot>() : nullptr;
+        int alive = 0;
+        if (bm)
+            for (auto& e : bm->listEnemies) alive += e ? 1 : 0;
+        const eng::Vector3 at = p ? p->transform().position() : eng::Vector3{};
+        std::printf("run %d t=%.0fs hp=%.0f kills=%d/%d alive=%d created=%d mode=%s at=%.0f,%.0f\n", run_, t,
+                    p ? p->hitPoints : 0.0f, bm ? bm->killedCount : 0, bm ? bm->mapCurrent.enemyCountAll : 0,
+                    alive, bm ? bm->createdCount : 0, bot ? game::BattleBot::modeName(bot->mode()) : "-", at.x,
+                    at.z);
+        std::fflush(stdout);
+    }
+
+    void takeFigures(const game::battleM* bm, const kit::FPSPlayer* p) {
+        reachedResults_ = true;
+        figures(bm, p);
+        const game::dataBase* db = game::dataBase::m_this.get();
+        // What the screen shows: the level's best stars after a win, none after a loss.
+        if (db && level_ >= 1 && outcome_ == "win") stars_ = db->GetStarsLightAlliance(level_ - 1);
+        if (const game::settlement* s = game::settlement::m_this.get()) shownGold_ = s->shownGold();
+    }
+
+    void cutShort(const char* why, double t, const game::battleM* bm, const kit::FPSPlayer* p) {
+        // A battle that never ends is worth a look: the whole battle state goes to stderr.
+        if (std::string(why) == "stalled")
+            std::fprintf(stderr, "strike: run %d stalled: %s\n", run_, game::battleStateJson().dump().c_str());
+        outcome_ = why;
+        gameTime_ = t;
+        figures(bm, p);
+    }
+
+    void figures(const game::battleM* bm, const kit::FPSPlayer* p) {
+        kills_ = bm ? bm->killedCount : 0;
+        headShots_ = bm ? bm->headShootCount : 0;
+        created_ = bm ? bm->createdCount : 0;
+        maxAlive_ = bm ? bm->maxAliveCount : 0;
+        live_ = bm ? bm->mapCurrent.everyLivingCount : 0;
+        all_ = bm ? bm->mapCurrent.enemyCountAll : 0;
+        hitPoints_ = p ? std::max(0.0, std::round(static_cast<double>(p->hitPoints) * 10) / 10) : 0.0;
+    }
+
+    RunResult finish() const {
+        RunResult r;
+        nlohmann::ordered_json& s = r.summary;
+        s["run"] = run_;
+        s["level"] = level_;
+        s["seed"] = seed_;
+        s["scene"] = scene_;
+        s["outcome"] = outcome_;
+        s["revives"] = revives_;
+        s["kills"] = kills_;
+        s["headShots"] = headShots_;
+        s["enemiesCreated"] = created_;
+        s["maxAlive"] = maxAlive_;
+        s["enemyNumLive"] = live_;
+        s["enemyNumAll"] = all_;
+        s["playerHitPoints"] = hitPoints_;
+        s["gameTime"] = std::round(gameTime_ * 100) / 100;
+        if (reachedResults_) {
+            s["stars"] = stars_;
+            s["gold"] = shownGold_;
+            s["then"] = then_;
+        }
+        r.kills = kills_;
+        r.headShots = headShots_;
+        r.reachedResults = reachedResults_;
+        r.brokeRule = maxAlive_ > live_ || created_ > all_ || then_ == "stuck";
+        return r;
+    }
+
+    eng::Engine& engine_;
+    const Options& o_;
+    int run_;
+    unsigned long long seed_, nextSeed_;
+    int level_ = 0, scene_ = -1, revives_ = 0, stars_ = 0, shownGold_ = 0;
+    int kills_ = 0, headShots_ = 0, created_ = 0, maxAlive_ = 0, live_ = 0, all_ = 0;
+    double hitPoints_ = 0, gameTime_ = 0;
+    bool reachedResults_ = false;
+    std::string outcome_, then_;
+};
 
 // A throwaway profile folder for battles that must not touch the player's own.
 struct ScratchProfile {
@@ -172,26 +307,47 @@ int runBot(const Options& o) {
         const int killsBefore = db ? db->GetKillNum() : 0;
         const int headsBefore = db ? db->GetHeadShootNum() : 0;
         const unsigned long long seed = o.seed.value_or(1);
+        const int runs = std::max(o.runs, 1);
         int wins = 0, kills = 0, heads = 0;
         bool broke = false;
-        for (int run = 0; run < std::max(o.runs, 1); ++run) {
-            RunResult r = playOne(engine, o.level, seed + static_cast<unsigned long long>(run), o.dt, run + 1,
-                                  o.seconds);
+        content::setAutopilot(true);
+        // The first battle starts as the home screen's play button starts it.
+        auto startLevel = [&](int levelIndex, unsigned long long s) {
+            eng::Random::seed(s);
+            eng::Time::setTimeScale(1.0f);
+            if (db) db->SetLastLevel(levelIndex);
+            game::LastDataManager::gameMode = game::GameMode::NORMAL;
+            game::BattleFlow::startGame();
+        };
+        // On the throwaway profile the first level is the newest unlocked one,
+        // so that winning it unlocks the next as it would for a player.
+        if (db && o.userDir.empty() && db->GetCurrentLevel() < o.level - 1) db->SetCurrentLevel(o.level - 1);
+        startLevel(o.level - 1, seed);
+        for (int run = 0; run < runs && !engine.quitRequested(); ++run) {
+            const unsigned long long runSeed = seed + static_cast<unsigned long long>(run);
+            RunPilot pilot(engine, o, run + 1, runSeed, runSeed + 1);
+            RunResult r = pilot.play();
             std::printf("%s\n", r.summary.dump().c_str());
             std::fflush(stdout);
             wins += r.summary["outcome"] == "win" ? 1 : 0;
             // A battle cut short never reached its results, so the profile has not counted it.
-            if (r.summary["outcome"] != "stopped" && r.summary["outcome"] != "stalled") {
+            if (r.reachedResults) {
                 kills += r.kills;
                 heads += r.headShots;
+            } else if (run + 1 < runs) {
+                // Cut short: the same level again, as from the home screen.
+                const int level = r.summary["level"].get<int>();
+                startLevel(level >= 1 ? level - 1 : o.level - 1, runSeed + 1);
             }
             broke = broke || r.brokeRule;
+            if (r.summary.value("then", "") == "stuck") break;
         }
+        content::setAutopilot(false);
         db = game::dataBase::m_this.get();
         int profileKills = db ? db->GetKillNum() - killsBefore : 0;
         int profileHeads = db ? db->GetHeadShootNum() - headsBefore : 0;
         nlohmann::ordered_json totals;
-        totals["runs"] = std::max(o.runs, 1);
+        totals["runs"] = runs;
         totals["wins"] = wins;
         totals["kills"] = kills;
         totals["headShots"] = heads;

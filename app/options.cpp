@@ -21,7 +21,8 @@ std::string usage() {
            "  --headless              run without a window or sound device\n"
            "  --driver                answer driver commands (one JSON object per line) on stdin\n"
            "  --demo                  headless demo (what scripts/run does without a display)\n"
-           "  --bot --level N [--runs K]  let the autopilot play levels headless\n"
+           "  --bot --level N [--runs K] [--repeat]  the autopilot plays K battles from level N\n"
+           "                          (next level after a win; --repeat: the same level each time)\n"
            "  --dt SECONDS            headless frame time (default 1/60)\n"
            "  --seed N                seed of the random generator\n"
            "  --frames N | --seconds S  headless: stop after N frames or S game seconds\n"
@@ -53,6 +54,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--driver") o.driver = true;
         else if (a == "--demo") o.demo = true;
         else if (a == "--bot") o.bot = true;
+        else if (a == "--repeat") o.repeat = true;
         else if (a == "--validate-data") o.validateData = true;
         else if (a == "--validate-content") o.validateContent = true;
         else if (a == "--fullscreen") o.fullscreen = true;

@@ -23,6 +23,7 @@ struct Options {
     float seconds = -1;    // headless: stop after this much game time
     int level = 1;         // --bot: first level to play
     int runs = 1;          // --bot: battles to play
+    bool repeat = false;   // --bot: restart the same level instead of going on to the next
     // Windowed.
     int width = 1280, height = 720;
     bool fullscreen = false;

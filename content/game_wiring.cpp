@@ -1,5 +1,6 @@
 #include "content/game_wiring.h"
 
+#include "content/autopilot.h"
 #include "content/battle_setup.h"
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
@@ -23,6 +24,7 @@ void wireGame() {
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
     // Pools, battle manager and spawn points, damage rules, the battle's driver commands.
     setupBattle();
+    setupAutopilot();
     screens::setupScreens();
     setupHud();
     installStartPanel();

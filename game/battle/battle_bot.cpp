@@ -150,9 +150,16 @@ int BattleBot::viewFrom(const eng::Vector3& foot) const {
 
 bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
                        float* length) const {
+    if (!eng::NavMesh::available()) return false;
+    // Standing off the walkable mesh (on a crate, a ledge): route from the
+    // nearest point of the mesh, stepping down to it first.
+    eng::Vector3 start = from;
+    eng::NavMeshHit near = eng::NavMesh::samplePosition(from, 0.5f);
+    if (!near) near = eng::NavMesh::samplePosition(from, 3.0f);
+    if (near) start = near.position;
     eng::NavMeshPath path;
-    if (!eng::NavMesh::available() || !eng::NavMesh::calculatePath(from, to, path) ||
-        path.status == eng::NavPathStatus::Invalid || path.corners.empty())
+    if (!eng::NavMesh::calculatePath(start, to, path) || path.status == eng::NavPathStatus::Invalid ||
+        path.corners.empty())
         return false;
     corners = path.corners;
     if (length) *length = path.length();
@@ -173,7 +180,8 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
     if (!anyVisible && (!hurt || sinceSeen_ > 8.0f)) {
         mode_ = Mode::Hunt;
         float len = 0;
-        if (pathTo(foot, nearest.position, route_, &len)) {
+        const bool ok = pathTo(foot, nearest.position, route_, &len);
+        if (ok) {
             moving_ = true;
             goal_ = nearest.position;
         }
@@ -311,14 +319,21 @@ void BattleBot::onFrame() {
         lookInput = lookToward(eye, level, look_->yaw(), look_->pitch(), nullptr);
     }
 
-    // Moving, with a hop when it has been stuck on something.
+    // Moving. Stuck on something the mesh does not know (a crate, a corner):
+    // a hop and a step back to the side, the other side each time.
     eng::Vector2 move = moving_ ? steer(foot, look_->yaw()) : eng::Vector2{};
+    if (dodgeTime_ > 0) {
+        dodgeTime_ -= dt;
+        move = {dodgeSide_, -0.6f};
+    }
     if (move.magnitude() > 0.1f) {
         stuckTime_ += dt;
         if (stuckTime_ > 1.5f) {
             if (eng::Vector3::distance(flat(foot), flat(stuckFrom_)) < 0.3f) {
                 jump_ = true;
-                nextPlan_ = now;  // and think again
+                dodgeTime_ = 0.7f;
+                dodgeSide_ = -dodgeSide_;
+                nextPlan_ = now + dodgeTime_;  // and think again from there
             }
             stuckTime_ = 0;
             stuckFrom_ = foot;

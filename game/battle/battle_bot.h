@@ -87,6 +87,8 @@ class BattleBot : public eng::Component {
     eng::Vector3 stuckFrom_;
     float stuckTime_ = 0;
     bool jump_ = false;
+    float dodgeTime_ = 0;    // seconds left of a side step out of a stuck spot
+    float dodgeSide_ = 1;    // +1 right, -1 left
     int fireFrames_ = 0;  // frames the trigger has been held in this burst
     int restFrames_ = 0;  // frames left before the next burst
     bool prevFire_ = false;

@@ -1,6 +1,7 @@
-// The autopilot plays whole battles through the input record: every battle
-// keeps the level's limits, the profile's lifetime totals add up, and the
-// same seed plays the same battle.
+// The autopilot plays whole battles through the input record and the game's
+// screens: every battle keeps the level's limits, a won battle goes on to the
+// next level from the results screen, the profile's lifetime totals add up,
+// and the same seed plays the same battles.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -68,19 +69,27 @@ TEST(Bot, BattlesKeepTheLevelsLimitsAndTheProfileAddsUp) {
     auto lines = summaries(out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("\"outcome\":\"win\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"then\":\"nextLevel\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"level\":2,"), std::string::npos) << "the next level, from the results screen";
     EXPECT_NE(lines.back().find("\"rulesKept\":true"), std::string::npos);
     EXPECT_NE(out.find("run 1 t=10s"), std::string::npos) << "a progress line per second";
 }
 
-TEST(Bot, TheSameSeedPlaysTheSameBattle) {
+// Battles cut short start the same level again, as from the home screen.
+TEST(Bot, TheSameSeedPlaysTheSameBattles) {
     eng::log::setStderrLevel(eng::LogLevel::Error);
-    app::Options o = botOptions(2, 1, 5);
-    o.seconds = 20;
+    app::Options o = botOptions(2, 2, 5);
+    o.seconds = 10;
     std::string a, b;
     ASSERT_EQ(runCaptured(o, a), 0);
     ASSERT_EQ(runCaptured(o, b), 0);
     EXPECT_EQ(a, b);
-    EXPECT_NE(a.find("\"outcome\":\"stopped\""), std::string::npos);
+    auto lines = summaries(a);
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(lines[i].find("\"level\":2,"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("\"outcome\":\"stopped\""), std::string::npos) << lines[i];
+    }
 }
 
 }  // namespace

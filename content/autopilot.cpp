@@ -1,0 +1,77 @@
+#include "content/autopilot.h"
+
+#if VS_HAVE_GAME && VS_HAVE_KIT
+
+#include <nlohmann/json.hpp>
+
+#include "content/scene_hooks.h"
+#include "engine/core/driver_commands.h"
+#include "engine/core/scene_object.h"
+#include "game/battle/battle_bot.h"
+#include "game/battle/battle_m.h"
+
+namespace content {
+namespace {
+
+constexpr const char* kObjectName = "Autopilot";
+bool gOn = false;
+
+game::BattleBot* attachedBot() {
+    eng::SceneObject* o = eng::SceneObject::find(kObjectName);
+    return o ? o->getComponent<game::BattleBot>() : nullptr;
+}
+
+void attach() {
+    if (!attachedBot()) eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>();
+}
+
+nlohmann::json autopilotCommand(const nlohmann::json& req) {
+    if (req.contains("on")) {
+        if (!req["on"].is_boolean()) throw eng::DriverError("autopilot: \"on\" must be true or false");
+        setAutopilot(req["on"].get<bool>());
+    }
+    game::BattleBot* bot = attachedBot();
+    return {{"on", gOn},
+            {"attached", bot != nullptr},
+            {"mode", bot ? game::BattleBot::modeName(bot->mode()) : nullptr}};
+}
+
+}  // namespace
+
+void setAutopilot(bool on) {
+    gOn = on;
+    if (on && game::battleM::instance) {
+        attach();
+    } else if (!on) {
+        if (game::BattleBot* bot = attachedBot()) bot->gameObject()->destroy();
+    }
+}
+
+bool autopilotOn() {
+    return gOn;
+}
+
+void setupAutopilot() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // A new scene's own object: the old scene's bot goes with the old scene.
+    battleSceneBuilders().push_back([](BattleSceneParts& s) {
+        if (gOn && s.variant >= 0) eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>();
+    });
+    eng::DriverCommands::add("autopilot", autopilotCommand);
+}
+
+}  // namespace content
+
+#else
+
+namespace content {
+void setAutopilot(bool) {}
+bool autopilotOn() {
+    return false;
+}
+void setupAutopilot() {}
+}  // namespace content
+
+#endif
