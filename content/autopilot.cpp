@@ -31,9 +31,9 @@ nlohmann::json autopilotCommand(const nlohmann::json& req) {
         setAutopilot(req["on"].get<bool>());
     }
     game::BattleBot* bot = attachedBot();
-    return {{"on", gOn},
-            {"attached", bot != nullptr},
-            {"mode", bot ? game::BattleBot::modeName(bot->mode()) : nullptr}};
+    nlohmann::json mode = nullptr;
+    if (bot) mode = game::BattleBot::modeName(bot->mode());
+    return {{"on", gOn}, {"attached", bot != nullptr}, {"mode", mode}};
 }
 
 }  // namespace

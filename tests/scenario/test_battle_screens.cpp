@@ -8,10 +8,9 @@ using nlohmann::json;
 
 // The screens of a Normal battle, driven as a tester would: the loading panel,
 // the results screen with its interstitial and rewarded bonus, next level,
-// the revive offer after a loss, and the profile after each step. Enemies are
-// killed with the developer driver's kill_enemy (the autopilot plays whole
-// battles in the bot tests); the loss is a time-out, the timer set to its last
-// second.
+// the revive offer after a loss, and the profile after each step. The
+// autopilot fights the won battles; the loss is a time-out, the timer set to
+// its last second.
 namespace {
 
 const std::string kSettlement = "PersistentRoot/ResultsCanvas/settlement";
@@ -27,10 +26,6 @@ class BattleScreens : public ::testing::Test {
     int pref(const std::string& key) {
         json v = s.call("prefs_get", {{"key", key}});
         return v.is_null() ? -1 : v.get<int>();
-    }
-    bool haveKillCommand() {
-        return !s.request({{"cmd", "kill_enemy"}, {"index", 99}})["error"].get<std::string>().starts_with(
-            "unknown");
     }
     // Waits through the loading panel of a load that has just started.
     void waitForLoad() {
@@ -50,15 +45,17 @@ class BattleScreens : public ::testing::Test {
         s.call("start_level", {{"level", n}});
         waitForLoad();
     }
-    // Kills every enemy as they come; returns when the level is won.
+    // The autopilot fights the battle through the input record until it is won.
     void winBattle() {
-        for (int i = 0; i < 200; ++i) {
-            json b = s.call("battle");
-            if (b["bWin"]) return;
-            if (!b["enemies"].empty()) s.call("kill_enemy", {{"index", 0}});
+        s.call("autopilot", {{"on", true}});
+        for (int i = 0; i < 1200; ++i) {
+            if (s.call("battle")["bWin"]) {
+                s.call("autopilot", {{"on", false}});
+                return;
+            }
             s.call("advance", {{"seconds", 0.5}});
         }
-        FAIL() << "the level was not won";
+        FAIL() << "the autopilot did not win the level";
     }
     // The results screen after a win: 1.5 s of half-speed game time, then the stars.
     void waitForResults() {
@@ -80,7 +77,6 @@ class BattleScreens : public ::testing::Test {
 };
 
 TEST_F(BattleScreens, WinNextLevelLossReviveWin) {
-    if (!haveKillCommand()) GTEST_SKIP() << "kill_enemy is a developer command";
     s.call("ads", {{"ready", true}, {"outcome", "completed"}});
     s.call("frames", {{"n", 3}});
     const int lives = pref("ExtraLifeNum") < 0 ? 5 : pref("ExtraLifeNum");
@@ -173,6 +169,7 @@ TEST_F(BattleScreens, ExpiredReviveLossThenSecondLossSkipsTheOffer) {
 
 TEST_F(BattleScreens, AdsCommandRefusesBadValues) {
     EXPECT_FALSE(s.request({{"cmd", "ads"}, {"outcome", "sometimes"}})["ok"]);
+    EXPECT_FALSE(s.request({{"cmd", "autopilot"}, {"on", 1}})["ok"]);
     EXPECT_FALSE(s.request({{"cmd", "start_level"}, {"level", 0}})["ok"]);
     json r = s.call("ads", {{"ready", false}});
     EXPECT_EQ(r["request"], "noad");
