@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/core/methods.h"
 #include "engine/core/scene_object.h"
@@ -17,6 +16,7 @@
 #include "game/enemies/character_damage.h"
 #include "game/enemies/enemy_base.h"
 #include "game/enemies/player_ref.h"
+#include "game/player/control_scheme.h"
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/player_weapons.h"
@@ -96,8 +96,7 @@ void battleM::setControlsEnabled(bool on) {
     if (!look && m_CameraControl) look = m_CameraControl->mouseLook.get();
     if (look) look->setEnabled(on);
     if (kit::CameraControl* cc = m_CameraControl.get()) cc->setEnabled(on);
-    eng::App::setCursorLocked(on);
-    eng::App::setCursorVisible(!on);
+    setLookCursor(on);
 }
 
 void battleM::EnterMap() {
@@ -388,8 +387,7 @@ void battleM::leaveMap() {
     if (eng::SceneObject* p = playerObj.get()) p->setActive(false);
     kit::FPSPlayer* p = m_FPSPlayer.get();
     if (kit::SmoothMouseLook* look = p ? p->MouseLookComponent.get() : nullptr) look->setEnabled(false);
-    eng::App::setCursorVisible(true);
-    eng::App::setCursorLocked(false);
+    setLookCursor(false);
     ClearEnemy();
     hooks::call(hooks::status::minimapFree);
     hooks::call(hooks::status::timerStop);

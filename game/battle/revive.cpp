@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
@@ -20,6 +19,7 @@
 #include "game/battle/top_time.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
+#include "game/player/control_scheme.h"
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
@@ -201,8 +201,7 @@ eng::Routine Revive::Restore(eng::Ref<Revive> self) {
     if (player) {
         if (auto* look = player->MouseLookComponent.get()) look->setEnabled(true);
     }
-    eng::App::setCursorLocked(true);
-    eng::App::setCursorVisible(false);
+    setLookCursor(true);
     LastDataManager::bPlayerDie = false;
 
     dataBase* db = dataBase::m_this.get();

@@ -1,5 +1,7 @@
 #include "game/player/control_scheme.h"
 
+#include "engine/core/app.h"
+
 namespace game {
 
 namespace {
@@ -22,6 +24,12 @@ std::optional<ControlScheme> controlSchemeFromName(std::string_view name) {
 
 const char* controlSchemeName(ControlScheme scheme) {
     return scheme == ControlScheme::Desktop ? "desktop" : "touch";
+}
+
+void setLookCursor(bool looking) {
+    const bool lock = looking && g_scheme == ControlScheme::Desktop;
+    eng::App::setCursorLocked(lock);
+    eng::App::setCursorVisible(!lock);
 }
 
 }  // namespace game

@@ -15,4 +15,9 @@ ControlScheme controlScheme();
 std::optional<ControlScheme> controlSchemeFromName(std::string_view name);
 const char* controlSchemeName(ControlScheme scheme);
 
+// The cursor for a battle's look controls: with the desktop scheme, looking
+// locks and hides it; the touch scheme always keeps it free and visible (the
+// mouse stands in for a finger).
+void setLookCursor(bool looking);
+
 }  // namespace game

@@ -1,6 +1,8 @@
 // The revive offer: countdown and expiry, extra lives, one revive per tap and
 // per battle, the restore and the battle going on after it.
+#include "engine/core/app.h"
 #include "engine/core/prefs.h"
+#include "game/player/control_scheme.h"
 #include "tests/game/screens/screens_fixture.h"
 
 namespace game::test {
@@ -75,6 +77,27 @@ TEST_F(ReviveTest, ADoubleTapRevivesOnceAndSpendsOneLife) {
     EXPECT_EQ(music->state, 1);
     run(6.0f);
     EXPECT_EQ(db->GetExtraLifeNum(), 1);
+}
+
+// The look controls come back with the player; only the desktop scheme's
+// mouse look takes the cursor (with touch controls the mouse is a finger).
+TEST_F(ReviveTest, TheRevivedPlayersCursorFollowsTheControlScheme) {
+    for (ControlScheme scheme : {ControlScheme::Touch, ControlScheme::Desktop}) {
+        SCOPED_TRACE(controlSchemeName(scheme));
+        setControlScheme(scheme);
+        db->GainExtraLifeNum(1);
+        battleM* b = dieIn(battle());
+        EXPECT_FALSE(eng::App::cursorLocked());
+        revive->ToAds();
+        run(1.1f);
+        ASSERT_FALSE(LastDataManager::bPlayerDie);
+        EXPECT_EQ(eng::App::cursorLocked(), scheme == ControlScheme::Desktop);
+        EXPECT_EQ(eng::App::cursorVisible(), scheme == ControlScheme::Touch);
+        revive->SetReviveState(false);  // as leaving the results screen does
+        b->gameObject()->destroy();
+        step();
+    }
+    setControlScheme(ControlScheme::Touch);
 }
 
 TEST_F(ReviveTest, TheSecondLossOfABattleGoesStraightToTheResults) {
