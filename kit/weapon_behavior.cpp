@@ -163,6 +163,8 @@ void WeaponBehavior::playShotSound() {
 }
 
 bool WeaponBehavior::pullTrigger() {
+    // A shot earlier in this frame can end the battle and put the weapon away.
+    if (!isActiveAndEnabled()) return false;
     if (bulletsLeft <= 0) {
         if (!emptyClicked_ && otherfx && emptySnd) otherfx->playOneShot(emptySnd);
         emptyClicked_ = true;
@@ -177,9 +179,10 @@ bool WeaponBehavior::pullTrigger() {
     }
     --bulletsLeft;
     ++shotsFired;
+    // The report goes first: the shot's own hit can end the battle and put the weapon away.
+    playShotSound();
     fireRays();
     trigger("Fire");
-    playShotSound();
     if (muzzleFlash) {
         muzzleFlash->setActive(true);
         muzzleFlash->transform().setLocalRotation(
