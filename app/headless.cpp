@@ -18,12 +18,13 @@ namespace app {
 int runHeadless(const Options& o) {
     if (o.bot) return runBot(o);
     if (o.demo) {
-        // The demo is the autopilot playing the first level once.
+        // The demo is the autopilot playing three levels in a row, each on to
+        // the next from its results screen.
         Options demo = o;
         demo.bot = true;
-        demo.runs = 1;
+        demo.runs = 3;
         if (demo.level < 1) demo.level = 1;
-        std::printf("Headless demo: the autopilot plays level %d\n", demo.level);
+        std::printf("Headless demo: the autopilot plays levels %d to %d\n", demo.level, demo.level + 2);
         std::fflush(stdout);
         return runBot(demo);
     }
