@@ -17,6 +17,7 @@
 #include "content/scene_list.h"
 #include "content/templates/resource_paths.h"
 #include "content/templates/templates.h"
+#include "content/tools/shot_window.h"
 #include "engine/anim/animator.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
@@ -25,7 +26,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/camera.h"
-#include "engine/gfx/screen.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -162,17 +162,7 @@ int main(int argc, char** argv) {
     eng::App::setDataPath(VS_SOURCE_ASSETS);
 
     eng::Window window;
-    eng::WindowConfig cfg;
-    cfg.width = width;
-    cfg.height = height;
-    cfg.resizable = false;
-    cfg.vsync = false;
-    cfg.allowOffscreenFallback = true;
-    if (!window.open(cfg)) {
-        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
-        return 1;
-    }
-    eng::Screen::setResolution(window.drawableWidth(), window.drawableHeight());
+    if (!content::tools::openShotWindow(window, width, height)) return 1;
     int failures = 0;
     {
         eng::Engine engine;
