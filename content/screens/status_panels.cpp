@@ -78,7 +78,9 @@ void buildMinimap(eng::SceneObject* canvas) {
     disc->raycastTarget = false;
     eng::UiFactory::image("rim", o, {0, 0}, {190, 190}, "UI/Sprites/ring", eng::Color{1, 1, 1, 0.35f})
         ->raycastTarget = false;
-    eng::UiFactory::object("point", o, {0, 0}, {190, 190});
+    // The dots are placed in world metres; shown at 0.6 canvas units a metre,
+    // the farthest corner of the largest arena (about 155 m) stays inside the disc.
+    eng::UiFactory::object("point", o, {0, 0}, {190, 190})->transform().setLocalScale({0.6f, 0.6f, 1});
     auto* me = eng::UiFactory::image("player", o, {0, 0}, {20, 20}, "UI/Sprites/arrow", style::kWin);
     me->gameObject()->transform().setLocalEulerAngles({0, 0, 90});  // the arrow points right: turn it up
     me->raycastTarget = false;

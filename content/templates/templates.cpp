@@ -194,9 +194,9 @@ void registerTemplates() {
         attachImage(root, {14, 14}, "circle", Color::hex(0xffd24a));
     });
     Resources::registerTemplate(paths::kPointRed, [](SceneObject* root) {
-        // An enemy on the minimap.
+        // An enemy on the minimap (drawn at the dots' 0.6 scale: 10 units across).
         root->setLayer(layer::UI);
-        attachImage(root, {10, 10}, "circle", Color::hex(0xff3b30));
+        attachImage(root, {16, 16}, "circle", Color::hex(0xff3b30));
     });
     Resources::registerTemplate(paths::kHPText, [](SceneObject* root) {
         // A floating damage number (the number code sets text, colour, style and drift).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -61,6 +62,28 @@ TEST_F(MapFiles, MarkersStandOnWalkableGroundReachableFromEveryStart) {
         }
         for (size_t i = 0; i < m.cans.size(); ++i) check(m.cans[i].pos, "can " + std::to_string(i));
         for (size_t i = 0; i < m.crates.size(); ++i) check(m.crates[i].pos, "crate " + std::to_string(i));
+    }
+}
+
+// The first thing a player sees is the view from the start: no tree crown or
+// solid within a metre of the eye (a crown at the eye fills a corner of the
+// screen with the dark underside of its branches).
+TEST_F(MapFiles, StartsHaveRoomAroundTheEye) {
+    constexpr float kEye = 1.6f, kRoom = 1.0f;
+    for (int v = 0; v < 6; ++v) {
+        const MapLayout& m = content::maps::mapLayout(v);
+        auto solids = content::maps::mapSolids(m);
+        for (size_t i = 0; i < m.players.size(); ++i) {
+            const eng::Vector3 eye = m.players[i].pos + eng::Vector3{0, kEye, 0};
+            for (const auto& solid : solids)
+                EXPECT_FALSE(solid.contains(eye, kRoom)) << "map " << v << " start " << i << ": " << solid.name;
+            for (const auto& piece : m.pieces) {
+                if (piece.kind != content::maps::PieceKind::Tree) continue;
+                const float gap = std::hypot(piece.pos.x - eye.x, piece.pos.z - eye.z) - piece.size.x * 0.5f;
+                EXPECT_GE(gap, kRoom) << "map " << v << " start " << i << ": tree at " << piece.pos.x << ","
+                                      << piece.pos.z;
+            }
+        }
     }
 }
 
