@@ -137,6 +137,9 @@ void battleM::EnterMap() {
         eng::Vector3 e = bp->GetCurrentPlayerPointEuler();
         SetPlayerDir(e.x, e.y, e.z);
     }
+    // The view glides down from 6 m above the player's new spot: the camera's
+    // rig goes to the player first, so the glide starts above this start.
+    if (kit::CameraControl* cc = m_CameraControl.get()) cc->snapToPlayer();
     if (eng::Camera* cam = eng::Camera::main())
         cam->transform().setPosition(playerPosition() + eng::Vector3{0, 6, 0});
     surplusEnemyNum = mapCurrent.enemyCountAll;

@@ -1,5 +1,8 @@
 // The battle manager: first wave, refills and their timing, win and loss and
 // their guards, a revive's resumption.
+#include <cmath>
+
+#include "engine/gfx/camera.h"
 #include "game/battle/battle_state_json.h"
 #include "tests/game/battle/battle_fixture.h"
 
@@ -35,6 +38,28 @@ TEST_F(BattleM, TotalTenAliveFourRefillsTwoSecondsAfterEachOfTheFirstSixKills) {
     EXPECT_TRUE(LastDataManager::bWin);
     EXPECT_EQ(bm->maxAliveCount, 4);
     EXPECT_EQ(LastDataManager::lastAddHistoryKIllNum, 10);
+}
+
+// The opening glide comes down from above the player's start, however far
+// the start is from where the scene left the player.
+TEST_F(BattleM, TheOpeningViewStartsAboveTheChosenStart) {
+    addLevel(2, 4, 300);
+    LastDataManager::gameMode = GameMode::NORMAL;
+    makeProfile();
+    makePlayer();
+    makeEditor({{60, 0.02f, 0}, {61, 0.02f, 0}}, enemyLine(6));
+    makePools();
+    makeBornPoint();
+    eng::SceneObject::create("battleM")->addComponent<battleM>();
+    frames(1);
+    const eng::Vector3 foot = player()->transform().position();
+    ASSERT_GT(foot.x, 59.0f);
+    const eng::Vector3 view = eng::Camera::main()->transform().position();
+    EXPECT_LT(std::hypot(view.x - foot.x, view.z - foot.z), 1.0f);
+    EXPECT_GT(view.y, foot.y + 4.0f);
+    seconds(3.0f);
+    const eng::Vector3 settled = eng::Camera::main()->transform().position();
+    EXPECT_LT(eng::Vector3::distance(settled, foot), 2.5f);
 }
 
 TEST_F(BattleM, WinSlowsTimeUntilTheResultsOpenAndGrantsGoldOnce) {
