@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    // The driver and the autopilot runner are automation: they run headless.
+    if ((opts->driver || opts->bot) && !opts->headless) {
+        std::fprintf(stderr, "strike: %s runs headless\n", opts->driver ? "--driver" : "--bot");
+        opts->headless = true;
+    }
     app::configurePlatform(*opts, argc > 0 ? argv[0] : "");
     if (opts->validateData) return app::validateData(*opts);
     if (opts->validateContent) return app::validateContent(*opts);

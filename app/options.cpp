@@ -19,7 +19,7 @@ bool toInt(const std::string& s, int& out) {
 std::string usage() {
     return "usage: strike [options]\n"
            "  --headless              run without a window or sound device\n"
-           "  --driver                answer driver commands (one JSON object per line) on stdin\n"
+           "  --driver                headless: answer driver commands (JSON lines) on stdin\n"
            "  --demo                  headless demo (what scripts/run does without a display)\n"
            "  --bot --level N [--runs K] [--repeat]  the autopilot plays K battles from level N\n"
            "                          (next level after a win; --repeat: the same level each time)\n"
