@@ -283,14 +283,14 @@ struct ScratchProfile {
 }  // namespace
 
 int runBot(const Options& o) {
+    if (o.level < 1 || o.level > game::kLevelCount) {
+        std::fprintf(stderr, "strike: --level must be 1 to %d\n", game::kLevelCount);
+        return 2;
+    }
     ScratchProfile scratch;
     if (o.userDir.empty() && !scratch.dir.empty()) {
         eng::App::setPersistentDataPath(scratch.dir);
         eng::Prefs::open((scratch.dir / "prefs.db").string());
-    }
-    if (o.level < 1 || o.level > game::kLevelCount) {
-        std::fprintf(stderr, "strike: --level must be 1 to %d\n", game::kLevelCount);
-        return 2;
     }
     int rc = 0;
     // Every battle session starts from the same shared state (a second session in one process too).
