@@ -21,8 +21,8 @@ game::BattleBot* attachedBot() {
     return o ? o->getComponent<game::BattleBot>() : nullptr;
 }
 
-void attach() {
-    if (!attachedBot()) eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>();
+void addBot() {
+    eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>();
 }
 
 nlohmann::json autopilotCommand(const nlohmann::json& req) {
@@ -41,14 +41,10 @@ nlohmann::json autopilotCommand(const nlohmann::json& req) {
 void setAutopilot(bool on) {
     gOn = on;
     if (on && game::battleM::instance) {
-        attach();
+        if (!attachedBot()) addBot();
     } else if (!on) {
         if (game::BattleBot* bot = attachedBot()) bot->gameObject()->destroy();
     }
-}
-
-bool autopilotOn() {
-    return gOn;
 }
 
 void setupAutopilot() {
@@ -57,7 +53,7 @@ void setupAutopilot() {
     done = true;
     // A new scene's own object: the old scene's bot goes with the old scene.
     battleSceneBuilders().push_back([](BattleSceneParts& s) {
-        if (gOn && s.variant >= 0) eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>();
+        if (gOn && s.variant >= 0) addBot();
     });
     eng::DriverCommands::add("autopilot", autopilotCommand);
 }
@@ -68,9 +64,6 @@ void setupAutopilot() {
 
 namespace content {
 void setAutopilot(bool) {}
-bool autopilotOn() {
-    return false;
-}
 void setupAutopilot() {}
 }  // namespace content
 

@@ -7,7 +7,6 @@
 namespace content {
 
 void setAutopilot(bool on);
-bool autopilotOn();
 // The switch's scene hook and driver command (once).
 void setupAutopilot();
 

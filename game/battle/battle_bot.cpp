@@ -180,8 +180,7 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
     if (!anyVisible && (!hurt || sinceSeen_ > 8.0f)) {
         mode_ = Mode::Hunt;
         float len = 0;
-        const bool ok = pathTo(foot, nearest.position, route_, &len);
-        if (ok) {
+        if (pathTo(foot, nearest.position, route_, &len)) {
             moving_ = true;
             goal_ = nearest.position;
         }
