@@ -9,7 +9,6 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 
-#if VS_HAVE_ENGINE_GFX
 #include "engine/gfx/blob_shadow.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
@@ -17,8 +16,6 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/render_settings.h"
-#endif
-#if VS_HAVE_ENGINE_PHYSICS
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -26,26 +23,17 @@
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#endif
-#if VS_HAVE_ENGINE_NAV
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/nav_mesh_surface.h"
-#endif
-#if VS_HAVE_ENGINE_ANIM
 #include "engine/anim/animator.h"
-#endif
-#if VS_HAVE_ENGINE_AUDIO
 #include "engine/audio/audio_source.h"
-#endif
-#if VS_HAVE_ENGINE_UI
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
-#endif
 
 namespace content {
 
@@ -55,7 +43,6 @@ using eng::Vector3;
 
 // ---------------------------------------------------------------- rendering
 
-#if VS_HAVE_ENGINE_GFX
 namespace {
 
 // The renderer adds ambient and sun light; the map files give their colours and
@@ -173,25 +160,8 @@ void attachBlobShadow(SceneObject* o, float radius) {
     if (o) o->addComponent<eng::BlobShadow>(radius);
 }
 
-bool haveGraphics() {
-    return true;
-}
-#else
-void attachMesh(SceneObject*, std::shared_ptr<eng::Mesh>, bool, Look) {}
-void attachMapMesh(SceneObject*, std::shared_ptr<eng::Mesh>, const std::string&, bool) {}
-void attachCamera(SceneObject*, float, float, float, CameraRole) {}
-void attachSun(SceneObject*, const maps::Sky&) {}
-void applySky(const maps::Sky&) {}
-void attachPointLight(SceneObject*, const Color&, float, float) {}
-void attachBlobShadow(SceneObject*, float) {}
-bool haveGraphics() {
-    return false;
-}
-#endif
-
 // ---------------------------------------------------------------- physics
 
-#if VS_HAVE_ENGINE_PHYSICS
 void attachBox(SceneObject* o, const Vector3& size, const Vector3& center, bool trigger) {
     if (!o) return;
     o->addComponent<eng::BoxCollider>(size, center)->setTrigger(trigger);
@@ -253,23 +223,6 @@ void attachRagdoll(SceneObject* root, float mass) {
             bone->addComponent<eng::Rigidbody>()->setKinematic(true);
 }
 
-bool havePhysics() {
-    return true;
-}
-#else
-void attachBox(SceneObject*, const Vector3&, const Vector3&, bool) {}
-void attachSphere(SceneObject*, float, const Vector3&, bool) {}
-void attachCapsule(SceneObject*, float, float, const Vector3&) {}
-void attachMeshCollider(SceneObject*, std::shared_ptr<eng::Mesh>) {}
-void attachKinematicBody(SceneObject*) {}
-void attachDynamicBody(SceneObject*, float, bool) {}
-void attachRagdoll(SceneObject*, float) {}
-bool havePhysics() {
-    return false;
-}
-#endif
-
-#if VS_HAVE_ENGINE_GFX && VS_HAVE_ENGINE_PHYSICS
 void installGroundProbe() {
     eng::BlobShadow::setGroundProbe([](const Vector3& from, float maxDistance, float& groundY) {
         auto hit = eng::Physics::raycast(from, Vector3{0, -1, 0}, maxDistance, 1 << layer::Default);
@@ -278,13 +231,9 @@ void installGroundProbe() {
         return true;
     });
 }
-#else
-void installGroundProbe() {}
-#endif
 
 // ---------------------------------------------------------------- navigation
 
-#if VS_HAVE_ENGINE_NAV
 namespace {
 eng::NavBuildSettings navigationSettings() {
     eng::NavBuildSettings s;
@@ -324,21 +273,8 @@ void attachNavAgent(SceneObject* o, float radius, float height, float speed) {
     a->stoppingDistance = 0.5f;
 }
 
-bool haveNavigation() {
-    return true;
-}
-#else
-void markNavigationSource(SceneObject*, std::shared_ptr<eng::Mesh>, bool) {}
-void buildSceneNavigation(SceneObject*) {}
-void attachNavAgent(SceneObject*, float, float, float) {}
-bool haveNavigation() {
-    return false;
-}
-#endif
-
 // ---------------------------------------------------------------- audio
 
-#if VS_HAVE_ENGINE_AUDIO
 void attachAudioSource(SceneObject* o, bool spatial) {
     if (!o) return;
     auto* a = o->addComponent<eng::AudioSource>();
@@ -347,19 +283,8 @@ void attachAudioSource(SceneObject* o, bool spatial) {
     a->minDistance = 2.0f;
     a->maxDistance = 80.0f;
 }
-bool haveAudio() {
-    return true;
-}
-#else
-void attachAudioSource(SceneObject*, bool) {}
-bool haveAudio() {
-    return false;
-}
-#endif
-
 // ---------------------------------------------------------------- interface
 
-#if VS_HAVE_ENGINE_UI
 void attachCanvas(SceneObject* o, bool worldSpace) {
     if (!o) return;
     eng::RectTransform::of(o);
@@ -390,32 +315,9 @@ void attachText(SceneObject* o, const eng::Vector2& size, int fontSize, const Co
     t->verticalOverflow = eng::Text::VerticalOverflow::Overflow;
     t->raycastTarget = false;
 }
-bool haveInterface() {
-    return true;
-}
-#else
-void attachCanvas(SceneObject*, bool) {}
-void attachImage(SceneObject*, const eng::Vector2&, const std::string&, const Color&) {}
-void attachText(SceneObject*, const eng::Vector2&, int, const Color&, const std::string&) {}
-bool haveInterface() {
-    return false;
-}
-#endif
-
 // ---------------------------------------------------------------- animation
 
-#if VS_HAVE_ENGINE_ANIM
 void attachAnimator(SceneObject* model, anim::Kind kind) {
     if (model) model->addComponent<eng::Animator>(anim::sharedController(kind));
 }
-bool haveAnimation() {
-    return true;
-}
-#else
-void attachAnimator(SceneObject*, anim::Kind) {}
-bool haveAnimation() {
-    return false;
-}
-#endif
-
 }  // namespace content

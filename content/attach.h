@@ -1,9 +1,7 @@
 #pragma once
-// The one place where content code meets the optional engine modules: each
-// helper adds the component of its module when that module is built
-// (VS_HAVE_ENGINE_GFX, VS_HAVE_ENGINE_PHYSICS, ...) and does nothing
-// otherwise, so scenes and templates keep their object trees, names, tags and
-// layers in every build.
+// The one place where content code meets the engine modules' components: each
+// helper adds one component (mesh, collider, body, agent, audio source, canvas,
+// animator) with the settings the game's scenes and templates use.
 #include <memory>
 #include <string>
 
@@ -103,16 +101,7 @@ void attachText(eng::SceneObject* o, const eng::Vector2& size, int fontSize, con
 
 // Lets blob shadows find the floor under a body by a ray cast on the Default
 // layer (map geometry and props; hit boxes and bodies are on other layers).
-// Needs both the graphics and the physics module; otherwise does nothing.
 void installGroundProbe();
-
-// Modules present in this build, for the validator's report.
-bool haveGraphics();
-bool havePhysics();
-bool haveNavigation();
-bool haveAnimation();
-bool haveAudio();
-bool haveInterface();
 
 }  // namespace content
 

@@ -1,7 +1,5 @@
 #include "content/autopilot.h"
 
-#if VS_HAVE_GAME && VS_HAVE_KIT
-
 #include <nlohmann/json.hpp>
 
 #include "content/scene_hooks.h"
@@ -59,12 +57,3 @@ void setupAutopilot() {
 }
 
 }  // namespace content
-
-#else
-
-namespace content {
-void setAutopilot(bool) {}
-void setupAutopilot() {}
-}  // namespace content
-
-#endif

@@ -1,7 +1,5 @@
 #include "content/battle_setup.h"
 
-#if VS_HAVE_GAME && VS_HAVE_KIT
-
 #include <string>
 
 #include "content/scene_hooks.h"
@@ -167,12 +165,3 @@ void setupBattle() {
 }
 
 }  // namespace content
-
-#else
-
-namespace content {
-void setupBattle() {}
-void makeRifleSoldier(eng::SceneObject*) {}
-}  // namespace content
-
-#endif

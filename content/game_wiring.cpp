@@ -4,13 +4,11 @@
 #include "content/battle_setup.h"
 #include "content/scene_hooks.h"
 #include "engine/core/driver_commands.h"
-#if VS_HAVE_GAME
 #include "content/hud/hud_setup.h"
 #include "content/screens/screens_setup.h"
 #include "content/start_panel.h"
 #include "game/data/data_components.h"
 #include "game/data/state_json.h"
-#endif
 
 namespace content {
 
@@ -18,7 +16,6 @@ void wireGame() {
     static bool wired = false;
     if (wired) return;
     wired = true;
-#if VS_HAVE_GAME
     // Start-up order on the persistent root: profile, data loader, frame-rate policy.
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
@@ -28,7 +25,6 @@ void wireGame() {
     screens::setupScreens();
     setupHud();
     installStartPanel();
-#endif
 }
 
 }  // namespace content

@@ -1,7 +1,5 @@
 #include "content/kit_setup.h"
 
-#if VS_HAVE_KIT
-
 #include <string>
 
 #include "content/art/props.h"
@@ -142,11 +140,3 @@ void installKit(eng::Engine& engine) {
 }
 
 }  // namespace content
-
-#else  // no kit in this build
-
-namespace content {
-void installKit(eng::Engine&) {}
-}  // namespace content
-
-#endif

@@ -1,6 +1,5 @@
 #include "content/anim/animator_build.h"
 
-#if VS_HAVE_ENGINE_ANIM
 #include <map>
 
 #include "engine/core/log.h"
@@ -70,4 +69,3 @@ eng::AnimatorControllerPtr sharedController(Kind kind) {
 }
 
 }  // namespace content::anim
-#endif

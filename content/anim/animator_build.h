@@ -6,7 +6,6 @@
 // States: each "AniState" value is an any-state transition keyed on the
 // integer (blended over 0.15 s); the stagger ("AniHit") plays through before
 // the keyed states take over again; a death on "Die" holds its last pose.
-#if VS_HAVE_ENGINE_ANIM
 #include "content/anim/clip_tables.h"
 #include "engine/anim/animator_controller.h"
 
@@ -23,4 +22,3 @@ eng::AnimatorControllerPtr makeController(const ControllerSpec& def);
 eng::AnimatorControllerPtr sharedController(Kind kind);
 
 }  // namespace content::anim
-#endif

@@ -1,13 +1,10 @@
 #include "content/audio/sound_synth.h"
 
-#if VS_HAVE_ENGINE_AUDIO
 #include "engine/audio/audio_clip.h"
 #include "engine/core/resources.h"
-#endif
 
 namespace content::audio {
 
-#if VS_HAVE_ENGINE_AUDIO
 // Each sound is synthesized the first time it is loaded (music loops take a
 // moment), then cached by the resource store.
 void registerSounds() {
@@ -20,8 +17,5 @@ void registerSounds() {
         });
     }
 }
-#else
-void registerSounds() {}
-#endif
 
 }  // namespace content::audio

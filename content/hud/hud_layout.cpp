@@ -1,7 +1,5 @@
 #include "content/hud/hud_layout.h"
 
-#if VS_HAVE_GAME && VS_HAVE_ENGINE_UI
-
 #include <string>
 
 #include "content/hud/alpha_link.h"
@@ -17,9 +15,7 @@
 #include "game/player/battle_ui.h"
 #include "game/player/desktop_hud_keys.h"
 #include "game/player/weapon_wrap_control.h"
-#if VS_HAVE_KIT
 #include "content/weapons/weapon_order.h"
-#endif
 
 namespace content::hud {
 
@@ -269,16 +265,12 @@ void buildGrenadeOffer(SceneObject* root, game::battleUI* hud) {
 }
 
 bool isMelee(int slot) {
-#if VS_HAVE_KIT
     if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot)) return w->meleeDelay > 0;
-#endif
     return slot == 20;
 }
 
 const char* weaponTitle(int slot) {
-#if VS_HAVE_KIT
     if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot)) return w->title;
-#endif
     (void)slot;
     return "";
 }
@@ -359,13 +351,3 @@ HudObjects buildHud(SceneObject* uiCanvas) {
 }
 
 }  // namespace content::hud
-
-#else
-
-namespace content::hud {
-HudObjects buildHud(eng::SceneObject*) {
-    return {};
-}
-}  // namespace content::hud
-
-#endif

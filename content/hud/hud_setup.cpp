@@ -1,7 +1,5 @@
 #include "content/hud/hud_setup.h"
 
-#if VS_HAVE_GAME && VS_HAVE_ENGINE_UI
-
 #include "content/hud/hud_layout.h"
 #include "content/scene_hooks.h"
 #include "game/player/automatic_fire.h"
@@ -26,11 +24,3 @@ void setupHud() {
 }
 
 }  // namespace content
-
-#else
-
-namespace content {
-void setupHud() {}
-}  // namespace content
-
-#endif

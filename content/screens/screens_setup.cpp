@@ -22,10 +22,7 @@
 #include "game/data/last_data_manager.h"
 #include "game/data/ui_hooks.h"
 #include "game/enemies/enemy_base.h"
-#if __has_include("game/player/player_hooks.h")
 #include "game/player/player_hooks.h"
-#define VS_SCREENS_HAVE_PLAYER_HOOKS 1
-#endif
 #include "game/services/ad_sdk/ad_sdk_driver.h"
 #include "game/services/tapsell_ads.h"
 
@@ -86,14 +83,12 @@ void connectStatus() {
         with(topLeftBattleUI::m_this,
              [&](topLeftBattleUI& ui) { ui.setHp(static_cast<float>(hp), static_cast<float>(max)); });
     };
-#if VS_SCREENS_HAVE_PLAYER_HOOKS
     game::player_hooks::bulletNumber = [](int left, int ammo) {
         with(topLeftBattleUI::m_this, [&](topLeftBattleUI& ui) { ui.setBulletNumber(left, ammo); });
     };
     game::player_hooks::bulletShow = [](bool show) {
         with(topLeftBattleUI::m_this, [&](topLeftBattleUI& ui) { ui.setBulletShow(show); });
     };
-#endif
 
     hooks::status::timerEnter = [](const game::MapInfo& map) {
         with(topTime::m_this, [&](topTime& t) { t.enterGame(map); });

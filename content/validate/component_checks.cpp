@@ -11,34 +11,22 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 
-#if VS_HAVE_ENGINE_GFX
 #include "engine/gfx/blob_shadow.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/render_settings.h"
-#endif
-#if VS_HAVE_ENGINE_PHYSICS
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
-#endif
-#if VS_HAVE_ENGINE_NAV
 #include "engine/nav/nav_mesh_agent.h"
-#endif
-#if VS_HAVE_ENGINE_ANIM
 #include "engine/anim/animator.h"
-#endif
-#if VS_HAVE_ENGINE_AUDIO
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#endif
-#if VS_HAVE_ENGINE_UI
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#endif
 
 namespace content {
 
@@ -78,7 +66,6 @@ const std::vector<ExpectedClipEvent>& expectedClipEvents() {
 void checkSceneComponents(const std::string& where, ValidationReport& r) {
     auto err = [&](const std::string& what) { r.errors.push_back(where + ": " + what); };
     (void)err;
-#if VS_HAVE_ENGINE_GFX
     SceneObject* main = SceneObject::find("Main Camera");
     eng::Camera* cam = main ? main->getComponent<eng::Camera>() : nullptr;
     if (!cam)
@@ -99,8 +86,6 @@ void checkSceneComponents(const std::string& where, ValidationReport& r) {
     SceneObject* map = SceneObject::find("Map");
     if (!map || map->getComponentsInChildren<eng::MeshRenderer>().size() < 10)
         err("the map draws (almost) nothing");
-#endif
-#if VS_HAVE_ENGINE_PHYSICS
     if (SceneObject* map = SceneObject::find("Map")) {
         size_t floors = 0, solid = 0;
         for (eng::Collider* c : map->getComponentsInChildren<eng::Collider>()) {
@@ -109,7 +94,6 @@ void checkSceneComponents(const std::string& where, ValidationReport& r) {
         }
         if (floors == 0 || solid < 10) err("the map has (almost) no colliders");
     }
-#endif
 }
 
 void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, ValidationReport& r) {
@@ -122,7 +106,6 @@ void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, V
     (void)model;
     (void)head;
     (void)chest;
-#if VS_HAVE_ENGINE_PHYSICS
     if (!root->getComponent<eng::CapsuleCollider>()) err("no body capsule");
     for (const SceneObject* part : {head, chest}) {
         if (!part) continue;
@@ -132,29 +115,19 @@ void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, V
     if (!root->getComponent<eng::Ragdoll>()) err("no ragdoll");
     if (const_cast<SceneObject*>(root)->getComponentsInChildren<eng::Rigidbody>(true).size() < 2)
         err("fewer than two limb bodies");
-#endif
-#if VS_HAVE_ENGINE_NAV
     const eng::NavMeshAgent* agent = root->getComponent<eng::NavMeshAgent>();
     if (!agent)
         err("no navigation agent");
     else if (!(agent->stoppingDistance > 0))
         err("the agent's stopping distance is 0 (patrols would never end)");
-#endif
-#if VS_HAVE_ENGINE_AUDIO
     if (!root->getComponent<eng::AudioSource>()) err("no audio source");
-#endif
-#if VS_HAVE_ENGINE_GFX
     const SceneObject* shadow = root->findChild("shadow");
     if (shadow && !shadow->getComponent<eng::BlobShadow>()) err("\"shadow\" has no blob shadow");
     if (chest && !chest->getComponent<eng::MeshRenderer>()) err("the chest is not drawn");
-#endif
-#if VS_HAVE_ENGINE_UI
     const SceneObject* info = root->findChild("CanvasInfo");
     const eng::Canvas* canvas = info ? info->getComponent<eng::Canvas>() : nullptr;
     if (!canvas || canvas->renderMode() != eng::RenderMode::WorldSpace)
         err("\"CanvasInfo\" is not a world-space canvas");
-#endif
-#if VS_HAVE_ENGINE_ANIM
     const eng::Animator* a = model ? model->getComponent<eng::Animator>() : nullptr;
     if (!a || !a->controller()) return err("no animator on \"Model\"");
     const eng::AnimatorController& ctl = *a->controller();
@@ -172,12 +145,10 @@ void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, V
         if (!clip->hasEvent(at, e.function))
             err(std::string("clip \"") + e.clip + "\" lacks its \"" + e.function + "\"");
     }
-#endif
 }
 
 void checkPieceComponents(ValidationReport& r) {
     (void)r;
-#if VS_HAVE_ENGINE_UI
     auto need = [&](const char* path, bool text) {
         SceneObject* o = eng::Resources::loadTemplate(path);
         if (!o) return;
@@ -187,15 +158,12 @@ void checkPieceComponents(ValidationReport& r) {
     need(paths::kLoadingPoint, false);
     need(paths::kPointRed, false);
     need(paths::kHPText, true);
-#endif
 }
 
 void checkSoundResources(ValidationReport& r) {
     (void)r;
-#if VS_HAVE_ENGINE_AUDIO
     for (const auto& e : audio::soundCatalogue())
         if (!eng::Resources::has<eng::AudioClip>(e.path)) r.errors.push_back("no audio clip at " + e.path);
-#endif
 }
 
 }  // namespace content

@@ -10,7 +10,6 @@
 #include "content/audio/sound_synth.h"
 #include "content/game_setup.h"
 #include "content/maps/map_layout.h"
-#include "content/maps/map_solids.h"
 #include "content/maps/walk_grid.h"
 #include "content/scene_list.h"
 #include "content/templates/resource_paths.h"
@@ -22,9 +21,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#if VS_HAVE_ENGINE_NAV
 #include "engine/nav/nav_mesh.h"
-#endif
 
 namespace content {
 
@@ -66,7 +63,6 @@ bool GridReachability::reachable(const Vector3& from, const Vector3& to) const {
     return a && b && grid_.connected(*a, *b);
 }
 
-#if VS_HAVE_ENGINE_NAV
 namespace {
 // A marker may sit up to this far (horizontally) from the mesh's edge: the mesh
 // keeps an agent's radius off walls, and markers stand where a body fits.
@@ -88,11 +84,6 @@ bool NavReachability::reachable(const Vector3& from, const Vector3& to) const {
     if (!eng::NavMesh::calculatePath(from, to, path) || path.status != eng::NavPathStatus::Complete) return false;
     return !path.corners.empty() && flatDistance(path.corners.back(), to) <= kOnMeshTolerance + 0.05f;
 }
-#else
-bool NavReachability::available() { return false; }
-bool NavReachability::onGround(const Vector3&) const { return false; }
-bool NavReachability::reachable(const Vector3&, const Vector3&) const { return false; }
-#endif
 
 void checkMarkerTree(const std::string& where, const SceneObject* editor, int alive, const Reachability* reach,
                      ValidationReport& r) {
@@ -208,17 +199,11 @@ void checkScenes(int alive, ValidationReport& r) {
         float span = std::max(layout.sizeX, layout.sizeZ);
         if (span < 60 || span > 120) r.errors.push_back(where + ": arena is " + std::to_string(span) + " m across");
         checkSceneComponents(where, r);
-        if (haveNavigation()) {
-            NavReachability nav;
-            if (!NavReachability::available())
-                r.errors.push_back(where + ": no navigation mesh after loading");
-            else
-                checkMarkerTree(where + " (" + layout.title + ")", SceneObject::find("Editor"), alive, &nav, r);
-        } else {
-            auto grid = maps::WalkGrid::build(layout, maps::mapSolids(layout));
-            GridReachability walk(grid);
-            checkMarkerTree(where + " (" + layout.title + ")", SceneObject::find("Editor"), alive, &walk, r);
-        }
+        NavReachability nav;
+        if (!NavReachability::available())
+            r.errors.push_back(where + ": no navigation mesh after loading");
+        else
+            checkMarkerTree(where + " (" + layout.title + ")", SceneObject::find("Editor"), alive, &nav, r);
     }
     for (int index : {kFirstScene, kHomeScene, kClimbScene}) {
         scenes.loadSceneImmediate(index);
@@ -236,10 +221,7 @@ ValidationReport validateContent() {
     checkTemplates(r);
     checkSoundResources(r);
     checkScenes(alive, r);
-    if (!haveNavigation())
-        r.notes.push_back("navigation module not in this build: reachability checked on the walk grid");
-    else
-        r.notes.push_back("reachability: navigation paths from every player marker");
+    r.notes.push_back("reachability: navigation paths from every player marker");
     return r;
 }
 

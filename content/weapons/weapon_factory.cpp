@@ -1,6 +1,5 @@
 // Turns the weapon order into the player's weapon objects and registers what
 // they load (sounds, the thrown grenade's template).
-#if VS_HAVE_KIT
 #include <algorithm>
 
 #include "content/weapons/weapon_models.h"
@@ -213,16 +212,3 @@ std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject* weaponsRoot) {
 }
 
 }  // namespace content::weapons
-
-#else  // no kit in this build
-
-#include "content/weapons/weapon_order.h"
-
-namespace content::weapons {
-void registerWeaponResources() {}
-std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject*) {
-    return std::vector<eng::SceneObject*>(kSlots, nullptr);
-}
-}  // namespace content::weapons
-
-#endif

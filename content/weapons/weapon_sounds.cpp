@@ -8,10 +8,8 @@
 #include <functional>
 #include <string>
 
-#if VS_HAVE_ENGINE_AUDIO
 #include "engine/audio/audio_clip.h"
 #include "engine/core/resources.h"
-#endif
 
 namespace content::weapons {
 
@@ -181,7 +179,6 @@ audio::SampleBuffer bounceSound() {
     return b;
 }
 
-#if VS_HAVE_ENGINE_AUDIO
 namespace {
 void add(const std::string& path, std::function<audio::SampleBuffer()> makeBuffer) {
     std::string name = path.substr(path.find("Weapons/") + 8);
@@ -212,8 +209,5 @@ void registerWeaponSounds() {
     }
     add("Audio/Weapons/GrenadeBounce", [] { return bounceSound(); });
 }
-#else
-void registerWeaponSounds() {}
-#endif
 
 }  // namespace content::weapons

@@ -5,11 +5,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/gfx/screen.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_kind.h"
-#include "engine/ui/ui_screen.h"
 
 namespace eng {
 
@@ -40,7 +40,7 @@ float Canvas::scaleFactor() const {
     if (renderMode_ != RenderMode::WorldSpace) {
         if (auto* scaler = gameObject() ? gameObject()->getComponent<CanvasScaler>() : nullptr;
             scaler && scaler->enabled())
-            return scaler->scaleFactorFor(UiScreen::size());
+            return scaler->scaleFactorFor(Screen::size());
     }
     return std::isfinite(scaleFactorOverride) && scaleFactorOverride > 0 ? scaleFactorOverride : 1.0f;
 }
@@ -49,7 +49,7 @@ void Canvas::refreshScreenPlacement() {
     SceneObject* o = gameObject();
     if (!o || !isRootCanvas() || renderMode_ == RenderMode::WorldSpace) return;
     float s = scaleFactor();
-    Vector2 screen = UiScreen::size();
+    Vector2 screen = Screen::size();
     Transform& t = o->transform();
     Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
     if (t.position() != centre) t.setPosition(centre);

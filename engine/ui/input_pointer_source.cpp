@@ -1,14 +1,11 @@
 #include "engine/ui/input_pointer_source.h"
 
-#include "engine/ui/ui_event_system.h"
-#ifdef VS_UI_HAS_INPUT
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
-#endif
+#include "engine/ui/ui_event_system.h"
 
 namespace eng {
 
-#ifdef VS_UI_HAS_INPUT
 namespace {
 UiPointerPhase phaseOf(TouchPhase p) {
     switch (p) {
@@ -27,7 +24,7 @@ UiPointerPhase phaseOf(TouchPhase p) {
 }
 }  // namespace
 
-bool installInputPointerSource(UiEventSystem& ui) {
+void installInputPointerSource(UiEventSystem& ui) {
     ui.setPointerSource([&ui](std::vector<UiPointerEvent>& out) {
         Engine* e = Engine::current();
         InputSystem* in = e ? e->findSystem<InputSystem>() : nullptr;
@@ -36,12 +33,6 @@ bool installInputPointerSource(UiEventSystem& ui) {
         Vector2 wheel = in->mouseScrollDelta();
         if (in->mousePresent() && wheel != Vector2{}) ui.scrollAt(in->mousePosition(), wheel);
     });
-    return true;
 }
-#else
-bool installInputPointerSource(UiEventSystem&) {
-    return false;
-}
-#endif
 
 }  // namespace eng

@@ -4,9 +4,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/gfx/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_kind.h"
-#include "engine/ui/ui_screen.h"
 
 namespace eng {
 namespace {
@@ -60,7 +60,7 @@ bool RectTransform::isScreenCanvasRoot() const {
 Vector2 RectTransform::sizeIn(const Rect* pr) const {
     // A screen-space root canvas is always the size of the screen in its units.
     if (isScreenCanvasRoot())
-        return UiScreen::size() / findUiComponent<Canvas>(gameObject(), UiKind::Canvas)->scaleFactor();
+        return Screen::size() / findUiComponent<Canvas>(gameObject(), UiKind::Canvas)->scaleFactor();
     Vector2 s = sizeDelta_;
     if (pr) {
         s.x += pr->width * (anchorMax_.x - anchorMin_.x);

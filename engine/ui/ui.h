@@ -8,6 +8,7 @@
 // UiEventSystem; CanvasGroup, UiTransition and UiEffect change whole subtrees or
 // single graphics; GridLayoutGroup and ContentSizeFitter lay children out.
 // UiDrawList turns it all into textured triangles for the renderer.
+#include "engine/gfx/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -30,6 +31,5 @@
 #include "engine/ui/ui_effect.h"
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_factory.h"
-#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_selection.h"
 #include "engine/ui/ui_transition.h"

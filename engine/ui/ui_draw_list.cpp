@@ -5,11 +5,11 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/gfx/screen.h"
 #include "engine/text/glyph_atlas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_effect.h"
 #include "engine/ui/ui_event_system.h"
-#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_texture.h"
 
 namespace eng {
@@ -107,7 +107,7 @@ void UiDrawList::build() {
     // read so far stale: build once more (the second pass finds its glyphs in place).
     for (int attempt = 0; attempt < 2; ++attempt) {
         clear();
-        screenSize = UiScreen::size();
+        screenSize = Screen::size();
         const Rect screenRect{0, 0, screenSize.x, screenSize.y};
         uint32_t generation = atlas.generation();
         UiEventSystem& ui = UiEventSystem::get();

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/gfx/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/content_size_fitter.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_kind.h"
-#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_transition.h"
 
 namespace eng {
@@ -288,7 +288,7 @@ void UiEventSystem::setSelected(SceneObject* o) {
 
 float UiEventSystem::dragThreshold() const {
     if (dragThresholdOverride > 0) return dragThresholdOverride;
-    return 10.0f * std::max(1.0f, UiScreen::height() / 720.0f);
+    return 10.0f * std::max(1.0f, Screen::height() / 720.0f);
 }
 
 void UiEventSystem::updateLayout() {

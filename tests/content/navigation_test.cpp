@@ -15,7 +15,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
-#if VS_HAVE_ENGINE_NAV
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
@@ -144,4 +143,3 @@ TEST_F(BattleNavigation, PlotsShowTheMesh) {
 }
 
 }  // namespace
-#endif

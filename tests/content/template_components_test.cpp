@@ -17,31 +17,19 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 
-#if VS_HAVE_ENGINE_ANIM
 #include "content/anim/animator_build.h"
 #include "engine/anim/animator.h"
-#endif
-#if VS_HAVE_ENGINE_GFX
 #include "engine/gfx/blob_shadow.h"
-#endif
-#if VS_HAVE_ENGINE_PHYSICS
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
-#endif
-#if VS_HAVE_ENGINE_NAV
 #include "engine/nav/nav_mesh_agent.h"
-#endif
-#if VS_HAVE_ENGINE_AUDIO
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#endif
-#if VS_HAVE_ENGINE_UI
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#endif
 
 using eng::SceneObject;
 using eng::Vector3;
@@ -78,7 +66,6 @@ class TemplateComponents : public ::testing::Test {
     eng::Engine engine;
 };
 
-#if VS_HAVE_ENGINE_ANIM
 TEST_F(TemplateComponents, AnimatorsShareOneControllerPerKindWithTheClipEvents) {
     SceneObject* a = spawn(content::paths::kZombieMelee[0]);
     SceneObject* b = spawn(content::paths::kZombieMelee[2]);
@@ -146,9 +133,7 @@ TEST_F(TemplateComponents, StaggerPlaysThroughDeathHoldsAndAimFollowsShootDir) {
     run(0.9f);
     EXPECT_EQ(sa->getCurrentStateInfo().name, "AimFire_AK");
 }
-#endif
 
-#if VS_HAVE_ENGINE_PHYSICS
 TEST_F(TemplateComponents, ShotsFindTheHitBoxesAndTheSightRayDoesNotHitItsOwnBody) {
     SceneObject* e = spawn(content::paths::kEnemyRifle, {0, 0, 0});
     run(0.1f);
@@ -190,9 +175,7 @@ TEST_F(TemplateComponents, EnemiesCarryKinematicLimbBodiesThatBecomeARagdoll) {
     EXPECT_LT(chest.y, chestY - 0.5f);
     EXPECT_LT(std::hypot(chest.x, chest.z), 1.0f);
 }
-#endif
 
-#if VS_HAVE_ENGINE_GFX && VS_HAVE_ENGINE_PHYSICS
 TEST_F(TemplateComponents, ShadowsLieOnTheFloorUnderTheBody) {
     content::installGroundProbe();
     SceneObject* deck = SceneObject::create("Deck");
@@ -211,38 +194,28 @@ TEST_F(TemplateComponents, ShadowsLieOnTheFloorUnderTheBody) {
     EXPECT_LT(up.alpha, at.alpha);
     eng::BlobShadow::setGroundProbe(nullptr);
 }
-#endif
 
 TEST_F(TemplateComponents, EnemiesHaveAgentsVoicesAndWorldCanvases) {
     for (const auto& t : content::enemyTemplates()) {
         SceneObject* root = eng::Resources::loadTemplate(t.path);
         ASSERT_NE(root, nullptr);
-#if VS_HAVE_ENGINE_NAV
         auto* agent = root->getComponent<eng::NavMeshAgent>();
         ASSERT_NE(agent, nullptr) << t.path;
         EXPECT_GT(agent->stoppingDistance, 0) << t.path;
-#endif
-#if VS_HAVE_ENGINE_AUDIO
         auto* src = root->getComponent<eng::AudioSource>();
         ASSERT_NE(src, nullptr) << t.path;
         EXPECT_FALSE(src->playOnAwake);
         EXPECT_GT(src->spatialBlend, 0.5f);
-#endif
-#if VS_HAVE_ENGINE_UI
         auto* canvas = root->findChild("CanvasInfo")->getComponent<eng::Canvas>();
         ASSERT_NE(canvas, nullptr) << t.path;
         EXPECT_EQ(canvas->renderMode(), eng::RenderMode::WorldSpace);
-#endif
     }
-#if VS_HAVE_ENGINE_UI
     EXPECT_NE(eng::Resources::loadTemplate(content::paths::kHPText)->getComponent<eng::Text>(), nullptr);
     EXPECT_NE(eng::Resources::loadTemplate(content::paths::kPointRed)->getComponent<eng::Image>(), nullptr);
     EXPECT_NE(eng::Resources::loadTemplate(content::paths::kLoadingPoint)->getComponent<eng::Image>(),
               nullptr);
-#endif
 }
 
-#if VS_HAVE_ENGINE_AUDIO
 TEST_F(TemplateComponents, SoundsLoadAsClipsByTheirPaths) {
     content::audio::registerSounds();
     for (const auto& e : content::audio::soundCatalogue())
@@ -253,6 +226,5 @@ TEST_F(TemplateComponents, SoundsLoadAsClipsByTheirPaths) {
     EXPECT_GT(coin->length(), 0.05f);
     EXPECT_EQ(eng::Resources::load<eng::AudioClip>("Audio/Coin"), coin);  // made once
 }
-#endif
 
 }  // namespace

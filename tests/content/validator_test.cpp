@@ -91,7 +91,6 @@ TEST_F(ValidatorTest, MarkerProblemsAreReported) {
 }
 
 TEST_F(ValidatorTest, NavigationPathsFindWalledOffAndOffMeshMarkers) {
-    if (!content::haveNavigation()) GTEST_SKIP() << "no navigation module in this build";
     engine.scenes().registerScene(20, "probe", [] {});
     engine.scenes().loadSceneImmediate(20);
     auto layout = content::maps::fallbackLayout(0);

@@ -177,7 +177,7 @@ TEST_F(DrawingTest, DrawListMultipliesGroupAlphaAndClipsToMasks) {
 
     // Under a mask the command carries the mask's pixel box; with no mask it has none.
     panel->addComponent<RectMask>();
-    UiScreen::setSize(2400, 1080);
+    Screen::setResolution(2400, 1080);
     list.build();
     ASSERT_EQ(list.commands.size(), 1u);
     EXPECT_TRUE(list.commands[0].scissor);

@@ -53,7 +53,7 @@ TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
     // The same tree is carried through every size: the layout must follow resizes.
     for (Case c : {Case{1280, 720}, Case{2400, 1080}, Case{1024, 768}, Case{1280, 720}}) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
-        UiScreen::setSize(c.w, c.h);
+        Screen::setResolution(c.w, c.h);
         frame();
         const float s = c.h / 720.0f;
         EXPECT_NEAR(canvas->transform().localScale().x, s, 1e-5f);
@@ -96,7 +96,7 @@ TEST_F(LayoutTest, LocalPositionWrittenByCodeBecomesTheAnchoredPosition) {
     EXPECT_NEAR(rt->anchoredPosition().y, -360, 1e-3f);
     EXPECT_NEAR(rt->anchoredPosition3D().z, 5, 1e-5f);
     // A resize then keeps the new anchored position.
-    UiScreen::setSize(2400, 1080);
+    Screen::setResolution(2400, 1080);
     frame();
     EXPECT_NEAR(rt->anchoredPosition().x, 540, 1e-3f);
     EXPECT_NEAR(centre(box).x, 540 * 1.5f, 0.01f);

@@ -5,10 +5,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_factory.h"
-#include "engine/ui/ui_screen.h"
 
 namespace eng::testing {
 
@@ -16,8 +16,8 @@ class UiTest : public ::testing::Test {
   protected:
     Engine engine;
 
-    void SetUp() override { UiScreen::setSize(1280, 720); }
-    void TearDown() override { UiScreen::reset(); }
+    void SetUp() override { Screen::setResolution(1280, 720); }
+    void TearDown() override { Screen::reset(); }
 
     UiEventSystem& ui() { return UiEventSystem::get(); }
     void frame() { engine.step(1.0f / 60.0f); }
