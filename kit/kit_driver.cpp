@@ -107,7 +107,8 @@ json inputState(InputControl& in) {
         const json& v = getter.value();
         // Only what is on, to keep the answer short.
         if ((v.is_boolean() && v.get<bool>()) ||
-            (v.is_number() && v.get<double>() != 0 && name != "deadzone"))
+            (v.is_number() && v.get<double>() != 0 && name != "deadzone") ||
+            (v.is_string() && !v.get<std::string>().empty()))
             out[name] = v;
     }
     return out;

@@ -34,6 +34,8 @@ struct LastDataManager {
     // Auto-fire switch in effect for the battle.
     static inline bool isAutoMaticFire = true;
     static inline std::int32_t winCount = 0;
+    // Aim-assist switch in effect (the stored setting, read by the settings panel).
+    static inline bool bAimAssist = true;
 
     // Back to the start values (a restart of the runner, tests).
     static void Reset() {
@@ -50,6 +52,7 @@ struct LastDataManager {
         playerAmiTarget.reset();
         isAutoMaticFire = true;
         winCount = 0;
+        bAimAssist = true;
     }
 };
 

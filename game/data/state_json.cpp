@@ -27,6 +27,7 @@ nlohmann::json stateToJson() {
          L::playerAmiTarget ? nlohmann::json(L::playerAmiTarget->name()) : nlohmann::json()},
         {"isAutoMaticFire", L::isAutoMaticFire},
         {"winCount", L::winCount},
+        {"bAimAssist", L::bAimAssist},
     };
     nlohmann::json tables = {
         {"levelDataInfos", LevelData::levelDataInfos.size()},

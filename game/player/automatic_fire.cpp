@@ -5,6 +5,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/physics/physics.h"
 #include "game/data/last_data_manager.h"
+#include "game/player/arm_xifu.h"
 #include "kit/input_control.h"
 #include "kit/player_weapons.h"
 #include "kit/weapon_behavior.h"
@@ -40,7 +41,8 @@ void AutoMaticFire::onFrame() {
     if (!LastDataManager::isAutoMaticFire) return;  // the flags stay as the HUD set them
     kit::InputControl* input = kit::InputControl::instance.get();
     if (!input) return;
-    const bool seen = bShoot();
+    // Paused, dead or choosing an addition: nothing is shot (and nothing held from before).
+    const bool seen = !armXifu::suspended() && bShoot();
     kit::WeaponBehavior* w = wb.get();
     bool fire = false;
     if (seen && w && !w->semiAuto) {

@@ -2,7 +2,8 @@
 // Auto fire: while the auto-fire switch is on, holds the fire flags of the
 // input record whenever the current weapon's aim ray would hit an enemy or an
 // explosive, so the player never has to press fire. Semi-automatic weapons
-// are pulsed once every waitTime seconds.
+// are pulsed once every waitTime seconds. It lets go while the game is
+// paused, the player is dead or the Climb addition choice is open.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 

@@ -21,6 +21,7 @@
 #include "game/data/last_data_manager.h"
 #include "game/player/input_control.h"
 #include "game/player/player_hooks.h"
+#include "game/player/setup_battle.h"
 #include "game/player/weapon_wrap_control.h"
 #include "game/services/ad_placements.h"
 #include "game/services/ads_manager.h"
@@ -392,8 +393,8 @@ void battleUI::setBtClick() {
         bShowSetup = true;
         bPause = true;
     }
-    if (player_hooks::openSettings) {
-        if (!player_hooks::settingsActive || !player_hooks::settingsActive()) player_hooks::openSettings();
+    if (setupBattle* panel = setupBattle::m_this.get()) {
+        if (!panel->isOpen()) panel->enter();
     } else if (wasPaused) {
         // No settings panel in this build: the pause button resumes again.
         ResumeTime();
@@ -556,18 +557,11 @@ void battleUI::openWeaponSwitch() {
 // ---- press-to-aim -------------------------------------------------------------------
 
 void battleUI::beginAim() {
-    // A second press without a release keeps the sensitivity saved by the first.
-    if (aiming_) return;
     aiming_ = true;
-    preSensitivity = LastDataManager::sensitivity;
-    LastDataManager::sensitivity = preSensitivity * 2.0f;
 }
 
 void battleUI::endAim() {
-    if (aiming_) {
-        LastDataManager::sensitivity = preSensitivity;
-        aiming_ = false;
-    }
+    aiming_ = false;
     if (kit::InputControl* in = input()) in->zoomHold = false;
 }
 
@@ -642,7 +636,6 @@ void battleUI::inspect(eng::Inspector& in) {
     in("bShowSetup", bShowSetup);
     in("bPause", bPause);
     in("normalTime", normalTime);
-    in("preSensitivity", preSensitivity);
     in("waitTime", waitTime);
     in("bReady", bReady);
     in("bFire", bFire);

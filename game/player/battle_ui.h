@@ -7,11 +7,12 @@
 // anything itself.
 //
 // The scoped weapons in slots 19 and 29 aim on press and fire on release
-// (press-to-aim): the press doubles the look sensitivity and zooms in, a
-// release once zoomed fires one shot, then the next aim waits just over 1 s.
+// (press-to-aim): the press doubles the look (a factor on the player's
+// sensitivity, which itself is never changed) and zooms in, a release once
+// zoomed fires one shot, then the next aim waits just over 1 s.
 //
 // Whenever the HUD hides, and when a battle starts, every input it holds is
-// let go and the aim's sensitivity is restored.
+// let go and the look is back to single.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -39,6 +40,7 @@ class battleUI : public eng::Component {
 
     static constexpr float kGrenadeCoolDown = 3.5f;
     static constexpr float kReArmTime = 1.0f;
+    static constexpr float kAimLookFactor = 2.0f;  // the look while a press-to-aim weapon is aimed
     static constexpr float kZoomTolerance =
         2.5f;  // degrees of field of view left when the zoom counts as done
     static bool isPressToAimSlot(int slot) { return slot == 19 || slot == 29; }
@@ -69,7 +71,6 @@ class battleUI : public eng::Component {
     eng::Ref<eng::SceneObject> pauseButton;  // "topRight"/"Button"
     float time_ = 2.0f;
     std::int32_t rightState = 0;  // non-zero while a button that must not turn the camera is held
-    float preSensitivity = 20.0f;
     float waitTime = 0;
     bool bReady = true;
     bool bFire = false;
@@ -114,8 +115,9 @@ class battleUI : public eng::Component {
 
     // Lets go of every input the HUD holds.
     void releaseInputs();
-    // A press-to-aim aim is under way (the sensitivity is doubled).
+    // A press-to-aim aim is under way; the look turns lookFactor() times the sensitivity.
     bool aiming() const { return aiming_; }
+    float lookFactor() const { return aiming_ ? kAimLookFactor : 1.0f; }
     bool grenadeOfferShown() const;
 
     void onCreate() override;

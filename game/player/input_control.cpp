@@ -10,6 +10,7 @@
 #include "game/data/last_data_manager.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
+#include "game/enemies/enemy_base.h"
 #include "game/player/player_hooks.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
@@ -48,12 +49,19 @@ int InputControl::getNearIndex(float x, float y) {
     return best;
 }
 
+float InputControl::lookSensitivity() {
+    const float s = std::isfinite(LastDataManager::sensitivity) ? LastDataManager::sensitivity : 0.0f;
+    const battleUI* hud = battleUI::instance.get();
+    return hud ? s * hud->lookFactor() : s;
+}
+
 void InputControl::readInput() {
     if (controlScheme() == ControlScheme::Desktop)
         pcUpdate();
     else
         androidUpdate();
-    if (player_hooks::aimAssist) player_hooks::aimAssist(*this);
+    if (!m_armXifu) m_armXifu = std::make_unique<armXifu>();
+    m_armXifu->update();
 }
 
 void InputControl::androidUpdate() {
@@ -139,8 +147,7 @@ void InputControl::dealLookMove() {
         }
     }
 
-    const float sensitivity =
-        std::isfinite(LastDataManager::sensitivity) ? LastDataManager::sensitivity : 0.0f;
+    const float sensitivity = lookSensitivity();
     lookX = lookInput.x * sensitivity;
     lookY = lookInput.y * sensitivity;
 }
@@ -186,8 +193,7 @@ void InputControl::pcUpdate() {
     moveY = eng::mathf::clamp(moveInput.y, -1.0f, 1.0f);
 
     // Look: the mouse at the player's sensitivity plus the accelerated gamepad stick.
-    const float sensitivity =
-        std::isfinite(LastDataManager::sensitivity) ? LastDataManager::sensitivity : 0.0f;
+    const float sensitivity = lookSensitivity();
     eng::Vector2 mouse = finite({Input::getAxisRaw("Mouse X"), Input::getAxisRaw("Mouse Y")}) * sensitivity;
     eng::Vector2 pad = finite({Input::getAxisRaw("Joystick Look X"), Input::getAxisRaw("Joystick Look Y")});
     pad = pad * pad.magnitude() * smoothDeltaTime_ * 60.0f;
@@ -270,6 +276,11 @@ void InputControl::inspect(eng::Inspector& in) {
     in("rightState", rightState);
     in("rightIndex", rightIndex);
     in("touchCount", touchCount);
+    // The aim assist this frame: the enemy the view is near, and whether it turned the view.
+    const armXifu* a = m_armXifu.get();
+    const EnemyBase* target = a ? a->target.get() : nullptr;
+    in.readOnly("assistTarget", target ? target->gameObject()->name() : std::string());
+    in.readOnly("assistTurned", a && a->turned);
 }
 
 }  // namespace game

@@ -10,10 +10,12 @@
 // Desktop reading (controlScheme() == Desktop): movement keys and joystick
 // axes, mouse look, and one flag per named button of the input map.
 //
-// After either reading the aim assist runs (player_hooks::aimAssist).
+// After either reading the aim assist runs (armXifu, made on the first frame).
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/math.h"
+#include "game/player/arm_xifu.h"
 #include "kit/input_control.h"
 
 namespace eng {
@@ -43,6 +45,10 @@ class InputControl : public kit::InputControl {
     std::int32_t rightState = 0;             // 1 while the look touch is tracked
     std::int32_t rightIndex = 0;
     std::int32_t touchCount = 0;
+    std::unique_ptr<armXifu> m_armXifu;  // the aim assist, made on the first frame
+
+    // The player's look sensitivity, doubled while a press-to-aim weapon is aimed.
+    static float lookSensitivity();
 
     // The touch nearest to (x, y) in pixels; -1 without touches. Ties keep the lower index.
     static int getNearIndex(float x, float y);

@@ -1,7 +1,7 @@
 #pragma once
 // Calls from the player's controls into parts of the game built elsewhere that
-// may be absent: the Climb addition choice, the in-battle settings panel, the
-// aim assist and the bullet counter of the status panels. Each slot is empty until its owner fills it; an
+// may be absent: the Climb addition choice and the bullet
+// counter of the status panels. Each slot is empty until its owner fills it; an
 // empty slot means the owner is absent (queries answer the default stated beside them). Owners fill a slot
 // through their own static weak handle:
 //
@@ -19,11 +19,6 @@ namespace game::player_hooks {
 
 // The Climb addition choice (or its introduction) is open. Absent: not open.
 inline std::function<bool()> additionChoiceOpen;
-// The in-battle settings panel: is it shown, and open it.
-inline std::function<bool()> settingsActive;
-inline std::function<void()> openSettings;
-// The aim assist, run after the input reading every frame.
-inline std::function<void(InputControl&)> aimAssist;
 // The status panel's bullet counter: rounds in the clip and in reserve; shown or hidden.
 inline std::function<void(int bulletsLeft, int ammo)> bulletNumber;
 inline std::function<void(bool show)> bulletShow;
@@ -34,9 +29,6 @@ inline bool isAdditionChoiceOpen() {
 
 inline void clearAll() {
     additionChoiceOpen = nullptr;
-    settingsActive = nullptr;
-    openSettings = nullptr;
-    aimAssist = nullptr;
     bulletNumber = nullptr;
     bulletShow = nullptr;
 }

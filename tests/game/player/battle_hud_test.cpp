@@ -10,31 +10,6 @@ namespace {
 
 using eng::TouchPhase;
 
-// A provider whose rewarded video is always ready and always completes.
-struct ReadyAds : game::IAdsProvider {
-    bool ready = true;
-    std::vector<std::string> shown;
-    game::AdEvent a, b;
-    game::AdEvent OnRewardedVideoReady() const override { return a; }
-    void SetOnRewardedVideoReady(game::AdEvent e) override { a = std::move(e); }
-    game::AdEvent OnBannerAdReady() const override { return b; }
-    void SetOnBannerAdReady(game::AdEvent e) override { b = std::move(e); }
-    bool InterstitialAdEnabled() const override { return true; }
-    void SetInterstitialAdEnabled(bool) override {}
-    bool BannerAdEnabled() const override { return true; }
-    void SetBannerAdEnabled(bool) override {}
-    bool IsRewardedVideoReady() override { return ready; }
-    void ShowRewardedVideo(const std::string& place, std::function<void()> cb) override {
-        shown.push_back(place);
-        if (cb) cb();
-    }
-    bool IsInterstitialAdReady() override { return false; }
-    void ShowInterstitialAd(const std::string&) override {}
-    bool IsBannerAdReady() override { return false; }
-    void ShowBannerAd(game::BannerPosition) override {}
-    void HideBanner() override {}
-};
-
 class BattleHudTest : public PlayerTest {
   protected:
     // Holds the fire button until the zoom is done (or for `maxFrames`).
@@ -58,14 +33,15 @@ TEST_P(PressToAimTest, TapDoesNotFireHeldZoomFiresOnceOnReleaseThenWaitsASecond)
     kit::WeaponBehavior* w = weapon(slot);
     const int shots0 = w->shotsFired;
 
-    // A tap shorter than the zoom: no shot, the sensitivity back to what it was.
+    // A tap shorter than the zoom: no shot, the look back to single.
     hold(0, "right/attack");
     EXPECT_TRUE(input->zoomHold);
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 2.0f) << "doubled while aimed";
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 2.0f) << "doubled while aimed";
+    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f) << "the setting itself stays";
     release(0, "right/attack");
     frames(2);
     EXPECT_EQ(w->shotsFired, shots0);
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
     EXPECT_FALSE(input->zoomHold);
     EXPECT_FALSE(input->fireHold);
     seconds(0.5f);  // the view zooms back out
@@ -80,7 +56,7 @@ TEST_P(PressToAimTest, TapDoesNotFireHeldZoomFiresOnceOnReleaseThenWaitsASecond)
     EXPECT_EQ(w->shotsFired, shots0 + 1);
     EXPECT_FALSE(input->fireHold);
     EXPECT_EQ(hud->rightState, 0);
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
 
     // The next aim waits just over a second; a tap meanwhile fires nothing.
     EXPECT_FALSE(hud->bReady);
@@ -109,21 +85,28 @@ TEST_F(BattleHudTest, OrdinaryFireButtonFiresWhileHeld) {
     EXPECT_GE(w->shotsFired, 4);
 }
 
-TEST_F(BattleHudTest, AimingKeepsTheSavedSensitivityWhateverHappens) {
+TEST_F(BattleHudTest, AimingDoublesTheLookWithoutTouchingTheSensitivity) {
     select(kScoped);
     // Two presses without a release (two fingers on the button).
     hud->attackTouchStart();
     hud->attackTouchStart();
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 2.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 2.0f);
     hud->attackTouchEnd();
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f);
-    EXPECT_FLOAT_EQ(hud->preSensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
+
+    // The sensitivity set while aimed (the settings' slider) is kept after the release.
+    hud->attackTouchStart();
+    game::LastDataManager::sensitivity = 3.0f;
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 6.0f);
+    hud->attackTouchEnd();
+    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 3.0f);
+    game::LastDataManager::sensitivity = 1.0f;
 
     // Released with another weapon in hand.
     hud->attackTouchStart();
     select(kRifle);
     hud->attackTouchEnd();
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
     EXPECT_FALSE(input->zoomHold);
     EXPECT_FALSE(hud->aiming());
 
@@ -131,11 +114,11 @@ TEST_F(BattleHudTest, AimingKeepsTheSavedSensitivityWhateverHappens) {
     select(kScoped);
     hud->attackTouchStart();
     hud->gameObject()->setActive(false);
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
     EXPECT_FALSE(input->zoomHold);
     hud->gameObject()->setActive(true);
     hud->attackTouchEnd();
-    EXPECT_FLOAT_EQ(game::LastDataManager::sensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
 }
 
 TEST_F(BattleHudTest, AimStartLeavesTheGrenadeCoolDownRunning) {
@@ -355,17 +338,6 @@ TEST_F(BattleHudTest, PauseStopsTheJoystickDrawing) {
     EXPECT_FALSE(hud->bPause);
     EXPECT_FALSE(hud->bShowSetup);
 
-    // With a settings panel, the press opens it and the panel resumes later.
-    int opened = 0;
-    game::player_hooks::openSettings = [&] { ++opened; };
-    game::player_hooks::settingsActive = [&] { return opened > 0; };
-    hud->setBtClick();
-    hud->setBtClick();
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
-    hud->ResetSetupState(0);
-    hud->ResumeTime();
-    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
 }
 
 TEST_F(BattleHudTest, HeadShotBannerFadesAfterASecond) {

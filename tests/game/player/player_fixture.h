@@ -44,6 +44,7 @@
 #include "game/player/weapon_loadout.h"
 #include "game/player/weapon_wrap_control.h"
 #include "game/services/ads_manager.h"
+#include "game/services/i_ads_provider.h"
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
@@ -56,6 +57,32 @@ namespace player_test {
 
 namespace fs = std::filesystem;
 constexpr float kDt = 1.0f / 60.0f;
+
+// An ad network whose rewarded video (when ready) always completes; it records what it showed.
+struct ReadyAds : game::IAdsProvider {
+    bool ready = true;
+    bool interstitialReady = false;
+    std::vector<std::string> shown, interstitials;
+    game::AdEvent a, b;
+    game::AdEvent OnRewardedVideoReady() const override { return a; }
+    void SetOnRewardedVideoReady(game::AdEvent e) override { a = std::move(e); }
+    game::AdEvent OnBannerAdReady() const override { return b; }
+    void SetOnBannerAdReady(game::AdEvent e) override { b = std::move(e); }
+    bool InterstitialAdEnabled() const override { return true; }
+    void SetInterstitialAdEnabled(bool) override {}
+    bool BannerAdEnabled() const override { return true; }
+    void SetBannerAdEnabled(bool) override {}
+    bool IsRewardedVideoReady() override { return ready; }
+    void ShowRewardedVideo(const std::string& place, std::function<void()> cb) override {
+        shown.push_back(place);
+        if (cb) cb();
+    }
+    bool IsInterstitialAdReady() override { return interstitialReady; }
+    void ShowInterstitialAd(const std::string& place) override { interstitials.push_back(place); }
+    bool IsBannerAdReady() override { return false; }
+    void ShowBannerAd(game::BannerPosition) override {}
+    void HideBanner() override {}
+};
 
 class PlayerTest : public ::testing::Test {
   protected:

@@ -1,0 +1,200 @@
+#include <cmath>
+#include <functional>
+
+#include "engine/physics/box_collider.h"
+#include "game/battle/battle_m.h"
+#include "game/enemies/enemy_base.h"
+#include "game/enemies/location_damage.h"
+#include "game/player/arm_xifu.h"
+#include "game/player/automatic_fire.h"
+#include "kit/smooth_mouse_look.h"
+#include "kit/target_dummy.h"
+#include "player_fixture.h"
+
+namespace player_test {
+
+// The player at the origin facing +z, eye at 1.6; enemies stand on the floor
+// with one hit box from 0.9 to 1.9 above their feet, held in a battle
+// manager's list of the living (no level is entered).
+class AimAssistTest : public PlayerTest {
+  protected:
+    game::battleM* battle = nullptr;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        game::LastDataManager::gameMode = game::GameMode::NONE;
+        battle = eng::SceneObject::create("battleM")->addComponent<game::battleM>();
+        frames(1);
+    }
+
+    // An enemy `distance` units away, `degrees` to the right of the view.
+    game::EnemyBase* enemyAt(float distance, float degrees) {
+        const float a = degrees * eng::mathf::kDeg2Rad;
+        return enemy({distance * std::sin(a), 0, distance * std::cos(a)});
+    }
+    game::EnemyBase* enemy(const eng::Vector3& feet) {
+        auto* o = eng::SceneObject::create("Enemy" + std::to_string(battle->listEnemies.size()));
+        o->transform().setPosition(feet);
+        auto* e = o->addComponent<game::EnemyBase>();
+        auto* body = eng::SceneObject::create("Body", o);
+        body->setLayer(eng::Layers::Enemy);
+        body->transform().setLocalPosition({0, 1.4f, 0});
+        body->addComponent<eng::BoxCollider>(eng::Vector3{0.6f, 1.0f, 0.4f});
+        body->addComponent<game::LocationDamage>();
+        battle->listEnemies.emplace_back(e);
+        return e;
+    }
+
+    kit::SmoothMouseLook& look() { return *rig.mouseLook; }
+    eng::Vector3 viewForward() { return look().transform().forward(); }
+    game::armXifu& assist() { return *input->m_armXifu; }
+};
+
+struct ThresholdCase {
+    float distance, degrees;
+    bool turns;
+};
+
+class AimAssistThresholdTest : public AimAssistTest, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(AimAssistThresholdTest, TurnsOnlyInsideTheDistancesCone) {
+    const ThresholdCase c = GetParam();
+    game::EnemyBase* e = enemyAt(c.distance, c.degrees);
+    const float yaw0 = look().horizontalAngle;
+    frames(1);
+    EXPECT_EQ(assist().turned, c.turns);
+    EXPECT_EQ(assist().target.get() == e, c.turns);
+    if (c.turns)
+        EXPECT_GT(look().horizontalAngle, yaw0) << "toward the enemy on the right";
+    else
+        EXPECT_FLOAT_EQ(look().horizontalAngle, yaw0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cones, AimAssistThresholdTest,
+                         ::testing::Values(ThresholdCase{10, 12.0f, true}, ThresholdCase{10, 13.0f, false},
+                                           ThresholdCase{20, 3.5f, true}, ThresholdCase{20, 3.7f, false},
+                                           ThresholdCase{40, 3.5f, true}));
+
+TEST_F(AimAssistTest, ThresholdGrowsWithDistanceAndIsCappedFrom18Units) {
+    EXPECT_FLOAT_EQ(game::armXifu::threshold(0), 0.95f);
+    EXPECT_FLOAT_EQ(game::armXifu::threshold(10), 0.975f);
+    EXPECT_FLOAT_EQ(game::armXifu::threshold(17.9f), 0.99475f);
+    EXPECT_FLOAT_EQ(game::armXifu::threshold(18), 0.998f);
+    EXPECT_FLOAT_EQ(game::armXifu::threshold(500), 0.998f);
+}
+
+TEST_F(AimAssistTest, StepsAtMostPointZeroOneUntilTheCrosshairRestsOnTheBody) {
+    enemyAt(10, 12);
+    int turning = 0;
+    for (int i = 0; i < 120; ++i) {
+        const eng::Vector3 before = viewForward();
+        frames(1);
+        const eng::Vector3 after = viewForward();
+        ASSERT_LE((after - before).magnitude(), game::armXifu::kStep + 1e-4f) << "frame " << i;
+        if (assist().turned) ++turning;
+    }
+    // About 12 degrees (0.21 of the unit vector) takes a score of frames, then it rests.
+    EXPECT_GE(turning, 12);
+    EXPECT_LT(turning, 60);
+    EXPECT_FALSE(assist().turned);
+    EXPECT_FALSE(assist().IsDamagePart()) << "the centre ray is on the hit box";
+
+    // The aim point is below the eye: the view pitched down and the look kept it
+    // (the kit's next frame did not undo it); the body turned only about y.
+    EXPECT_LT(viewForward().y, -0.01f);
+    EXPECT_LT(look().verticalAngle, -0.5f);  // a negative vertical angle looks down
+    EXPECT_NEAR(rig.player->transform().forward().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(rig.player->transform().eulerAngles().y, look().yaw(), 1e-3f);
+}
+
+TEST_F(AimAssistTest, CrosshairAlreadyOnABodyPartDoesNotTurn) {
+    enemyAt(10, 1);  // 0.17 off centre on a 0.6 wide box
+    const eng::Vector3 before = viewForward();
+    frames(5);
+    EXPECT_TRUE(assist().bSwith) << "inside the cone";
+    EXPECT_FALSE(assist().turned);
+    EXPECT_EQ((viewForward() - before).magnitude(), 0.0f);
+}
+
+TEST_F(AimAssistTest, PicksTheEnemyNearestTheFacingAndSkipsOneAtTheEye) {
+    enemy(rig.player->transform().position());  // no direction: passed over
+    enemyAt(10, -20);
+    game::EnemyBase* near = enemyAt(10, 10);
+    frames(1);
+    EXPECT_EQ(assist().target.get(), near);
+    EXPECT_TRUE(assist().turned);
+    frames(30);
+    const eng::Vector3 f = viewForward();
+    EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z));
+    EXPECT_TRUE(std::isfinite(look().horizontalAngle) && std::isfinite(look().verticalAngle));
+}
+
+TEST_F(AimAssistTest, AnEnemyAtTheEyeAloneLeavesTheViewAlone) {
+    enemy(rig.player->transform().position());
+    enemy(rig.mainCamera->transform().position());
+    const eng::Vector3 before = viewForward();
+    frames(10);
+    EXPECT_FALSE(assist().turned);
+    const eng::Vector3 f = viewForward();
+    ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z));
+    EXPECT_EQ((f - before).magnitude(), 0.0f);
+}
+
+TEST_F(AimAssistTest, SwitchedOffItNeverTurns) {
+    enemyAt(10, 12);
+    game::LastDataManager::bAimAssist = false;
+    frames(10);
+    EXPECT_FALSE(assist().turned);
+    EXPECT_FLOAT_EQ(look().horizontalAngle, 0.0f);
+}
+
+// While paused, dead or choosing an addition neither aid acts: the view does
+// not drift behind the panel and auto fire holds nothing.
+struct RestCase {
+    const char* name;
+    std::function<void()> enter, leave;
+};
+
+class AimAidsRestTest : public AimAssistTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(AimAidsRestTest, NeitherTheAssistNorAutoFireActs) {
+    const RestCase& c = GetParam();
+    enemyAt(10, 12);                                   // in the assist's cone
+    game::EnemyBase* ahead = enemyAt(6, 0);            // in the weapon's ray
+    auto* dummy = ahead->gameObject()->findChild("Body")->addComponent<kit::TargetDummy>();
+    dummy->maxHitPoints = dummy->hitPoints = 1e6f;
+    game::LastDataManager::isAutoMaticFire = true;
+    eng::SceneObject::create("AutoFire")->addComponent<game::AutoMaticFire>();
+    weapon(rig.playerWeapons->currentWeapon)->semiAuto = false;
+    frames(2);
+    ASSERT_TRUE(input->fireHold) << "auto fire holds the trigger on the enemy ahead";
+    ahead->gameObject()->setActive(false);  // only the assist's enemy is left
+    frames(1);
+
+    c.enter();
+    const float yaw = look().horizontalAngle;
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        EXPECT_FALSE(assist().turned) << c.name;
+    }
+    EXPECT_FLOAT_EQ(look().horizontalAngle, yaw) << c.name;
+
+    ahead->gameObject()->setActive(true);
+    frames(2);
+    EXPECT_FALSE(input->fireHold) << c.name;
+    EXPECT_FALSE(input->firePress) << c.name;
+    c.leave();
+    frames(2);
+    EXPECT_TRUE(input->fireHold) << c.name << ": auto fire is back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, AimAidsRestTest,
+    ::testing::Values(RestCase{"paused", [] { eng::Time::setTimeScale(0); }, [] { eng::Time::setTimeScale(1); }},
+                      RestCase{"dead", [] { game::LastDataManager::bPlayerDie = true; },
+                               [] { game::LastDataManager::bPlayerDie = false; }},
+                      RestCase{"choosing", [] { game::player_hooks::additionChoiceOpen = [] { return true; }; },
+                               [] { game::player_hooks::additionChoiceOpen = nullptr; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace player_test
