@@ -2,8 +2,9 @@
 
 #include "content/hud/hud_layout.h"
 #include "content/scene_hooks.h"
+#include "engine/core/scene_object.h"
 #include "game/player/automatic_fire.h"
-#include "game/data/last_data_manager.h"
+#include "game/player/settings_driver.h"
 #include "game/player/weapon_loadout.h"
 
 namespace content {
@@ -13,13 +14,11 @@ void setupHud() {
     if (done) return;
     done = true;
     game::installPlayerHooks();
+    game::registerSettingsDriverCommands();
     battleSceneBuilders().push_back([](BattleSceneParts& s) {
         if (!s.uiCanvas) return;
         hud::buildHud(s.uiCanvas);
         if (s.fpsPlayer) s.fpsPlayer->addComponent<game::AutoMaticFire>();
-        // The in-battle settings start the look sensitivity at 1.2; until they are
-        // part of the build the battle starts there too, so the look turns.
-        if (game::LastDataManager::sensitivity <= 0) game::LastDataManager::sensitivity = 1.2f;
     });
 }
 

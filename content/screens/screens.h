@@ -20,6 +20,8 @@ eng::SceneObject* buildLoadingPanel(eng::SceneObject* root);
 eng::SceneObject* buildResultsCanvas(eng::SceneObject* root);
 // "AdCanvas": the test network's advert panel and banner strip.
 eng::SceneObject* buildAdCanvas(eng::SceneObject* root);
+// "SettingsCanvas/setupBattle": the in-battle settings panel (hidden until paused).
+eng::SceneObject* buildSettingsPanel(eng::SceneObject* root);
 // "bgmusicM": the music manager with its sources and clips.
 eng::SceneObject* buildMusic(eng::SceneObject* root);
 

@@ -180,6 +180,7 @@ void buildScreens(eng::SceneObject* root) {
     buildResultsCanvas(root);
     buildLoadingPanel(root);
     buildAdCanvas(root);
+    buildSettingsPanel(root);
 }
 
 }  // namespace

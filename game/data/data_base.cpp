@@ -80,7 +80,7 @@ void dataBase::onCreate() {
     }
 
     // With the music switched off every sound is silent until a switch changes it.
-    bgMusicOpen = Prefs::getInt("bgMusicOpen", 1);
+    bgMusicOpen = Prefs::getInt(musicOpen, 1);
     if (ui_hooks::listenerVolume) ui_hooks::listenerVolume(bgMusicOpen != 0 ? 1.0f : 0.0f);
     musicEffectOpen = Prefs::getInt("musicEffectOpen", 1);
 
@@ -362,6 +362,18 @@ int dataBase::GetAutoMaticFire() const {
 }
 void dataBase::SetAutoMaticFire(int value) {
     Prefs::setInt(autoMaticFire, value);
+}
+
+int dataBase::GetAimAssist() const {
+    return Prefs::getInt(aimAssist, 1) != 0 ? 1 : 0;
+}
+void dataBase::SetAimAssist(int value) {
+    Prefs::setInt(aimAssist, value != 0 ? 1 : 0);
+}
+
+void dataBase::SetMusicOpen(bool on) {
+    bgMusicOpen = on ? 1 : 0;
+    Prefs::setInt(musicOpen, bgMusicOpen);
 }
 
 int dataBase::GetExtraLifeNum() const {

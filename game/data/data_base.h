@@ -36,6 +36,8 @@ class dataBase : public eng::Component {
     static constexpr const char* last_Map = "Last_Map";
     static constexpr const char* rewardID = "RewardID";
     static constexpr const char* autoMaticFire = "AutoMaticFire";
+    static constexpr const char* aimAssist = "AimAssist";
+    static constexpr const char* musicOpen = "bgMusicOpen";
     static constexpr const char* extraLifeNum = "ExtraLifeNum";
     static constexpr int extraLifeInitializeNum = 5;
 
@@ -105,6 +107,10 @@ class dataBase : public eng::Component {
     void UpdateRewarID();
     int GetAutoMaticFire() const;
     void SetAutoMaticFire(int value);
+    int GetAimAssist() const;  // 1 (on) unless switched off
+    void SetAimAssist(int value);
+    // The music switch: bgMusicOpen, stored.
+    void SetMusicOpen(bool on);
     int GetExtraLifeNum() const;
     void GainExtraLifeNum(int num);
 

@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
-#include "game/player/player_hooks.h"
+#include "game/player/setup_battle.h"
 #include "game/player/weapon_wrap_control.h"
 
 namespace game {
@@ -35,15 +35,22 @@ void DesktopHudKeys::onFrame() {
     WeaponWrapControl* wrap = WeaponWrapControl::instance.get();
     const bool wrapOpen = wrap && wrap->isOpen();
 
+    setupBattle* settings = setupBattle::m_this.get();
+    const bool settingsOpen = settings && settings->isOpen();
     if (Input::getKeyDown("escape")) {
-        if (wrapOpen)
+        if (settingsOpen)
+            settings->close();
+        else if (wrapOpen)
             wrap->Leave();
         else if (hud->grenadeOfferShown())
             hud->cancelGrenadeOffer();
         else
             hud->setBtClick();
     } else if (Input::getKeyDown("p")) {
-        hud->setBtClick();
+        if (settingsOpen)
+            settings->close();
+        else
+            hud->setBtClick();
     }
     if (Input::getKeyDown("tab") && wrap) {
         if (wrapOpen)
@@ -56,8 +63,7 @@ void DesktopHudKeys::onFrame() {
     if (!g && grenadeHeld_) hud->grenadeTouchEnd();
     grenadeHeld_ = g;
 
-    const bool settingsOpen = player_hooks::settingsActive && player_hooks::settingsActive();
-    const bool open = (wrap && wrap->isOpen()) || hud->grenadeOfferShown() || settingsOpen;
+    const bool open = (wrap && wrap->isOpen()) || hud->grenadeOfferShown() || (settings && settings->isOpen());
     setCursor(eng::Time::timeScale() > 0 && !open && !hud->bPause);
 }
 

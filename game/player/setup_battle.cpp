@@ -1,0 +1,197 @@
+#include "game/player/setup_battle.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/audio/bgmusic_m.h"
+#include "game/battle/revive.h"
+#include "game/battle/settlement.h"
+#include "game/climb/climb_floor_rewards.h"
+#include "game/data/climb_level_data.h"
+#include "game/data/data_base.h"
+#include "game/data/last_data_manager.h"
+#include "game/player/battle_ui.h"
+#include "game/player/weapon_wrap_control.h"
+#include "game/services/ad_placements.h"
+#include "game/services/ads_manager.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+T* part(eng::SceneObject* o, const char* path) {
+    eng::SceneObject* c = o->findChild(path);
+    T* t = c ? c->getComponent<T>() : nullptr;
+    if (!t) eng::log::error("setupBattle: no ", T::kTypeName, " at \"", path, "\"");
+    return t;
+}
+
+// Calls `fn` on the live panel when `event` fires.
+template <class E, class... A>
+void hook(E* event, const eng::Ref<setupBattle>& self, void (setupBattle::*fn)(A...)) {
+    if (!event) return;
+    event->addListener([self, fn](A... a) {
+        if (setupBattle* s = self.get()) (s->*fn)(a...);
+    });
+}
+
+void setStored(eng::Toggle* t, bool on) {
+    if (t) t->setIsOnWithoutNotify(on);
+}
+
+}  // namespace
+
+int setupBattle::notchOf(float value) {
+    if (!std::isfinite(value)) return 0;
+    // The float nearest 0.29 is a hair below it: a little is added before truncating.
+    const int n = static_cast<int>(value * 100.0f + 1e-4f);
+    return n < 0 ? 0 : (n > 100 ? 100 : n);
+}
+
+void setupBattle::onCreate() {
+    m_this = this;
+    eng::SceneObject* o = gameObject();
+    toggleMusic = part<eng::Toggle>(o, "Toggle");
+    toggleVibrate = part<eng::Toggle>(o, "Toggle1");
+    toggleShootLeft = part<eng::Toggle>(o, "ToggleShootLeft");
+    toggleAssist = part<eng::Toggle>(o, "ToggleAssist");
+    sliderSensitivity = part<eng::Slider>(o, "Sensitivity");
+    sliderNumText = part<eng::Text>(o, "Sensitivity/Text");
+    backBt = part<eng::Button>(o, "back");
+    closeBt = part<eng::Button>(o, "close");
+    bg = o->findChild("bg");
+
+    const eng::Ref<setupBattle> self(this);
+    if (auto* t = toggleMusic.get()) hook(&t->onValueChanged, self, &setupBattle::toggleLeft);
+    if (auto* t = toggleVibrate.get()) hook(&t->onValueChanged, self, &setupBattle::toggleRight);
+    if (auto* t = toggleShootLeft.get()) hook(&t->onValueChanged, self, &setupBattle::ShowLeftShoot);
+    if (auto* t = toggleAssist.get()) hook(&t->onValueChanged, self, &setupBattle::toggleAssistOn);
+    if (auto* s = sliderSensitivity.get()) hook(&s->onValueChanged, self, &setupBattle::SetSensitivityFloat);
+    if (auto* b = backBt.get()) hook(&b->onClick, self, &setupBattle::back);
+    if (auto* b = closeBt.get()) hook(&b->onClick, self, &setupBattle::close);
+    if (eng::Button* b = bg ? bg->getComponent<eng::Button>() : nullptr)
+        hook(&b->onClick, self, &setupBattle::clickBg);
+
+    if (auto* s = sliderSensitivity.get()) s->setValueWithoutNotify(kStartSlider);
+    SetSensitivityFloat(kStartSlider);
+    LastDataManager::bOpenLeftAttack = toggleShootLeft && toggleShootLeft->isOn();
+    showStored();
+    if (dataBase* db = dataBase::m_this.get()) LastDataManager::bAimAssist = db->GetAimAssist() != 0;
+    o->setActive(false);  // shown by enter
+}
+
+void setupBattle::onDestroy() {
+    if (m_this.get() == this) m_this.reset();
+}
+
+void setupBattle::showStored() {
+    dataBase* db = dataBase::m_this.get();
+    if (!db) return;
+    setStored(toggleMusic.get(), db->bgMusicOpen > 0);
+    setStored(toggleVibrate.get(), db->GetVibrate() != 0);
+    setStored(toggleAssist.get(), db->GetAimAssist() != 0);
+}
+
+bool setupBattle::isOpen() const {
+    return gameObject()->activeSelf();
+}
+
+void setupBattle::enter() {
+    showStored();
+    gameObject()->setActive(true);
+    if (!uiCanvas) uiCanvas = eng::SceneObject::find("UI Canvas");
+    if (eng::SceneObject* c = uiCanvas.get()) c->setActive(false);
+}
+
+void setupBattle::leave() {
+    if (WeaponWrapControl* w = WeaponWrapControl::instance.get())
+        w->Leave();
+    else
+        eng::Time::setTimeScale(1);
+    gameObject()->setActive(false);
+    if (eng::SceneObject* c = uiCanvas.get()) c->setActive(true);
+}
+
+void setupBattle::close() {
+    if (!isOpen()) return;
+    if (battleUI* hud = battleUI::instance.get()) {
+        hud->ResumeTime();
+        hud->ResetSetupState(0);
+    }
+    leave();
+}
+
+void setupBattle::SetSensitivityFloat(float v) {
+    notch_ = notchOf(v);
+    if (auto* t = sliderNumText.get()) t->setText(std::to_string(notch_));
+    LastDataManager::sensitivity = sensitivityOf(notch_);
+}
+
+void setupBattle::ShowLeftShoot(bool show) {
+    if (!battleUI::isPressToAimSlot(LastDataManager::playerGunCurrentIndex))
+        if (battleUI* hud = battleUI::instance.get()) hud->SetAttackLeftState(show);
+    LastDataManager::bOpenLeftAttack = show;
+}
+
+void setupBattle::toggleLeft(bool on) {
+    bgmusicM* music = bgmusicM::instance.get();
+    dataBase* db = dataBase::m_this.get();
+    if (!music || !music->m_homeAudioSource || !db) {
+        // Nothing to switch: the switch shows what is stored again.
+        showStored();
+        return;
+    }
+    db->SetMusicOpen(on);
+    eng::AudioListener::setVolume(on ? 1.0f : 0.0f);
+}
+
+void setupBattle::toggleRight(bool on) {
+    if (dataBase* db = dataBase::m_this.get()) db->SetVibrate(on ? 1 : 0);
+}
+
+void setupBattle::toggleAssistOn(bool on) {
+    LastDataManager::bAimAssist = on;
+    if (dataBase* db = dataBase::m_this.get()) db->SetAimAssist(on ? 1 : 0);
+}
+
+void setupBattle::back() {
+    if (!isOpen()) return;  // a second tap while leaving
+    if (Revive* r = Revive::instance.get(); r && r->GetReviveState()) r->SetReviveState(false);
+    if (battleUI* hud = battleUI::instance.get()) {
+        hud->ResumeTime();
+        hud->ResetSetupState(0);
+    }
+    gameObject()->setActive(false);
+    if (eng::Time::timeScale() <= 0) eng::Time::setTimeScale(1);
+
+    if (settlement* s = settlement::m_this.get())
+        s->backToHome();
+    else
+        eng::log::error("setupBattle: no results screen to go home through");
+
+    AdsManager& ads = AdsManager::Instance();
+    if (LastDataManager::gameMode == GameMode::CLIMB) {
+        grantClimbFloorWeapons(ClimbLevelData::floor_);
+        if (ads.IsInterstitialAdReady()) ads.ShowInterstitialAd(ad_place::climb_setupBattle_to_home);
+    } else if (LastDataManager::gameMode == GameMode::NORMAL) {
+        if (ads.IsInterstitialAdReady()) ads.ShowInterstitialAd(ad_place::setupBattle_to_home);
+    }
+}
+
+void setupBattle::inspect(eng::Inspector& in) {
+    bool open = isOpen();
+    in.readOnly("open", open);
+    in.readOnly("N", notch_);
+    in.readOnly("sensitivity", LastDataManager::sensitivity);
+}
+
+}  // namespace game
