@@ -100,6 +100,7 @@ TEST_F(DataTest, SharedStateStartsAtItsDefaultsAndReachesTheDriver) {
     EXPECT_EQ(LastDataManager::lastPlayerBornPosIndex, -1);
     EXPECT_EQ(LastDataManager::playerGunCurrentIndex, -1);
     EXPECT_TRUE(LastDataManager::isAutoMaticFire);
+    EXPECT_TRUE(LastDataManager::bAimAssist);
 
     LastDataManager::gameMode = GameMode::CLIMB;
     LastDataManager::winCount = 3;
@@ -109,7 +110,7 @@ TEST_F(DataTest, SharedStateStartsAtItsDefaultsAndReachesTheDriver) {
     RewardData::rewardInfos.resize(5);
     const nlohmann::json s = stateToJson();
     const nlohmann::json& shared = s["LastDataManager"];
-    EXPECT_EQ(shared.size(), 14u);  // every member, plus the mode's name
+    EXPECT_EQ(shared.size(), 15u);  // every member, plus the mode's name
     EXPECT_EQ(shared["gameMode"], 2);
     EXPECT_EQ(shared["gameModeName"], "CLIMB");
     EXPECT_EQ(shared["winCount"], 3);
