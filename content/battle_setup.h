@@ -1,6 +1,6 @@
 #pragma once
 // Puts the Normal battle into the game: the object pools (with their
-// templates, the rifle soldier's made playable) on the persistent root, the
+// templates, every enemy kind's made playable) on the persistent root, the
 // battle manager and the spawn points on every battle scene's slots, the
 // game's rules for the player's body and shots in the kit's hooks, and the
 // battle's driver commands ("state" gains a "battle" section; "battle";
@@ -12,9 +12,5 @@ class SceneObject;
 namespace content {
 
 void setupBattle();
-// Gives an enemy template the rifle soldier's game components (AI, magazine,
-// weapon, damage receivers, body remover, the soldier itself); does nothing
-// when it has them already.
-void makeRifleSoldier(eng::SceneObject* tpl);
 
 }  // namespace content

@@ -163,4 +163,11 @@ void FPSRigidBodyWalker::inspect(eng::Inspector& in) {
     in.readOnly("eyeHeight", eyeHeight);
 }
 
+void FPSRigidBodyWalker::push(const eng::Vector3& velocityChange) {
+    if (!std::isfinite(velocityChange.x) || !std::isfinite(velocityChange.y) || !std::isfinite(velocityChange.z))
+        return;
+    planar_ += eng::Vector3{velocityChange.x, 0, velocityChange.z};
+    if (velocityChange.y > 0) vertical_ = std::max(vertical_, 0.0f) + velocityChange.y;
+}
+
 }  // namespace kit

@@ -56,6 +56,9 @@ class FPSRigidBodyWalker : public eng::Component {
     eng::Ref<eng::AudioSource> footstepSource;
     std::vector<eng::AudioClipPtr> footsteps;
 
+    // A sudden change of velocity from outside (a blast): the walk brings the
+    // speed back to what the stick asks for at its usual acceleration.
+    void push(const eng::Vector3& velocityChange);
     // Horizontal speed the input asks for right now (before acceleration).
     float targetSpeed() const { return targetSpeed_; }
 

@@ -8,7 +8,12 @@
 #include "game/data/game_mode.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/character_damage.h"
+#include "game/battle/pool_behaviour.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/enemy_boss.h"
+#include "game/enemies/enemy_zombie.h"
+#include "game/enemies/missile_rocket.h"
+#include "game/enemies/skill_supply.h"
 #include "game/enemies/location_damage.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
@@ -51,7 +56,42 @@ nlohmann::json enemyJson(const EnemyBase& e) {
                  {"position", {i.pos_x, i.pos_y, i.pos_z}}};
     }
     j["spawn"] = spawn;
+    if (auto* boss = dynamic_cast<const EnemyBoss*>(&e)) {
+        j["damageTotal"] = boss->damageTotal;
+        j["damageRun"] = boss->damageRun;
+        const SkillSupply* s = boss->gameObject()->getComponent<SkillSupply>();
+        j["supply"] = s ? nlohmann::json{{"threshold", s->condition},
+                                         {"isSkilling", s->isSkilling},
+                                         {"crates", s->crates.size()},
+                                         {"targetCrate", s->currentCrate ? nlohmann::json(vec(
+                                                                               s->currentCrate->transform().position()))
+                                                                         : nlohmann::json()}}
+                        : nlohmann::json();
+    }
+    if (auto* z = dynamic_cast<const EnemyZombie*>(&e)) {
+        j["bCanRevive"] = z->bCanRevive;
+        j["bRevive"] = z->bRevive;
+    }
     return j;
+}
+
+// Missiles and rockets in flight: the active members of their pools.
+nlohmann::json missilesJson() {
+    nlohmann::json list = nlohmann::json::array();
+    for (const char* pool : {PoolBehaviour::missilePoolName, PoolBehaviour::missileCocoPoolName,
+                             PoolBehaviour::rocketPoolName}) {
+        eng::SceneObject* root = eng::SceneObject::find(pool);
+        if (!root) continue;
+        for (auto& m : root->children()) {
+            if (!m->activeSelf()) continue;
+            auto* rocket = m->getComponent<MissileRocket>();
+            if (rocket && !rocket->flying()) continue;  // exploding: no longer in flight
+            list.push_back({{"kind", rocket ? "rocket" : "missile"},
+                            {"pool", pool},
+                            {"position", vec(m->transform().position())}});
+        }
+    }
+    return list;
 }
 
 nlohmann::json playerJson() {
@@ -93,6 +133,7 @@ nlohmann::json battleStateJson() {
         for (auto& r : bm->listEnemies)
             if (EnemyBase* e = r.get()) enemies.push_back(enemyJson(*e));
         j["enemies"] = std::move(enemies);
+        j["missiles"] = missilesJson();
     }
     j["player"] = playerJson();
     return j;

@@ -6,6 +6,8 @@
 #include "game/battle/born_point.h"
 #include "game/battle/game_object_pool_manager.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/missile_rocket.h"
+#include "game/enemies/missile_zombie.h"
 #include "game/enemies/remove_body.h"
 #include "kit/npc_ai.h"
 
@@ -199,14 +201,14 @@ eng::SceneObject* PoolBehaviour::AddCrate(const eng::Vector3& position, const en
 
 eng::SceneObject* PoolBehaviour::takeProjectile(const char* pool, eng::SceneObject* tpl,
                                                 const eng::Vector3& position, eng::Transform* pointA,
-                                                eng::Transform* pointB, EnemyBase* eb,
-                                                const ProjectileInit& init, bool worldRotation) {
+                                                eng::Transform* pointB, EnemyBase* eb, bool worldRotation) {
     GameObjectPoolManager* m = manager();
     if (!m) return nullptr;
     m->CreatGameObjectPool(pool, tpl);
     eng::SceneObject* obj = m->GetGameObject(pool, position, false);
     if (!obj) return nullptr;
-    if (init) init(obj, pointA, pointB, eb);
+    if (auto* m = obj->getComponent<MissileZombie>()) m->Init(pointA, pointB, eb);
+    if (auto* r = obj->getComponent<MissileRocket>()) r->Init(pointA, pointB, eb);
     if (pointA) obj->transform().setRotation(worldRotation ? pointA->rotation() : pointA->localRotation());
     obj->setActive(true);
     return obj;
@@ -214,8 +216,7 @@ eng::SceneObject* PoolBehaviour::takeProjectile(const char* pool, eng::SceneObje
 
 eng::SceneObject* PoolBehaviour::AddMissileZombie(const eng::Vector3& position, eng::Transform* pointA,
                                                   eng::Transform* pointB, EnemyBase* eb) {
-    return takeProjectile(missilePoolName, missilePrefab.get(), position, pointA, pointB, eb,
-                          missileZombieInit, true);
+    return takeProjectile(missilePoolName, missilePrefab.get(), position, pointA, pointB, eb, true);
 }
 
 void PoolBehaviour::RemoveMissileZombie(eng::SceneObject* obj) {
@@ -224,8 +225,7 @@ void PoolBehaviour::RemoveMissileZombie(eng::SceneObject* obj) {
 
 eng::SceneObject* PoolBehaviour::AddMissileCocoZombie(const eng::Vector3& position, eng::Transform* pointA,
                                                       eng::Transform* pointB, EnemyBase* eb) {
-    return takeProjectile(missileCocoPoolName, missileCocoPrefab.get(), position, pointA, pointB, eb,
-                          missileCocoInit, true);
+    return takeProjectile(missileCocoPoolName, missileCocoPrefab.get(), position, pointA, pointB, eb, true);
 }
 
 void PoolBehaviour::RemoveMissileCocoZombie(eng::SceneObject* obj) {
@@ -234,8 +234,7 @@ void PoolBehaviour::RemoveMissileCocoZombie(eng::SceneObject* obj) {
 
 eng::SceneObject* PoolBehaviour::AddRocket(const eng::Vector3& position, eng::Transform* pointA,
                                            eng::Transform* pointB, EnemyBase* eb) {
-    return takeProjectile(rocketPoolName, rocketPrefab.get(), position, pointA, pointB, eb, rocketInit,
-                          false);
+    return takeProjectile(rocketPoolName, rocketPrefab.get(), position, pointA, pointB, eb, false);
 }
 
 void PoolBehaviour::RemoveRocket(eng::SceneObject* obj) {

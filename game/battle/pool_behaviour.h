@@ -3,7 +3,6 @@
 // of object, whether it is pooled or created fresh, which pool it uses and how
 // a new enemy is prepared. Sits with GameObjectPoolManager on one object of
 // the persistent root; a second copy destroys its own object.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,12 +49,6 @@ class PoolBehaviour : public eng::Component {
     eng::Ref<eng::SceneObject> hpTextPrefab;
     eng::Ref<eng::SceneObject> missilePrefab, missileCocoPrefab, rocketPrefab;
 
-    // Hands a taken missile or rocket its flight (pointA, pointB, the thrower);
-    // filled by the missile kinds. Called before the object is activated.
-    using ProjectileInit = std::function<void(eng::SceneObject* obj, eng::Transform* pointA,
-                                              eng::Transform* pointB, EnemyBase* eb)>;
-    static inline ProjectileInit missileZombieInit, missileCocoInit, rocketInit;
-
     // Enemies (each prepared: patrol route, spawn record, IDLE, AI on, body remover off).
     eng::SceneObject* AddEnemy(const std::shared_ptr<EnemyBornInfo>& info);
     eng::SceneObject* AddEnemyRocket(const std::shared_ptr<EnemyBornInfo>& info);
@@ -101,9 +94,11 @@ class PoolBehaviour : public eng::Component {
     eng::SceneObject* freshEnemy(eng::SceneObject* tpl, const std::shared_ptr<EnemyBornInfo>& info);
     void prepareEnemy(eng::SceneObject* obj, const std::shared_ptr<EnemyBornInfo>& info);
     eng::SceneObject* ensureZombieRoot();
+    // Takes a projectile inactive, hands it its flight (missiles and rockets
+    // alike) and activates it.
     eng::SceneObject* takeProjectile(const char* pool, eng::SceneObject* tpl, const eng::Vector3& position,
                                      eng::Transform* pointA, eng::Transform* pointB, EnemyBase* eb,
-                                     const ProjectileInit& init, bool worldRotation);
+                                     bool worldRotation);
     bool duplicate_ = false;
 };
 

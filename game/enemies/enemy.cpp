@@ -206,9 +206,7 @@ void Enemy::WalkState() {
         }
     }
     if (entering()) {
-        patrols.erase(std::remove_if(patrols.begin(), patrols.end(), [](const auto& r) { return !r; }),
-                      patrols.end());
-        if (patrols.empty()) {
+        if (!prunePatrols()) {
             ChangeState(EnemyState::IDLE);
             return;
         }
@@ -216,17 +214,32 @@ void Enemy::WalkState() {
         startAgent(walkSpeed);
         bAttack = false;
         preState = state;
-        if (patrols.size() == 1) {
-            headFor(patrols[0]->transform().position());
-            prePatrolsIndex = 0;
-            return;
-        }
-        int n = static_cast<int>(patrols.size());
-        int i = prePatrolsIndex;
-        while (i == prePatrolsIndex) i = eng::Random::range(0, n);
-        headFor(patrols[static_cast<size_t>(i)]->transform().position());
-        prePatrolsIndex = i;
+        if (!headForNextPatrol()) return;  // a single waypoint: no arrival check on this frame
     }
+    endWalkOnArrival();
+}
+
+bool Enemy::prunePatrols() {
+    patrols.erase(std::remove_if(patrols.begin(), patrols.end(), [](const auto& r) { return !r; }),
+                  patrols.end());
+    return !patrols.empty();
+}
+
+bool Enemy::headForNextPatrol() {
+    if (patrols.size() == 1) {
+        headFor(patrols[0]->transform().position());
+        prePatrolsIndex = 0;
+        return false;
+    }
+    int n = static_cast<int>(patrols.size());
+    int i = prePatrolsIndex;
+    while (i == prePatrolsIndex) i = eng::Random::range(0, n);
+    headFor(patrols[static_cast<size_t>(i)]->transform().position());
+    prePatrolsIndex = i;
+    return true;
+}
+
+void Enemy::endWalkOnArrival() {
     if (!agent) {
         ChangeState(EnemyState::IDLE);
         return;
@@ -381,14 +394,7 @@ void Enemy::WhenPlayerDie() {
 }
 
 void Enemy::ShowDamageText(float damage, bool bHeadShoot) {
-    // The numbers are handed back to their pool by the number itself; without it none is taken.
-    if (!battle_hooks::numbers::start) return;
-    PoolBehaviour* pools = PoolBehaviour::instance.get();
-    if (!pools) return;
-    eng::SceneObject* text = pools->AddHPText({0, 0}, nullptr);
-    if (!text) return;
-    if (canvasInfoObj) text->transform().setParent(&canvasInfoObj->transform(), false);
-    battle_hooks::numbers::start(text, damage, bHeadShoot);
+    showDamageNumber(damage, bHeadShoot);
 }
 
 void Enemy::AddPatrol(const std::vector<eng::SceneObject*>& list) {

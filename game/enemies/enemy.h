@@ -93,6 +93,13 @@ class Enemy : public EnemyBase {
     void stopAgent();
     void startAgent(float speed);
     bool headFor(const eng::Vector3& target);
+    // Patrols: drops waypoints that are gone (false when none is left); heads
+    // for a waypoint other than the last one (false with a single waypoint,
+    // whose walk skips the arrival check on its first frame); goes idle once
+    // the agent has arrived.
+    bool prunePatrols();
+    bool headForNextPatrol();
+    void endWalkOnArrival();
     eng::Vector3 playerPosition() const;
     // Keeps the kit AI's target on the player while alerted (its bursts need it).
     void syncAiTarget();

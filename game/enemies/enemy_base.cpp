@@ -8,6 +8,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/battle/battle_hooks.h"
+#include "game/battle/pool_behaviour.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/skill_base.h"
 
@@ -57,6 +58,17 @@ void EnemyBase::DropItem() {
                                                             : lootKindNormal(eng::Random::range(0, 100));
     if (kind < 0) return;
     battle_hooks::call(battle_hooks::drops::generate, kind, eng::Vector3{pos.x, shadowY + 1.5f, pos.z});
+}
+
+void EnemyBase::showDamageNumber(float damage, bool bHeadShoot) {
+    // The numbers are handed back to their pool by the number itself; without it none is taken.
+    if (!battle_hooks::numbers::start) return;
+    PoolBehaviour* pools = PoolBehaviour::instance.get();
+    if (!pools) return;
+    eng::SceneObject* text = pools->AddHPText({0, 0}, nullptr);
+    if (!text) return;
+    if (canvasInfoObj) text->transform().setParent(&canvasInfoObj->transform(), false);
+    battle_hooks::numbers::start(text, damage, bHeadShoot);
 }
 
 void EnemyBase::dispatch() {

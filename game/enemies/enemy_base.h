@@ -91,6 +91,8 @@ class EnemyBase : public eng::Component {
     void inspect(eng::Inspector& in) override;
 
   protected:
+    // Takes a floating damage number from its pool and hangs it on canvasInfoObj.
+    void showDamageNumber(float damage, bool bHeadShoot);
     // Runs the handler of `state`.
     void dispatch();
 };
