@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/game_session.h"
 #include "content/autopilot.h"
-#include "content/game_setup.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -19,14 +19,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#if defined(VS_HAS_ENGINE_ANIM)
-#include "engine/anim/animator.h"
-#endif
-#if defined(VS_HAS_GAME) && defined(VS_HAS_KIT) && defined(VS_HAS_ENGINE_UI)
-#include "game/battle/battle_bot.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
+#include "game/battle/battle_bot.h"
 #include "game/battle/battle_flow.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/battle_state_json.h"
@@ -39,12 +35,9 @@
 #include "game/data/level_data.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
-#define VS_BOT_AVAILABLE 1
-#endif
 
 namespace app {
 
-#if VS_BOT_AVAILABLE
 namespace {
 
 namespace fs = std::filesystem;
@@ -293,15 +286,12 @@ int runBot(const Options& o) {
         eng::Prefs::open((scratch.dir / "prefs.db").string());
     }
     int rc = 0;
-    // Every battle session starts from the same shared state (a second session in one process too).
-    game::LastDataManager::Reset();
     {
-        eng::Engine engine;
-#if defined(VS_HAS_ENGINE_ANIM)
-        eng::Animator::setGlobalPoseEvaluation(false);
-#endif
-        content::installGame(engine);
-        content::startGame(engine);
+        // Every session starts from the same shared state (a second one in this process too).
+        GameSession session(GameSession::Poses::GameplayOnly);
+        session.install();
+        session.start();
+        eng::Engine& engine = session.engine();
         for (int i = 0; i < 3; ++i) engine.step(o.dt);
         game::dataBase* db = game::dataBase::m_this.get();
         const int killsBefore = db ? db->GetKillNum() : 0;
@@ -361,14 +351,5 @@ int runBot(const Options& o) {
     if (o.userDir.empty() && !scratch.dir.empty()) eng::Prefs::close();
     return rc;
 }
-
-#else
-
-int runBot(const Options&) {
-    std::fprintf(stderr, "strike: this build has no battle to play\n");
-    return 2;
-}
-
-#endif
 
 }  // namespace app

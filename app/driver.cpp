@@ -11,13 +11,9 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
-#if defined(VS_HAS_ENGINE_INPUT)
 #include "engine/input/input.h"
-#endif
-#if defined(VS_HAS_ENGINE_UI)
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
-#endif
 
 using nlohmann::json;
 
@@ -186,7 +182,6 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
         engine_.step(dt_);  // loads apply at the end of a frame
         return {{"index", engine_.scenes().activeSceneIndex()}, {"name", engine_.scenes().activeSceneName()}};
     }
-#if defined(VS_HAS_ENGINE_INPUT)
     if (cmd == "touch") {
         static const std::map<std::string, eng::TouchPhase> phases = {
             {"began", eng::TouchPhase::Began},         {"moved", eng::TouchPhase::Moved},
@@ -203,8 +198,6 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
         eng::Input::injectKey(need(req, "name").get<std::string>(), need(req, "down").get<bool>());
         return true;
     }
-#endif
-#if defined(VS_HAS_ENGINE_UI)
     if (cmd == "press") {
         std::string path = need(req, "path").get<std::string>();
         eng::SceneObject* o = resolvePath(path);
@@ -216,7 +209,6 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
         bool hit = eng::UiEventSystem::get().pressAt(at);
         return {{"hit", hit}, {"x", at.x}, {"y", at.y}};
     }
-#endif
     if (cmd == "quit") {
         quit_ = true;
         return true;

@@ -6,12 +6,9 @@
 
 #include "app/bot_runner.h"
 #include "app/driver.h"
+#include "app/game_session.h"
 #include "app/startup.h"
-#include "content/game_setup.h"
 #include "engine/core/engine.h"
-#if defined(VS_HAS_ENGINE_ANIM)
-#include "engine/anim/animator.h"
-#endif
 
 namespace app {
 
@@ -30,14 +27,11 @@ int runHeadless(const Options& o) {
     }
     int rc = 0;
     {
-        eng::Engine engine;
-#if defined(VS_HAS_ENGINE_ANIM)
-        // Nobody looks at headless poses: only animators that gameplay reads
-        // (marked alwaysEvaluatePose) move their bones; states and events still run.
-        eng::Animator::setGlobalPoseEvaluation(false);
-#endif
-        content::installGame(engine);
-        content::startGame(engine);
+        // Nobody looks at headless poses.
+        GameSession session(GameSession::Poses::GameplayOnly);
+        session.install();
+        session.start();
+        eng::Engine& engine = session.engine();
         if (o.driver) {
             Driver driver(engine, o.dt);
             rc = driver.serve(std::cin, std::cout);

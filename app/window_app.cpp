@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/game_session.h"
 #include "app/window_ui.h"
 #include "engine/core/app.h"
 #include "engine/core/driver_commands.h"
@@ -64,7 +65,8 @@ int runWindowed(const WindowOptions& o) {
 
     int rc = 0;
     {
-        eng::Engine engine;
+        GameSession session(GameSession::Poses::All);
+        eng::Engine& engine = session.engine();
         auto& input = engine.system<eng::InputSystem>();
         input.setSource(std::make_unique<eng::SdlInputSource>(window, o.touch));
         input.setMousePresent(true);
@@ -83,7 +85,9 @@ int runWindowed(const WindowOptions& o) {
             return {{"file", file}};
         });
 
-        if (o.setup) o.setup(engine);
+        session.install();
+        session.start();
+        if (o.onStarted) o.onStarted(engine);
 
         bool cursorLocked = false, cursorVisible = true;
         window.setCursor(cursorLocked, cursorVisible);

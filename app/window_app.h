@@ -1,6 +1,7 @@
 #pragma once
-// The windowed game loop: opens the window, attaches the renderer and the SDL
-// input source, and runs the same eng::Engine::step as the headless runner
+// The windowed game loop: opens the window, starts the game's session
+// (app::GameSession) with the renderer and the SDL input source attached, and
+// runs the same eng::Engine::step as the headless runner
 // with the measured frame time, paced to Time::targetFrameRate() (-1: the
 // display's refresh through vsync, at most 60 frames a second).
 #include <functional>
@@ -21,8 +22,8 @@ struct WindowOptions {
     float screenshotAfterSeconds = -1;  // >= 0: write screenshotFile after that much real time, then quit
     std::string screenshotFile;
     std::string title = "Veltrane Strike";
-    // Installs and starts the game, once the window, renderer and input exist.
-    std::function<void(eng::Engine&)> setup;
+    // Runs once the game has started (app::GameSession), in the window with its renderer and input.
+    std::function<void(eng::Engine&)> onStarted;
     // Runs after every frame (the automation driver, between frames).
     std::function<void(eng::Engine&)> onFrame;
     // Stops after this many frames (-1: until the game or the window quits).

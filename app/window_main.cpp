@@ -2,7 +2,6 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/window_app.h"
-#include "content/game_setup.h"
 #include "game/battle/battle_flow.h"
 
 namespace app {
@@ -17,12 +16,8 @@ bool tryRunWindowed(const Options& o, int& exitCode) {
     w.touch = o.touch;
     w.screenshotAfterSeconds = o.screenshotAfter;
     w.screenshotFile = o.screenshotFile;
-    w.setup = [](eng::Engine& engine) {
-        content::installGame(engine);
-        content::startGame(engine);
-        // From the first scene straight on to the home scene and its music.
-        game::BattleFlow::enterHome();
-    };
+    // From the first scene straight on to the home scene and its music.
+    w.onStarted = [](eng::Engine&) { game::BattleFlow::enterHome(); };
     int rc = runWindowed(w);
     if (rc == kNoWindow) return false;
     shutdownPlatform();

@@ -1,22 +1,17 @@
 #include "app/window_ui.h"
 
-#include "engine/render/renderer.h"
-
-#if defined(VS_HAS_ENGINE_UI) && __has_include("engine/ui/ui_draw_submit.h")
-#define VS_WINDOW_UI 1
 #include <memory>
 #include <vector>
 
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/material.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_draw_submit.h"
-#endif
 
 namespace app {
 
-#if defined(VS_WINDOW_UI)
 namespace {
 // Interface texture ids live in their own range of batcher keys.
 constexpr uint64_t kUiKeys = uint64_t{0x5549} << 48;
@@ -102,8 +97,5 @@ void installInterfaceDrawing(eng::Renderer& renderer) {
         state->submitter.submit(state->list, target);
     });
 }
-#else
-void installInterfaceDrawing(eng::Renderer&) {}
-#endif
 
 }  // namespace app

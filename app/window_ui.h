@@ -1,6 +1,6 @@
 #pragma once
 // Draws the interface toolkit's canvases last in every frame, through the
-// renderer's 2D batcher (a no-op in builds without the toolkit).
+// renderer's 2D batcher.
 namespace eng {
 class Renderer;
 }

@@ -19,6 +19,12 @@ void installGame(eng::Engine& engine) {
     installGroundProbe();
 }
 
+void installScenes(eng::Engine& engine) {
+    registerSceneList(engine.scenes());
+    registerTemplates();
+    installGroundProbe();
+}
+
 void startGame(eng::Engine& engine) { engine.scenes().loadSceneImmediate(kFirstScene); }
 
 }  // namespace content

@@ -6,11 +6,11 @@
 //   screens_revive.png       the revive offer after a loss
 //   screens_results_lose.png the results screen once the offer ran out
 //
-//   SDL_VIDEODRIVER=offscreen build/<dir>/content/screens_shots docs/images
+//   SDL_VIDEODRIVER=offscreen build/<dir>/tools/screens_shots docs/images
 #include <cstdio>
 #include <filesystem>
 
-#include "content/tools/shot_session.h"
+#include "tools/shot_session.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "game/battle/battle_flow.h"
@@ -25,7 +25,7 @@
 #include "game/services/ad_sdk/ad_sdk.h"
 
 namespace fs = std::filesystem;
-using content::tools::ShotSession;
+using tools::ShotSession;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The set-up the interface picture tools (hud_shots, screens_shots) share: a
 // throwaway profile in a temporary folder, an offscreen window of a fixed
-// size, the engine with the renderer drawing the game's interface, and the
-// game started on its first scene. A tool makes the session, tunes the
+// size, and the game's session (app::GameSession) with the renderer drawing
+// its interface, started on its first scene. A tool makes the session, tunes the
 // profile (prefs, random seed), calls start(), steps the game and takes its
 // pictures; the session tears everything down and removes the profile when it
 // goes, on early returns too.
@@ -16,16 +16,16 @@
 #include <memory>
 #include <string>
 
+#include "app/game_session.h"
 #include "app/window_ui.h"
-#include "content/game_setup.h"
-#include "content/tools/shot_window.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "tools/shot_window.h"
 
-namespace content::tools {
+namespace tools {
 
 class ShotSession {
   public:
@@ -47,9 +47,9 @@ class ShotSession {
     ShotSession& operator=(const ShotSession&) = delete;
 
     ~ShotSession() {
-        if (engine_) {
-            engine_->system<eng::Renderer>().detach();
-            engine_.reset();
+        if (session_) {
+            engine().system<eng::Renderer>().detach();
+            session_.reset();
         }
         window_.close();
         if (profile_.empty()) return;
@@ -67,31 +67,31 @@ class ShotSession {
         if (!openShotWindow(window_, width, height)) return false;
         out_ = out;
         std::filesystem::create_directories(out_);
-        engine_ = std::make_unique<eng::Engine>();
-        eng::Renderer& renderer = engine_->system<eng::Renderer>();
+        session_ = std::make_unique<app::GameSession>(app::GameSession::Poses::All);
+        eng::Renderer& renderer = engine().system<eng::Renderer>();
         if (!renderer.attach(window_)) {
             std::fprintf(stderr, "the renderer did not start on %s\n", window_.glVersion().c_str());
             return false;
         }
         app::installInterfaceDrawing(renderer);
-        content::installGame(*engine_);
-        content::startGame(*engine_);
+        session_->install();
+        session_->start();
         run(0.5f);
         return true;
     }
 
-    eng::Engine& engine() { return *engine_; }
+    eng::Engine& engine() { return session_->engine(); }
 
     // Steps the game `seconds` at the fixed frame time.
     void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) engine_->step(kDt);
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) engine().step(kDt);
     }
 
     // Steps until `done` or `seconds` have passed; false on time out.
     bool runUntil(float seconds, const std::function<bool()>& done) {
         for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
             if (done()) return true;
-            engine_->step(kDt);
+            engine().step(kDt);
         }
         return done();
     }
@@ -100,7 +100,7 @@ class ShotSession {
     // written counts in failures().
     bool shot(const std::string& name) {
         const std::filesystem::path file = out_ / name;
-        const bool ok = engine_->system<eng::Renderer>().screenshot(file.string());
+        const bool ok = engine().system<eng::Renderer>().screenshot(file.string());
         std::printf("%s: %s\n", ok ? "wrote" : "FAILED", file.string().c_str());
         if (!ok) ++failures_;
         return ok;
@@ -110,9 +110,9 @@ class ShotSession {
 
   private:
     std::filesystem::path profile_, out_;
-    eng::Window window_;  // outlives the engine and its renderer
-    std::unique_ptr<eng::Engine> engine_;
+    eng::Window window_;  // outlives the session's engine and its renderer
+    std::unique_ptr<app::GameSession> session_;
     int failures_ = 0;
 };
 
-}  // namespace content::tools
+}  // namespace tools

@@ -5,13 +5,13 @@
 //   hud_first_battle.png       the first-battle hint (1280 x 720 only)
 //   hud_weapons.png            the weapon switch panel open (1280 x 720 only)
 //
-//   SDL_VIDEODRIVER=offscreen build/<dir>/content/hud_shots docs/images [width height]
+//   SDL_VIDEODRIVER=offscreen build/<dir>/tools/hud_shots docs/images [width height]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "content/tools/shot_session.h"
+#include "tools/shot_session.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -24,7 +24,7 @@
 #include "game/player/weapon_wrap_control.h"
 
 namespace fs = std::filesystem;
-using content::tools::ShotSession;
+using tools::ShotSession;
 
 namespace {
 

@@ -1,9 +1,9 @@
-// content_shots: pictures of the battle maps for review. Loads each battle
+// battle_shots: pictures of the battle maps for review. Loads each battle
 // scene, stands the camera on a player marker looking into the map, places a
 // few enemies in view and writes <out>/battle_<n>.png (n = build index - 2),
 // then every enemy kind side by side (<out>/enemies.png; variant 6 alone).
 //
-//   SDL_VIDEODRIVER=offscreen build/<dir>/content/content_shots docs/images [variant] [width height]
+//   SDL_VIDEODRIVER=offscreen build/<dir>/tools/battle_shots docs/images [variant] [width height]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "content/anim/clip_tables.h"
-#include "content/attach.h"
+#include "app/game_session.h"
 #include "content/maps/map_layout.h"
 #include "content/scene_list.h"
 #include "content/templates/resource_paths.h"
 #include "content/templates/templates.h"
-#include "content/tools/shot_window.h"
 #include "engine/anim/animator.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
@@ -29,6 +27,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "tools/shot_window.h"
 
 using eng::Quaternion;
 using eng::SceneObject;
@@ -162,18 +161,17 @@ int main(int argc, char** argv) {
     eng::App::setDataPath(VS_SOURCE_ASSETS);
 
     eng::Window window;
-    if (!content::tools::openShotWindow(window, width, height)) return 1;
+    if (!tools::openShotWindow(window, width, height)) return 1;
     int failures = 0;
     {
-        eng::Engine engine;
+        app::GameSession session(app::GameSession::Poses::All);
+        eng::Engine& engine = session.engine();
         eng::Renderer& renderer = engine.system<eng::Renderer>();
         if (!renderer.attach(window)) {
             std::fprintf(stderr, "the renderer did not start on %s\n", window.glVersion().c_str());
             return 1;
         }
-        content::registerSceneList(engine.scenes());
-        content::registerTemplates();
-        content::installGroundProbe();
+        session.installScenes();
         if (const char* path = std::getenv("VS_SHOTS_CLOSEUP")) {
             const char* st = std::getenv("VS_SHOTS_STATE");
             failures += closeup(engine, renderer, out, path, st ? std::atoi(st) : 0) ? 0 : 1;

@@ -8,7 +8,7 @@
 #include "engine/gfx/screen.h"
 #include "engine/render/window.h"
 
-namespace content::tools {
+namespace tools {
 
 // Opens `window` at width x height; false (said on stderr) when it cannot be had.
 inline bool openShotWindow(eng::Window& window, int width, int height) {
@@ -26,4 +26,4 @@ inline bool openShotWindow(eng::Window& window, int width, int height) {
     return true;
 }
 
-}  // namespace content::tools
+}  // namespace tools
