@@ -165,6 +165,12 @@ struct Renderer::Impl {
     Vector3 sunDir{0.3f, -0.8f, 0.4f};
     Color sunColor = Color::black();
     std::vector<PointLight> points;
+    // The current camera's transparent meshes, drawn after its opaque ones.
+    struct QueuedTransparent {
+        MeshRenderer* renderer;
+        float distance;
+    };
+    std::vector<QueuedTransparent> transparent;
 
     explicit Impl(Renderer& r) : self(r) {}
 
@@ -172,6 +178,14 @@ struct Renderer::Impl {
     void releaseGl();
     void renderFrame();
     void renderCamera(Camera& cam);
+    static View viewOf(Camera& cam);
+    // Clears the camera's rectangle; true when the sky is to be drawn.
+    bool clearCamera(const Camera& cam, int x, int y, int w, int h);
+    void setCameraLighting(const View& v, GfxWorld& world);
+    void setWorldModel();
+    void drawStaticBatches(const View& v);
+    void drawMovingOpaque(const View& v, GfxWorld& world);
+    void drawTransparent();
     void drawSky(const View& v, const Material& skyMat);
     void setFrameLighting(GfxWorld& world);
     void setViewUniforms(Program& p, const View& v);
@@ -625,6 +639,9 @@ void Renderer::Impl::applyMaterial(const Material& m, const Color& tint) {
     setBlend(m.transparent() ? (m.blend() == BlendMode::Opaque ? BlendMode::Alpha : m.blend()) : m.blend());
 }
 
+// One camera's picture, pass by pass: clear (and sky), lights, the opaque
+// static batches, the opaque moving meshes (merged where small), blob
+// shadows, the transparent meshes far to near, particles.
 void Renderer::Impl::renderCamera(Camera& cam) {
     Rect pr = cam.pixelRect();
     int x = static_cast<int>(std::lround(pr.x)), y = static_cast<int>(std::lround(pr.y));
@@ -632,8 +649,25 @@ void Renderer::Impl::renderCamera(Camera& cam) {
     if (w <= 0 || h <= 0) return;
     ++stats.cameras;
     GfxWorld& world = *GfxWorld::current();
-    RenderSettings& settings = RenderSettings::get();
+    const View v = viewOf(cam);
 
+    glViewport(x, y, w, h);
+    if (clearCamera(cam, x, y, w, h)) drawSky(v, *RenderSettings::get().skybox);
+    setCameraLighting(v, world);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    drawStaticBatches(v);
+    drawMovingOpaque(v, world);
+    drawShadows(v, world);
+    drawTransparent();
+    drawParticles(v, world);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+}
+
+View Renderer::Impl::viewOf(Camera& cam) {
     View v;
     v.camera = &cam;
     v.viewProj = cam.viewProjectionMatrix();
@@ -643,15 +677,17 @@ void Renderer::Impl::renderCamera(Camera& cam) {
     v.right = ct.right();
     v.up = ct.up();
     v.forward = ct.forward();
+    return v;
+}
 
-    glViewport(x, y, w, h);
+bool Renderer::Impl::clearCamera(const Camera& cam, int x, int y, int w, int h) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     bool drawSkyNow = false;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
-            if (settings.skybox) {
+            if (RenderSettings::get().skybox) {
                 drawSkyNow = true;
                 glClear(GL_DEPTH_BUFFER_BIT);
                 break;
@@ -670,9 +706,12 @@ void Renderer::Impl::renderCamera(Camera& cam) {
             break;
     }
     glDisable(GL_SCISSOR_TEST);
-    if (drawSkyNow) drawSky(v, *settings.skybox);
+    return drawSkyNow;
+}
 
-    // Lighting for this camera: the sun and the nearest point lights.
+// The sun, the ambient light and the point lights nearest the camera.
+void Renderer::Impl::setCameraLighting(const View& v, GfxWorld& world) {
+    const RenderSettings& settings = RenderSettings::get();
     points.clear();
     for (Light* l : world.lights()) {
         if (l->type != LightType::Point || l->intensity <= 0 || l->range <= 0) continue;
@@ -707,18 +746,21 @@ void Renderer::Impl::renderCamera(Camera& cam) {
                  Vector4{points[i].position.x, points[i].position.y, points[i].position.z, points[i].range});
         mesh.setRgb(("u_pointColor[" + n + "]").c_str(), points[i].color);
     }
-    Matrix4 identity;
-    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+}
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-
-    // Opaque: the static batches first.
-    const int64_t frame = Time::frameCount();
+// Batches are drawn in world space.
+void Renderer::Impl::setWorldModel() {
+    static const Matrix4 identity;
+    static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     mesh.set("u_model", identity);
     mesh.setMat3("u_normalMatrix", identity3);
+}
+
+void Renderer::Impl::drawStaticBatches(const View& v) {
+    const int64_t frame = Time::frameCount();
+    setWorldModel();
     for (StaticBatch& b : statics) {
-        if (!cam.seesLayer(b.layer) || b.material->transparent()) continue;
+        if (!v.camera->seesLayer(b.layer) || b.material->transparent()) continue;
         if (!v.frustum.intersects(b.bounds)) continue;
         applyMaterial(*b.material, b.tint);
         b.gpu.draw();
@@ -727,13 +769,15 @@ void Renderer::Impl::renderCamera(Camera& cam) {
         for (auto& r : b.members)
             if (MeshRenderer* mr = r.get()) mr->lastDrawnFrame = frame;
     }
+}
 
-    // Then everything that moves: small meshes merged per material, big ones alone.
-    struct Transparent {
-        MeshRenderer* renderer;
-        float distance;
-    };
-    std::vector<Transparent> transparent;
+// Everything that moves: small meshes merged per material, big ones alone.
+// The transparent ones (static ones too, which are never merged since they
+// need sorting) are queued for drawTransparent.
+void Renderer::Impl::drawMovingOpaque(const View& v, GfxWorld& world) {
+    const RenderSettings& settings = RenderSettings::get();
+    const int64_t frame = Time::frameCount();
+    transparent.clear();
     for (Bucket& b : buckets) {
         b.vertices.clear();
         b.indices.clear();
@@ -743,12 +787,11 @@ void Renderer::Impl::renderCamera(Camera& cam) {
     std::vector<size_t> order;
     for (MeshRenderer* r : world.meshRenderers()) {
         if (r->isStatic()) {
-            // Static transparent renderers are not merged (they need sorting).
             const MaterialPtr& sm = r->sharedMaterial();
             if (!sm || !sm->transparent()) continue;
         }
         SceneObject* o = r->gameObject();
-        if (!o || !cam.seesLayer(o->layer())) continue;
+        if (!o || !v.camera->seesLayer(o->layer())) continue;
         const MaterialPtr& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial();
         LocalMesh* lm = localMesh(r->mesh());
         if (!lm) continue;
@@ -780,33 +823,25 @@ void Renderer::Impl::renderCamera(Camera& cam) {
             drawSingle(*lm, model, *mat, tint);
         }
     }
-    mesh.set("u_model", identity);
-    mesh.setMat3("u_normalMatrix", identity3);
+    setWorldModel();
     for (size_t i : order) drawBucket(buckets[i], true);
+}
 
-    drawShadows(v, world);
-
-    // Transparent meshes, far to near.
-    if (!transparent.empty()) {
-        std::stable_sort(transparent.begin(), transparent.end(),
-                         [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
-        mesh.use();
-        glDepthMask(GL_FALSE);
-        for (const Transparent& t : transparent) {
-            MeshRenderer* r = t.renderer;
-            const MaterialPtr& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial();
-            LocalMesh* lm = localMesh(r->mesh());
-            if (lm)
-                drawSingle(*lm, r->transform().localToWorldMatrix(), *mat,
-                           settings.lightmapTint(r->lightmapIndex));
-        }
-        glDepthMask(GL_TRUE);
+// The queued transparent meshes, far to near, without writing depth.
+void Renderer::Impl::drawTransparent() {
+    if (transparent.empty()) return;
+    const RenderSettings& settings = RenderSettings::get();
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const QueuedTransparent& a, const QueuedTransparent& b) { return a.distance > b.distance; });
+    mesh.use();
+    glDepthMask(GL_FALSE);
+    for (const QueuedTransparent& t : transparent) {
+        MeshRenderer* r = t.renderer;
+        const MaterialPtr& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial();
+        LocalMesh* lm = localMesh(r->mesh());
+        if (lm) drawSingle(*lm, r->transform().localToWorldMatrix(), *mat, settings.lightmapTint(r->lightmapIndex));
     }
-
-    drawParticles(v, world);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::drawSky(const View& v, const Material& m) {
