@@ -1,4 +1,4 @@
-// links: content
+// links: strike_app
 // One frame of a Normal battle on the first battle map with 8, 20 and 50
 // rifle soldiers alive: their state machines, sight rays and shots, the
 // navigation crowd chasing the player, physics (the player's capsule, the
@@ -9,8 +9,7 @@
 
 #include <memory>
 
-#include "content/game_setup.h"
-#include "engine/anim/animator.h"
+#include "app/game_session.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -28,15 +27,14 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Battle {
-    eng::Engine engine;
+    app::GameSession session{app::GameSession::Poses::GameplayOnly};
+    eng::Engine& engine = session.engine();
     game::battleM* bm = nullptr;
 
     explicit Battle(int soldiers) {
         eng::log::setStderrLevel(eng::LogLevel::Error);
-        eng::Animator::setGlobalPoseEvaluation(false);
-        game::LastDataManager::Reset();
-        content::installGame(engine);
-        content::startGame(engine);
+        session.install();
+        session.start();
         for (int i = 0; i < 3; ++i) engine.step(kDt);
         eng::Random::seed(11);
         if (auto* db = game::dataBase::m_this.get()) {
