@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_body.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -130,7 +131,7 @@ void BM_OverlapSphere(benchmark::State& state) {
 BENCHMARK(BM_OverlapSphere);
 
 // A 20 m ray right after one object moved: includes bringing the world up to
-// date (a scan of every collider's transform).
+// date (the moved collider only).
 void BM_RaycastAfterMove(benchmark::State& state) {
     auto& map = BattleMap::get();
     size_t i = 0;
@@ -143,6 +144,38 @@ void BM_RaycastAfterMove(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(i));
 }
 BENCHMARK(BM_RaycastAfterMove);
+
+// A crowd's frame of sight checks: N soldiers (a capsule with a head and a
+// chest box under it), each moving and then casting a 20 m ray, as the enemies
+// do. The cost per soldier stays flat as the crowd grows.
+void BM_CrowdMoveAndLook(benchmark::State& state) {
+    auto& map = BattleMap::get();
+    std::vector<eng::SceneObject*> crowd;
+    for (int64_t k = 0; k < state.range(0); ++k) {
+        auto* o = eng::SceneObject::create("Soldier");
+        o->transform().setPosition({eng::Random::range(-40.0f, 40.0f), 0.9f, eng::Random::range(-40.0f, 40.0f)});
+        o->addComponent<eng::CapsuleCollider>();
+        for (float y : {0.7f, 0.2f}) {
+            auto* part = eng::SceneObject::create("Part", o);
+            part->transform().setLocalPosition({0, y, 0});
+            part->addComponent<eng::BoxCollider>(Vector3{0.3f, 0.3f, 0.3f})->setTrigger(true);
+        }
+        crowd.push_back(o);
+    }
+    eng::Physics::syncTransforms();
+    size_t i = 0;
+    for (auto _ : state) {
+        for (auto* o : crowd) {
+            const Ray& r = map.ray(i++);
+            o->transform().setPosition(o->transform().position() + Vector3{0.02f, 0, 0.01f});
+            auto h = eng::Physics::raycast(r.origin, r.dir, 20);
+            benchmark::DoNotOptimize(h);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(i));
+    for (auto* o : crowd) o->destroyImmediate();
+}
+BENCHMARK(BM_CrowdMoveAndLook)->Arg(10)->Arg(50)->Arg(200);
 
 // One fixed step with N grenade-sized bodies bouncing around the map.
 void BM_Step(benchmark::State& state) {

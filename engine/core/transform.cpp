@@ -19,7 +19,14 @@ void Transform::invalidate() {
     // transform's descendants are dirty already.
     if (worldDirty_) return;
     worldDirty_ = true;
+    if (observer_) observer_->transformChanged(*this, observerData_);
     for (auto& c : owner_->children_) c->transform_.invalidate();
+}
+
+void Transform::setObserver(TransformObserver* observer, void* data) {
+    observer_ = observer;
+    observerData_ = observer ? data : nullptr;
+    if (observer) (void)localToWorldMatrix();
 }
 
 void Transform::setLocalPosition(const Vector3& p) {

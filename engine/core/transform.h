@@ -9,8 +9,22 @@
 namespace eng {
 
 class SceneObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// Hears when a watched transform's world placement may have changed (the
+// physics world mirrors transforms this way). The call comes when the
+// transform's world matrix goes from computed to stale, so a transform that
+// keeps changing without anyone reading its matrix reports once; reading it
+// (localToWorldMatrix, position...) re-arms the report.
+class TransformObserver {
+public:
+    virtual void transformChanged(Transform& t, void* data) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
 
 class Transform {
 public:
@@ -74,6 +88,11 @@ public:
 
     // Marks this transform and its descendants as needing new world matrices.
     void invalidate();
+    // One observer per transform (null: none); `data` is handed back with each
+    // report. Setting it computes the world matrix, so the next change reports.
+    void setObserver(TransformObserver* observer, void* data);
+    TransformObserver* observer() const { return observer_; }
+    void* observerData() const { return observerData_; }
     // Grows whenever any transform changes; systems that mirror transforms
     // (physics) compare it to skip work when nothing moved.
     static uint64_t changeStamp();
@@ -85,6 +104,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4 world_;
     mutable bool worldDirty_ = true;
+    TransformObserver* observer_ = nullptr;
+    void* observerData_ = nullptr;
 };
 
 }  // namespace eng

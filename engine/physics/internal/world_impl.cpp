@@ -115,8 +115,10 @@ WorldImpl::~WorldImpl() {
         b->inWorld = false;
         b->rb->rec_ = nullptr;
     }
+    for (auto& [t, w] : watches_) w->transform->setObserver(nullptr, nullptr);
     colliders_.clear();
     watches_.clear();
+    dirty_.clear();
     bodies_.clear();
     joints_.clear();
 }
@@ -477,8 +479,11 @@ void WorldImpl::registerCollider(Collider* c) {
     r.serial = nextSerial_++;
     colliders_.push_back(std::move(owned));
     c->rec_ = &r;
-    const Transform& t = c->gameObject()->transform();
-    watches_.push_back(Watch{&t, c->gameObject()->parent(), t.localToWorldMatrix()});
+    Transform& t = c->gameObject()->transform();
+    r.watch = &watch(t);
+    r.watch->colliders.push_back(&r);
+    r.parent = c->gameObject()->parent();
+    r.cachedWorld = t.localToWorldMatrix();
     buildShape(r, t.lossyScale());
     attach(r, nearestBody(c));
 }
@@ -491,14 +496,14 @@ void WorldImpl::unregisterCollider(Collider* c) {
     for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();)
         it = (it->a == c || it->b == c) ? ignoredPairs_.erase(it) : std::next(it);
     c->rec_ = nullptr;
+    std::erase(r->watch->colliders, r);
+    unwatch(r->watch);
     size_t i = r->index;
     if (i + 1 != colliders_.size()) {
         std::swap(colliders_[i], colliders_.back());
-        std::swap(watches_[i], watches_.back());
         colliders_[i]->index = i;
     }
     colliders_.pop_back();
-    watches_.pop_back();
 }
 
 void WorldImpl::reregisterCollider(Collider* c) {
@@ -563,6 +568,8 @@ void WorldImpl::registerBody(Rigidbody* rb) {
     b.body->setUserPointer(static_cast<Proxy*>(&b));
     bodies_.push_back(std::move(owned));
     rb->rec_ = &b;
+    b.watch = &watch(rb->gameObject()->transform());
+    b.watch->body = &b;
     rebuildBody(b);
     reattachSubtree(rb->gameObject());
     if (!rb->isKinematic()) {
@@ -592,6 +599,8 @@ void WorldImpl::unregisterBody(Rigidbody* rb) {
         removeStandalone(*r);
         attach(*r, nearestBody(r->collider));
     }
+    b->watch->body = nullptr;
+    unwatch(b->watch);
     size_t i = b->index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
@@ -817,28 +826,73 @@ Bounds WorldImpl::bounds(const ColliderRec& r) const {
 
 // ----------------------------------------------------------------- sync ----
 
+TransformWatch& WorldImpl::watch(Transform& t) {
+    auto& slot = watches_[&t];
+    if (!slot) {
+        slot = std::make_unique<TransformWatch>();
+        slot->transform = &t;
+        t.setObserver(this, slot.get());
+    }
+    return *slot;
+}
+
+void WorldImpl::unwatch(TransformWatch* w) {
+    if (!w || !w->colliders.empty() || w->body) return;
+    if (w->queued) std::erase(dirty_, w);
+    w->transform->setObserver(nullptr, nullptr);
+    watches_.erase(w->transform);
+}
+
+void WorldImpl::transformChanged(Transform&, void* data) {
+    auto* w = static_cast<TransformWatch*>(data);
+    if (w->queued) return;
+    w->queued = true;
+    dirty_.push_back(w);
+}
+
 void WorldImpl::syncTransforms() {
-    uint64_t stamp = Transform::changeStamp();
-    if (stamp == syncedStamp_) return;
-    std::vector<BodyRec*> rebuild, moved;
-    for (size_t i = 0; i < watches_.size(); ++i) {
-        Watch& w = watches_[i];
-        const SceneObject* parent = w.transform->owner()->parent();
-        const Matrix4& m = w.transform->localToWorldMatrix();
-        if (parent == w.parent && sameMatrix(m, w.world)) continue;
-        ColliderRec& r = *colliders_[i];
-        if (parent != w.parent) {
-            w.parent = parent;
+    if (dirty_.empty()) return;
+    // Visit the changed records in registration-slot order, colliders first
+    // and then bodies, so Bullet sees the same sequence of updates whatever
+    // order the transforms changed in.
+    std::vector<ColliderRec*> changed;
+    std::vector<BodyRec*> visit;
+    for (TransformWatch* w : dirty_) {
+        w->queued = false;
+        (void)w->transform->localToWorldMatrix();  // re-arms its report
+        changed.insert(changed.end(), w->colliders.begin(), w->colliders.end());
+        if (w->body && !w->body->syncVisit) {
+            w->body->syncVisit = true;
+            visit.push_back(w->body);
+        }
+    }
+    dirty_.clear();
+    std::sort(changed.begin(), changed.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->index < b->index; });
+    auto visitBody = [&](BodyRec* b) {
+        if (b->syncVisit) return;
+        b->syncVisit = true;
+        visit.push_back(b);
+    };
+    for (ColliderRec* rp : changed) {
+        ColliderRec& r = *rp;
+        const Transform& t = r.collider->gameObject()->transform();
+        const SceneObject* parent = t.owner()->parent();
+        const Matrix4& m = t.localToWorldMatrix();
+        if (parent == r.parent && sameMatrix(m, r.cachedWorld)) continue;
+        if (parent != r.parent) {
+            r.parent = parent;
             if (BodyRec* nb = nearestBody(r.collider); nb != r.body) {
                 detach(r);
                 attach(r, nb);
             }
         }
-        if (sameMatrix(m, w.world)) continue;
-        w.world = m;
-        Vector3 scale = w.transform->lossyScale();
+        if (sameMatrix(m, r.cachedWorld)) continue;
+        r.cachedWorld = m;
+        Vector3 scale = t.lossyScale();
         if (r.member) {
-            (scale != r.cachedScale ? rebuild : moved).push_back(r.body);
+            (scale != r.cachedScale ? r.body->syncRebuild : r.body->syncMembersMoved) = true;
+            visitBody(r.body);
             continue;
         }
         if (scale != r.cachedScale && !r.character) {
@@ -853,9 +907,12 @@ void WorldImpl::syncTransforms() {
             if (!r.body) movedSolids_.push_back(r.object.get());
         }
     }
-    for (auto& bp : bodies_) {
+    std::sort(visit.begin(), visit.end(), [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; });
+    for (BodyRec* bp : visit) {
         BodyRec& b = *bp;
-        if (std::find(rebuild.begin(), rebuild.end(), &b) != rebuild.end()) {
+        bool rebuild = b.syncRebuild, membersMoved = b.syncMembersMoved;
+        b.syncVisit = b.syncRebuild = b.syncMembersMoved = false;
+        if (rebuild) {
             removeBodyFromWorld(b);
             for (ColliderRec* m : b.members)
                 if (Vector3 s = m->collider->gameObject()->transform().lossyScale(); s != m->cachedScale)
@@ -865,10 +922,10 @@ void WorldImpl::syncTransforms() {
         }
         const Matrix4& m = b.rb->gameObject()->transform().localToWorldMatrix();
         if (!sameMatrix(m, b.cachedWorld)) teleportBody(b);
-        if (std::find(moved.begin(), moved.end(), &b) == moved.end()) continue;
+        if (!membersMoved) continue;
         // Colliders that moved relative to their body (animated children).
         btTransform inv = b.body->getWorldTransform().inverse();
-        bool changed = false;
+        bool moved = false;
         for (size_t i = 0; i < b.members.size(); ++i) {
             ColliderRec& mr = *b.members[i];
             btTransform local = inv * colliderPose(mr);
@@ -877,16 +934,15 @@ void WorldImpl::syncTransforms() {
                 continue;
             mr.localInBody = local;
             b.compound->updateChildTransform(static_cast<int>(i), local, false);
-            changed = true;
+            moved = true;
         }
-        if (changed) {
+        if (moved) {
             b.compound->recalculateLocalAabb();
             if (b.inWorld) world_->updateSingleAabb(b.body.get());
         }
     }
-    syncedStamp_ = stamp;
     // Bodies resting on static or kinematic things that moved wake up.
-    wakeTouching(std::move(movedSolids_));
+    if (!movedSolids_.empty()) wakeTouching(std::move(movedSolids_));
     movedSolids_.clear();
 }
 

@@ -6,9 +6,10 @@
 // BodyRec. A collider is either a child of its body's compound shape (solid
 // colliders under a Rigidbody) or has a collision object of its own: static
 // colliders, triggers and meshes (which follow their object every sync) and
-// character capsules. The records are brought up to date with the scene's
-// transforms lazily, before each step and each query, and only when some
-// transform changed since the last time.
+// character capsules. The world observes the transforms its records follow:
+// a change queues that transform, and the records are brought up to date
+// lazily, before each step and each query, by going over the queued ones only
+// (static scenery that never moves costs nothing).
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -22,6 +23,7 @@
 #include "engine/core/math.h"
 #include "engine/core/mesh.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -49,7 +51,16 @@ inline btTransform toBt(const Vector3& p, const Quaternion& q) {
 }
 
 struct BodyRec;
+struct ColliderRec;
 class WorldImpl;
+
+// The records that follow one scene object's transform, queued when it changes.
+struct TransformWatch {
+    Transform* transform = nullptr;
+    std::vector<ColliderRec*> colliders;
+    BodyRec* body = nullptr;
+    bool queued = false;
+};
 
 // What a Bullet collision object's user pointer points at.
 struct Proxy {
@@ -93,8 +104,12 @@ struct ColliderRec : Proxy {
     bool moved = false;
     std::vector<Touch> touches;
     std::vector<Touch> lastTouches;
-    size_t index = 0;     // in WorldImpl::colliders_ and WorldImpl::watches_
+    size_t index = 0;     // in WorldImpl::colliders_
     uint64_t serial = 0;  // registration order: orders the two sides of a pair the same way every run
+    // The transform as the last sync saw it.
+    TransformWatch* watch = nullptr;
+    const SceneObject* parent = nullptr;
+    Matrix4 cachedWorld;
 };
 
 struct JointRec;
@@ -120,6 +135,11 @@ struct BodyRec : Proxy {
     Vector3 preStepVelocity;
     std::vector<JointRec*> joints;
     size_t index = 0;  // in WorldImpl::bodies_
+    TransformWatch* watch = nullptr;
+    // Set while a sync collects the bodies it has to visit.
+    bool syncVisit = false;
+    bool syncRebuild = false;       // a member's scale changed
+    bool syncMembersMoved = false;  // a member moved relative to the body
 };
 
 struct JointRec {
@@ -142,7 +162,7 @@ struct SweepHit {
     Collider* collider = nullptr;
 };
 
-class WorldImpl {
+class WorldImpl final : public TransformObserver {
   public:
     WorldImpl();
     ~WorldImpl();
@@ -208,6 +228,8 @@ class WorldImpl {
     void setGravity(const Vector3& g);
 
     size_t colliderCount() const { return colliders_.size(); }
+    // Transforms changed since the last sync (what the next one will visit).
+    size_t queuedTransforms() const { return dirty_.size(); }
     size_t bodyCount() const { return bodies_.size(); }
 
     // Used by the components.
@@ -305,23 +327,21 @@ class WorldImpl {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
+    // Transform watches.
+    void transformChanged(Transform& t, void* data) override;
+    TransformWatch& watch(Transform& t);
+    void unwatch(TransformWatch* w);
+    static Matrix4& cachedWorld(ColliderRec& r) { return r.cachedWorld; }
+
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
-    // What each collider's transform looked like at the last sync, packed
-    // apart from the records so the scan for moved colliders stays cheap.
-    struct Watch {
-        const Transform* transform;
-        const SceneObject* parent;
-        Matrix4 world;
-    };
-    std::vector<Watch> watches_;
-    Matrix4& cachedWorld(const ColliderRec& r) { return watches_[r.index].world; }
+    std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
+    std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::map<int, std::unique_ptr<JointRec>> joints_;  // ordered: constraints are added in a fixed order
     int nextJoint_ = 1;
     int lastGroup_ = 0;
     std::unordered_map<const Mesh*, std::weak_ptr<MeshShapeData>> meshCache_;
 
-    uint64_t syncedStamp_ = ~uint64_t{0};
     std::vector<const btCollisionObject*> movedSolids_;  // static and kinematic objects moved by this sync
     std::array<uint32_t, kLayerCount> layerIgnore_{};
     std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;

@@ -238,6 +238,47 @@ TEST_F(QueryTest, QueriesSeeTransformChangesAtOnce) {
     EXPECT_NEAR(turned->distance, 4.5f, 5e-3f);
 }
 
+// The world only revisits transforms that told it they changed: each way a
+// change can reach a collider must be seen.
+TEST_F(QueryTest, QueriesSeeChangesMadeInAnyOrder) {
+    auto hitZ = [](float y) {
+        auto h = Physics::raycast({0, y, 0}, {0, 0, 1}, 50);
+        return h ? h->distance : -1.0f;
+    };
+    auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
+    // Two moves with nothing reading the matrix in between: the last counts.
+    crate->transform().setPosition({0, 0, 8});
+    crate->transform().setPosition({0, 0, 10});
+    EXPECT_NEAR(hitZ(0), 9.5f, 2e-3f);
+    // Game code reads the placement between a query and the next move.
+    EXPECT_EQ(crate->transform().position().z, 10.0f);
+    crate->transform().setPosition({0, 0, 12});
+    EXPECT_NEAR(hitZ(0), 11.5f, 2e-3f);
+
+    // A collider two levels under a plain object that moves.
+    auto* root = SceneObject::create("Root");
+    auto* mid = SceneObject::create("Mid", root);
+    box("Deep", {0, 5, 20}, {1, 1, 1}, 0, mid);
+    EXPECT_NEAR(hitZ(5), 19.5f, 2e-3f);
+    (void)mid->transform().position();  // the middle is clean, the root too
+    root->transform().setPosition({0, 0, -4});
+    EXPECT_NEAR(hitZ(5), 15.5f, 2e-3f);
+    mid->transform().setLocalPosition({0, 0, 2});  // the middle moves while its child is still stale
+    root->transform().setPosition({0, 0, -6});
+    EXPECT_NEAR(hitZ(5), 15.5f, 2e-3f);
+
+    // Two colliders on one object share its transform; one goes while a change is pending.
+    auto* pair = box("Pair", {0, 9, 5}, {1, 1, 1});
+    auto* second = pair->addComponent<BoxCollider>(Vector3{1, 1, 3});
+    pair->transform().setPosition({0, 9, 7});
+    engine.destroyComponentNow(second);
+    EXPECT_NEAR(hitZ(9), 6.5f, 2e-3f);
+    pair->transform().setPosition({0, 9, 9});
+    EXPECT_NEAR(hitZ(9), 8.5f, 2e-3f);
+    pair->destroyImmediate();
+    EXPECT_FLOAT_EQ(hitZ(9), -1.0f);
+}
+
 TEST_F(QueryTest, DisabledAndInactiveCollidersAreNotHit) {
     auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
     auto* col = crate->getComponent<BoxCollider>();
