@@ -20,6 +20,7 @@ const std::string& Component::name() const { return owner_->name(); }
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    SceneObject::noteStructureChange();
     if (!created_ || !owner_ || !owner_->activeInHierarchy()) return;
     if (e)
         Engine::get().activate(this);

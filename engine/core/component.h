@@ -6,6 +6,7 @@
 //   onFixedStep / onFrame / onLateFrame   while active and enabled
 //   onDisable  each time it stops being active and enabled
 //   onDestroy  once, when destroyed (only if onCreate ran)
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,6 +105,12 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
+    // One byte a module may use to remember what kind of component this is
+    // for its own type tests (the interface layout does: it looks at every
+    // component of every interface object each frame). 0 until set.
+    uint8_t kindTag() const { return kindTag_; }
+    void setKindTag(uint8_t tag) const { kindTag_ = tag; }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -114,6 +121,7 @@ private:
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroying_ = false;
     int liveIndex_ = -1;
+    mutable uint8_t kindTag_ = 0;
 };
 
 namespace detail {

@@ -256,6 +256,7 @@ void collectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
 
 void Engine::destroyNow(SceneObject* o) {
     if (!o || !o->alive() || o->destroying_) return;
+    SceneObject::noteStructureChange();
     std::vector<SceneObject*> subtree;
     collectSubtree(o, subtree);
     for (SceneObject* s : subtree) s->destroying_ = true;
@@ -289,6 +290,7 @@ void Engine::destroyNow(SceneObject* o) {
 
 void Engine::destroyComponentNow(Component* c) {
     if (!c || c->destroying_) return;
+    SceneObject::noteStructureChange();
     deactivate(c);
     stopRoutinesOf(c);
     cancelInvokes(c, nullptr);

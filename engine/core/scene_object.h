@@ -2,6 +2,7 @@
 // A scene object: a name, tag, layer, activation, a transform, children and
 // components. Objects are created in the active scene (or under a parent) and
 // destroyed at the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ class SceneObject : public Object {
 public:
     // A new active object under `parent`, or a root of the active scene.
     static SceneObject* create(const std::string& name, SceneObject* parent = nullptr);
+    // Grows whenever an object is created, destroyed, moved in the hierarchy or
+    // (de)activated, or a component is added, removed, enabled or disabled.
+    // With Transform::changeStamp it tells mirrors of the scene (the interface
+    // layout) that nothing they depend on changed.
+    static uint64_t structureStamp();
+    static void noteStructureChange();
     // A new object in the template store: never active, never updated, only copied.
     static SceneObject* createTemplate(const std::string& name);
 

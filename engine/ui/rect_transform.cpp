@@ -9,6 +9,12 @@
 #include "engine/ui/ui_kind.h"
 
 namespace eng {
+
+namespace {
+uint64_t g_rectStamp = 0;
+}  // namespace
+
+uint64_t RectTransform::changeStamp() { return g_rectStamp; }
 namespace {
 bool nearlyEqual(Vector2 a, Vector2 b) {
     return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
@@ -164,6 +170,7 @@ void RectTransform::setAnchorMax(Vector2 v) {
 }
 
 void RectTransform::setAnchors(Vector2 min, Vector2 max) {
+    ++g_rectStamp;
     min = finiteOr(min, anchorMin_);
     max = finiteOr(max, anchorMax_);
     if (min == anchorMin_ && max == anchorMax_) return;
@@ -175,6 +182,7 @@ void RectTransform::setAnchors(Vector2 min, Vector2 max) {
 }
 
 void RectTransform::setPivot(Vector2 v) {
+    ++g_rectStamp;
     v = finiteOr(v, pivot_);
     if (v == pivot_) return;
     Vector2 ap = anchoredPosition();
@@ -184,6 +192,7 @@ void RectTransform::setPivot(Vector2 v) {
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
+    ++g_rectStamp;
     sizeDelta_ = finiteOr(v, sizeDelta_);
 }
 
@@ -198,18 +207,21 @@ Vector2 RectTransform::offsetMax() {
 }
 
 void RectTransform::setOffsetMin(Vector2 v) {
+    ++g_rectStamp;
     Vector2 off = finiteOr(v, offsetMin()) - offsetMin();
     sizeDelta_ = sizeDelta_ - off;
     setAnchoredPosition(anchoredPosition() + Vector2{off.x * (1 - pivot_.x), off.y * (1 - pivot_.y)});
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
+    ++g_rectStamp;
     Vector2 off = finiteOr(v, offsetMax()) - offsetMax();
     sizeDelta_ = sizeDelta_ + off;
     setAnchoredPosition(anchoredPosition() + Vector2{off.x * pivot_.x, off.y * pivot_.y});
 }
 
 void RectTransform::setSizeWithCurrentAnchors(Axis axis, float s) {
+    ++g_rectStamp;
     if (!std::isfinite(s)) return;
     RectTransform* p = parentRect();
     Vector2 ps = p ? p->size() : Vector2{};
@@ -220,6 +232,7 @@ void RectTransform::setSizeWithCurrentAnchors(Axis axis, float s) {
 }
 
 void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float s) {
+    ++g_rectStamp;
     if (!std::isfinite(inset) || !std::isfinite(s)) return;
     Vector2 ap = anchoredPosition();
     bool horizontal = edge == Edge::Left || edge == Edge::Right;
@@ -239,6 +252,7 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 void RectTransform::stretchToParent() {
+    ++g_rectStamp;
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
     sizeDelta_ = {0, 0};
@@ -277,6 +291,7 @@ bool RectTransform::containsWorldPoint(const Vector3& world) const {
 }
 
 void RectTransform::inspect(Inspector& in) {
+    ++g_rectStamp;
     in.property(
         "anchoredPosition", [this] { return anchoredPosition(); },
         [this](Vector2 v) { setAnchoredPosition(v); });

@@ -17,6 +17,7 @@
 // On a screen-space canvas world units are screen pixels, so world corners are
 // pixel positions with the origin at the bottom-left.
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/component.h"
@@ -77,6 +78,9 @@ class RectTransform : public Component {
     // the rectangle is seen edge-on.
     std::optional<Vector2> worldToLocalPoint(const Vector3& world) const;
     bool containsWorldPoint(const Vector3& world) const;
+
+    // Grows whenever any rectangle's anchors, pivot or size change.
+    static uint64_t changeStamp();
 
     // The parent's RectTransform, or null.
     RectTransform* parentRect() const;

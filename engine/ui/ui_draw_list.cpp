@@ -111,7 +111,7 @@ void UiDrawList::build() {
         const Rect screenRect{0, 0, screenSize.x, screenSize.y};
         uint32_t generation = atlas.generation();
         UiEventSystem& ui = UiEventSystem::get();
-        ui.updateLayout();
+        ui.layoutIfChanged();
         UiMesh mesh;
         std::vector<uint32_t> scratch;
         std::vector<Item> items;

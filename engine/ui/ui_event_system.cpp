@@ -291,6 +291,17 @@ float UiEventSystem::dragThreshold() const {
     return 10.0f * std::max(1.0f, Screen::height() / 720.0f);
 }
 
+UiEventSystem::LayoutStamp UiEventSystem::currentLayoutStamp() {
+    return {Transform::changeStamp(), SceneObject::structureStamp(), RectTransform::changeStamp(),
+            Screen::size()};
+}
+
+bool UiEventSystem::layoutIfChanged() {
+    if (laidOut_ && *laidOut_ == currentLayoutStamp()) return false;
+    updateLayout();
+    return true;
+}
+
 void UiEventSystem::updateLayout() {
     hitCacheValid_ = false;
     auto list = canvases_;
@@ -303,6 +314,8 @@ void UiEventSystem::updateLayout() {
         Rect pr = parent ? parent->rect() : Rect{};
         layoutTree(o, parent, parent ? &pr : nullptr);
     }
+    // Taken after the pass: what the pass itself moved is part of its result.
+    laidOut_ = currentLayoutStamp();
 }
 
 std::vector<UiCanvasEntry> UiEventSystem::collect() {
@@ -413,7 +426,7 @@ bool UiEventSystem::pressAt(Vector2 pixel) {
 }
 
 void UiEventSystem::onInput() {
-    updateLayout();
+    layoutIfChanged();
     for (auto it = pointers_.begin(); it != pointers_.end();)
         it = it->second->ended ? pointers_.erase(it) : std::next(it);
     frame_.clear();

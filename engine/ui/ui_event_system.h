@@ -2,7 +2,7 @@
 // Pointer and touch routing for the interface, and the per-frame layout pass.
 //
 // Every frame (in the input stage, after the input system) the event system
-// lays out every canvas, reads the pointer samples of the frame from its source
+// brings the layout up to date, reads the pointer samples of the frame from its source
 // (the input module's touches, or samples queued with queue()), and routes them:
 //   - a press goes to the topmost raycast target under it: overlay canvases
 //     above camera canvases, then higher sort order, then (equal orders) the
@@ -116,8 +116,13 @@ class UiEventSystem : public EngineSystem {
     // Set to 0 to scale 10 pixels with the screen height (10 at 720).
     float dragThresholdOverride = 0.0f;
 
-    // Lays out every canvas now (the frame does this itself).
+    // Lays out every canvas now. The frame does this once, in the interface
+    // stage; the input stage and drawing only lay out again when something
+    // the layout depends on changed since (see layoutIfChanged).
     void updateLayout();
+    // Lays out when a transform, the hierarchy, a rectangle or the screen
+    // size changed since the last layout; true when it laid out.
+    bool layoutIfChanged();
     // The canvases with their graphics, in drawing order (lowest first), freshly collected.
     std::vector<UiCanvasEntry> collect();
 
@@ -163,6 +168,14 @@ class UiEventSystem : public EngineSystem {
     bool hitCacheValid_ = false;
     std::vector<Ref<Canvas>> canvases_;
     uint64_t nextRegistration_ = 1;
+    // What the last layout saw.
+    struct LayoutStamp {
+        uint64_t transforms = 0, structure = 0, rects = 0;
+        Vector2 screen;
+        bool operator==(const LayoutStamp&) const = default;
+    };
+    static LayoutStamp currentLayoutStamp();
+    std::optional<LayoutStamp> laidOut_;
     Ref<SceneObject> selected_;
 };
 

@@ -1,8 +1,6 @@
 #include "engine/ui/ui_kind.h"
 
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -16,32 +14,27 @@
 
 namespace eng {
 
+namespace {
+UiKind classify(const Component* c) {
+    const std::type_info& t = typeid(*c);
+    if (t == typeid(RectTransform)) return UiKind::RectTransform;
+    if (t == typeid(Canvas)) return UiKind::Canvas;
+    if (t == typeid(CanvasGroup)) return UiKind::CanvasGroup;
+    if (t == typeid(UiTransition)) return UiKind::Transition;
+    if (t == typeid(RectMask)) return UiKind::Mask;
+    if (t == typeid(ContentSizeFitter)) return UiKind::Fitter;
+    if (t == typeid(GridLayoutGroup)) return UiKind::Grid;
+    if (t == typeid(LayoutElement)) return UiKind::LayoutElement;
+    if (dynamic_cast<const Graphic*>(c)) return UiKind::Graphic;
+    return UiKind::Other;
+}
+}  // namespace
+
 UiKind uiKindOf(const Component* c) {
-    // A handful of types: a short list beats hashing.
-    static std::vector<std::pair<const std::type_info*, UiKind>> kinds;
-    const std::type_info* t = &typeid(*c);
-    for (const auto& [type, kind] : kinds)
-        if (type == t) return kind;
-    UiKind k = UiKind::Other;
-    if (*t == typeid(RectTransform))
-        k = UiKind::RectTransform;
-    else if (*t == typeid(Canvas))
-        k = UiKind::Canvas;
-    else if (*t == typeid(CanvasGroup))
-        k = UiKind::CanvasGroup;
-    else if (*t == typeid(UiTransition))
-        k = UiKind::Transition;
-    else if (*t == typeid(RectMask))
-        k = UiKind::Mask;
-    else if (*t == typeid(ContentSizeFitter))
-        k = UiKind::Fitter;
-    else if (*t == typeid(GridLayoutGroup))
-        k = UiKind::Grid;
-    else if (*t == typeid(LayoutElement))
-        k = UiKind::LayoutElement;
-    else if (dynamic_cast<const Graphic*>(c))
-        k = UiKind::Graphic;
-    kinds.emplace_back(t, k);
+    // Worked out once per component and kept in its kind tag (kind + 1).
+    if (uint8_t tag = c->kindTag()) return static_cast<UiKind>(tag - 1);
+    UiKind k = classify(c);
+    c->setKindTag(static_cast<uint8_t>(static_cast<int>(k) + 1));
     return k;
 }
 

@@ -2,8 +2,7 @@
 // Internal: fast type tests for the interface's own components. The layout and
 // the hit test look at every component of every interface object each frame;
 // a dynamic_cast per look compares type names as strings, so the kind of each
-// concrete type is worked out once and then found by the address of its
-// type_info.
+// component is worked out once and kept in its kind tag.
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 

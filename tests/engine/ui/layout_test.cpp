@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/transform.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/content_size_fitter.h"
@@ -200,6 +202,37 @@ TEST_F(LayoutTest, ContentSizeFitterGrowsScrollContentWithItsGrid) {
     EXPECT_NEAR(RectTransform::of(content)->rect().height, 300, 1e-3f);
     EXPECT_NEAR(RectTransform::of(content)->rect().width, 500, 1e-3f);
     EXPECT_NEAR(RectTransform::of(ignored)->rect().width, 100, 1e-3f);  // left as it was
+}
+
+// The frame lays out once, in the interface stage; the input stage (and
+// drawing) lay out again only when something the layout reads changed since.
+TEST_F(LayoutTest, LaysOutAgainOnlyAfterAChange) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* panel = UiFactory::object("Panel", canvas, {}, {200, 100});
+    SceneObject* cell = UiFactory::object("Cell", panel, {}, {20, 20});
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"size", [&] { RectTransform::of(panel)->setSizeDelta({300, 100}); }},
+        {"anchors", [&] { RectTransform::of(cell)->setAnchors({0, 0}, {1, 1}); }},
+        {"move", [&] { cell->transform().setLocalPosition({5, 5, 0}); }},
+        {"hide", [&] { cell->setActive(false); }},
+        {"show", [&] { cell->setActive(true); }},
+        {"new child", [&] { UiFactory::object("Extra", panel, {}, {10, 10}); }},
+        {"destroy", [&] { panel->transform().find("Extra")->owner()->destroyImmediate(); }},
+        {"screen", [&] { Screen::setResolution(1920, 1080); }},
+    };
+    frame();
+    EXPECT_FALSE(ui().layoutIfChanged()) << "nothing changed since the frame's layout";
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_TRUE(ui().layoutIfChanged()) << c.what;
+        EXPECT_FALSE(ui().layoutIfChanged()) << c.what << ", then nothing";
+    }
+    // The pass the screen change asked for placed the canvas for the new size.
+    expectBox(pixelBox(panel), 960 - 225, 540 - 75, 450, 150);
 }
 
 }  // namespace
