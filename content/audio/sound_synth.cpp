@@ -73,10 +73,14 @@ struct Song {
     uint32_t seed;
 };
 
+float songSeconds(const Song& s) {
+    return 60.0f / s.bpm / 4.0f * 16.0f * static_cast<float>(s.chords.size());
+}
+
 SampleBuffer render(const Song& s) {
     const int bars = static_cast<int>(s.chords.size());
     const float stepLen = 60.0f / s.bpm / 4.0f;
-    SampleBuffer b = make(stepLen * 16.0f * static_cast<float>(bars));
+    SampleBuffer b = make(songSeconds(s));
     b.loop = true;
     Noise noise(s.seed);
     const size_t n = b.samples.size();
@@ -211,7 +215,9 @@ SampleBuffer playerHurt() { return burst(0.3f, 1200, 0.08f, 150, 0.6f, 71); }
 
 SampleBuffer death() { return tones({{392, 1}, {330, 1}, {262, 1}, {196, 1}}, 0.22f, 0.35f, 0.5f); }
 
-SampleBuffer battleMusic(int track) {
+namespace {
+
+const Song& battleSong(int track) {
     static const Song songs[] = {
         {124, 45, {0, 0, 3, 5, 0, 0, 7, 5}, true, "x...x...x...x...", "....x.......x...", "x.x.x.x.x.x.x.x.",
          "0..0..4.0..7.4..", 0.05f, 101},
@@ -220,14 +226,21 @@ SampleBuffer battleMusic(int track) {
         {112, 43, {0, 8, 3, 10, 0, 8, 5, 7}, true, "x.......x.x.....", "....x.......x...", "..x...x...x...x.",
          "0...0.4.0...2.4.", 0.06f, 103},
     };
-    return render(songs[std::clamp(track, 0, 2)]);
+    return songs[std::clamp(track, 0, 2)];
 }
 
-SampleBuffer homeMusic() {
+const Song& homeSong() {
     static const Song home{96, 48, {0, 7, 9, 5, 0, 7, 5, 7}, false, "x.......x.......", "....x.......x...",
                            "x...x...x...x...", "0.....4.0...7...", 0.08f, 104};
-    return render(home);
+    return home;
 }
+
+}  // namespace
+
+SampleBuffer battleMusic(int track) { return render(battleSong(track)); }
+SampleBuffer homeMusic() { return render(homeSong()); }
+size_t battleMusicFrames(int track) { return synth::frameCount(songSeconds(battleSong(track))); }
+size_t homeMusicFrames() { return synth::frameCount(songSeconds(homeSong())); }
 
 const std::vector<SoundEntry>& soundCatalogue() {
     static const std::vector<SoundEntry> list{
@@ -254,10 +267,10 @@ const std::vector<SoundEntry>& soundCatalogue() {
         {"Audio/Pickup", [] { return pickup(); }},
         {"Audio/PlayerHurt", [] { return playerHurt(); }},
         {"Audio/Death", [] { return death(); }},
-        {"Audio/Music/Battle0", [] { return battleMusic(0); }},
-        {"Audio/Music/Battle1", [] { return battleMusic(1); }},
-        {"Audio/Music/Battle2", [] { return battleMusic(2); }},
-        {"Audio/Music/Home", [] { return homeMusic(); }},
+        {"Audio/Music/Battle0", [] { return battleMusic(0); }, [] { return battleMusicFrames(0); }},
+        {"Audio/Music/Battle1", [] { return battleMusic(1); }, [] { return battleMusicFrames(1); }},
+        {"Audio/Music/Battle2", [] { return battleMusic(2); }, [] { return battleMusicFrames(2); }},
+        {"Audio/Music/Home", [] { return homeMusic(); }, [] { return homeMusicFrames(); }},
     };
     return list;
 }

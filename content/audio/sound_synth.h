@@ -2,6 +2,9 @@
 // Sound effects and music loops made by code: noise bursts, pitched sweeps and
 // envelopes for the effects, and short drum + bass + pad loops for the music.
 // Everything is deterministic (its own noise generator, never the game's).
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,18 +34,29 @@ SampleBuffer coin();
 SampleBuffer pickup();
 SampleBuffer playerHurt();
 SampleBuffer death();
-// Looping music: the three battle loops (0-2) and the home music.
+// Looping music: the three battle loops (0-2) and the home music, and their
+// lengths in samples (known without synthesising them).
 SampleBuffer battleMusic(int track);
 SampleBuffer homeMusic();
+size_t battleMusicFrames(int track);
+size_t homeMusicFrames();
+
+// Every buffer made here is mono at this rate.
+constexpr int kSynthRate = 22050;
 
 struct SoundEntry {
     std::string path;  // resource path, "Audio/..."
     SampleBuffer (*make)();
+    size_t (*frames)() = nullptr;  // its length without making it, where that is cheap
 };
 // Every sound content provides, under its resource path.
 const std::vector<SoundEntry>& soundCatalogue();
-// Registers the catalogue as audio clip resources (built on first load) when
-// the audio module is part of the build; otherwise does nothing.
+// Registers the catalogue as audio clip resources. Each clip is synthesised
+// when it is first needed (see AudioClip::deferred).
 void registerSounds();
+// Registers one code-made sound as the clip resource `path` named `name`,
+// synthesised by `make` when first needed; `frames` is its length when known.
+void registerSynthSound(const std::string& path, std::string name, std::function<SampleBuffer()> make,
+                        std::optional<size_t> frames = std::nullopt);
 
 }  // namespace content::audio

@@ -11,7 +11,7 @@
 
 namespace content::audio::synth {
 
-inline constexpr int kRate = 22050;
+inline constexpr int kRate = kSynthRate;
 inline constexpr float kTwoPi = 6.28318530718f;
 
 // Xorshift noise in -1..1; `salt` keeps different families of sounds apart.
@@ -36,11 +36,14 @@ struct LowPass {
     float operator()(float x) { return y += a * (x - y); }
 };
 
-// A silent mono buffer of that length (at least 10 ms).
+// Samples in a buffer of that length (at least 10 ms).
+inline size_t frameCount(float seconds) { return static_cast<size_t>(std::max(seconds, 0.01f) * kRate); }
+
+// A silent mono buffer of that length.
 inline SampleBuffer make(float seconds) {
     SampleBuffer b;
     b.sampleRate = kRate;
-    b.samples.assign(static_cast<size_t>(std::max(seconds, 0.01f) * kRate), 0.0f);
+    b.samples.assign(frameCount(seconds), 0.0f);
     return b;
 }
 

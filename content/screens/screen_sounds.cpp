@@ -91,18 +91,18 @@ std::vector<float> synthesize(const std::string& path) {
 void registerScreenSounds() {
     for (const std::string& path : screenSoundPaths()) {
         if (eng::Resources::has<eng::AudioClip>(path)) continue;
-        eng::Resources::addFactory<eng::AudioClip>(
-            path, [path] { return eng::AudioClip::fromSamples(path, synthesize(path), 1, kSoundRate); });
+        audio::registerSynthSound(path, path, [path] {
+            audio::SampleBuffer b;
+            b.sampleRate = kSoundRate;
+            b.samples = synthesize(path);
+            return b;
+        });
     }
     // The catalogue's sounds this folder plays, when content has not registered them itself.
     for (const auto& entry : audio::soundCatalogue()) {
         if (eng::Resources::has<eng::AudioClip>(entry.path)) continue;
-        auto make = entry.make;
-        std::string path = entry.path;
-        eng::Resources::addFactory<eng::AudioClip>(path, [make, path] {
-            audio::SampleBuffer b = make();
-            return eng::AudioClip::fromSamples(path, b.samples, b.channels, b.sampleRate);
-        });
+        audio::registerSynthSound(entry.path, entry.path, entry.make,
+                                  entry.frames ? std::optional<size_t>(entry.frames()) : std::nullopt);
     }
 }
 

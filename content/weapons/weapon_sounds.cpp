@@ -181,11 +181,7 @@ audio::SampleBuffer bounceSound() {
 
 namespace {
 void add(const std::string& path, std::function<audio::SampleBuffer()> makeBuffer) {
-    std::string name = path.substr(path.find("Weapons/") + 8);
-    eng::Resources::addFactory<eng::AudioClip>(path, [makeBuffer = std::move(makeBuffer), name]() {
-        audio::SampleBuffer b = makeBuffer();
-        return eng::AudioClip::fromSamples(name, b.samples, b.channels, b.sampleRate);
-    });
+    audio::registerSynthSound(path, path.substr(path.find("Weapons/") + 8), std::move(makeBuffer));
 }
 }  // namespace
 

@@ -56,6 +56,11 @@ bool AudioSystem::openDevice(bool wantReal) {
         return false;
     }
     rate_ = b->sampleRate();
+    {
+        // Voices started silently play on: make their clips before the mixer reads them.
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Voice& v : voices_) (void)v.clip->samples();
+    }
     backend_ = std::move(b);
     backend_->start();
     log::info("audio: sound device open at ", rate_.load(), " Hz");
@@ -119,6 +124,8 @@ void AudioSystem::computeGains(Voice& v) const {
 AudioSystem::VoiceId AudioSystem::startVoice(AudioClipPtr clip, const VoicePlacement& placement, float pitch,
                                              bool loop, double startTime, const void* owner) {
     if (!clip || clip->empty()) return 0;
+    // A deferred clip is made here, on the caller's thread, not in the mixer.
+    if (backend_) (void)clip->samples();
     ear_ = ear();
     std::lock_guard<std::mutex> lock(mutex_);
     if (voices_.size() >= static_cast<size_t>(kMaxVoices)) {

@@ -22,6 +22,17 @@ TEST(SoundSynth, EverySoundIsAudibleFiniteAndInRange) {
     }
 }
 
+// Clips are timed from these lengths without being synthesised (headless).
+TEST(SoundSynth, AnnouncedLengthsMatchWhatIsMade) {
+    int announced = 0;
+    for (const auto& e : content::audio::soundCatalogue()) {
+        if (!e.frames) continue;
+        ++announced;
+        EXPECT_EQ(e.frames(), e.make().samples.size()) << e.path;
+    }
+    EXPECT_GE(announced, 4) << "the music loops announce their lengths";
+}
+
 TEST(SoundSynth, MusicLoopsAreLongSeamlessLoopsAndDiffer) {
     std::vector<content::audio::SampleBuffer> loops{content::audio::battleMusic(0), content::audio::battleMusic(1),
                                                     content::audio::battleMusic(2), content::audio::homeMusic()};

@@ -159,6 +159,48 @@ TEST_F(AudioTest, ClipEndsAfterItsLengthAtAnyPitch) {
     }
 }
 
+// Deferred clips: played and timed without a device from their announced
+// length alone; made once, on first need, cut or padded to that length.
+TEST_F(AudioTest, DeferredClipIsMadeOnlyWhenItsSamplesAreNeeded) {
+    int made = 0;
+    auto maker = [&made](size_t n) {
+        return [&made, n] {
+            ++made;
+            return std::vector<float>(n, 0.25f);
+        };
+    };
+    AudioClipPtr timed = AudioClip::deferred("timed", 1, 8000, maker(8000), 8000);
+    EXPECT_FALSE(timed->ready());
+    EXPECT_FLOAT_EQ(timed->length(), 1.0f);
+    AudioSource* s = source(timed);
+    s->play();
+    advance(0.5f);
+    EXPECT_TRUE(s->isPlaying());
+    advance(0.6f);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(made, 0) << "headless play needs no samples";
+
+    // Two threads asking at once make it once.
+    std::thread other([&] { (void)timed->samples(); });
+    (void)timed->samples();
+    other.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(timed->ready());
+    EXPECT_NEAR(timed->sample(10, 0), 0.25f, 1e-3f);
+
+    // No announced length: asking for it makes the clip.
+    AudioClipPtr untimed = AudioClip::deferred("untimed", 1, 8000, maker(4000));
+    EXPECT_FLOAT_EQ(untimed->length(), 0.5f);
+    EXPECT_EQ(made, 2);
+
+    // A maker that disagrees with the announced length is held to it, with an error.
+    AudioClipPtr shorter = AudioClip::deferred("short", 1, 8000, maker(100), 200);
+    EXPECT_EQ(shorter->samples().size(), 200u);
+    EXPECT_EQ(shorter->sample(150, 0), 0.0f);
+    EXPECT_EQ(errors, 1);
+    s->gameObject()->destroyImmediate();
+}
+
 TEST_F(AudioTest, LoopKeepsPlayingAndPauseHoldsTheClip) {
     AudioSource* s = source(tone(0.5f));
     s->loop = true;
