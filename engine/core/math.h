@@ -206,6 +206,7 @@ struct Bounds {
     Vector3 size() const { return extents * 2.0f; }
     bool contains(const Vector3& p) const;
     void encapsulate(const Vector3& p);
+    bool operator==(const Bounds&) const = default;
 };
 
 }  // namespace eng

@@ -31,6 +31,8 @@ struct NavBuildInput {
     size_t addMesh(const Mesh& mesh, const Matrix4& toWorld, NavArea area);
     // Appends one triangle (false, and nothing added, when a corner is not finite).
     bool addTriangle(const Vector3& a, const Vector3& b, const Vector3& c, NavArea area);
+
+    bool operator==(const NavBuildInput&) const = default;
 };
 
 }  // namespace eng

@@ -93,6 +93,19 @@ struct NavSystem::Impl {
     };
     std::vector<Job> jobs;
     uint64_t nextJob = 1;
+
+    // The last few meshes built in place (scene loads): a battle map is fixed
+    // data, so loading it again finds the same geometry and reuses its mesh.
+    struct CachedBuild {
+        NavBuildInput input;
+        NavBuildSettings settings;
+        NavMeshDataPtr mesh;
+        uint64_t used = 0;
+    };
+    static constexpr size_t kCachedBuilds = 6;
+    std::vector<CachedBuild> built;
+    uint64_t buildUse = 0;
+    int cacheHits = 0;
     uint64_t nextRequest = 1;
     uint64_t stamp = 1;
     FrameStats stats;
@@ -541,13 +554,31 @@ NavMeshDataPtr NavSystem::build(const NavBuildSettings& settings, const Bounds* 
     }
     NavBuildSettings s = settings.sanitized();
     NavBuildInput input = collectSources(box);
+    auto& cache = impl_->built;
+    for (Impl::CachedBuild& c : cache) {
+        if (c.settings != s || c.input != input) continue;
+        c.used = ++impl_->buildUse;
+        ++impl_->cacheHits;
+        install(c.mesh, owner);
+        return impl_->mesh;
+    }
     NavBuildResult result = NavMeshBuilder::build(input, s);
     for (const std::string& msg : result.messages) log::warning("navigation build: ", msg);
     if (!result.mesh || result.mesh->empty())
         log::warning("navigation: no walkable surface in the built region (", input.triangleCount(),
                      " triangles)");
+    if (result.mesh && !result.mesh->empty()) {
+        if (cache.size() >= Impl::kCachedBuilds)
+            cache.erase(std::min_element(cache.begin(), cache.end(),
+                                         [](const auto& a, const auto& b) { return a.used < b.used; }));
+        cache.push_back({std::move(input), s, result.mesh, ++impl_->buildUse});
+    }
     install(result.mesh, owner);
     return impl_->mesh;
+}
+
+int NavSystem::reusedBuilds() const {
+    return impl_->cacheHits;
 }
 
 uint64_t NavSystem::buildAsync(const NavBuildSettings& settings, const Bounds* box, const void* owner,

@@ -59,8 +59,12 @@ class NavSystem : public EngineSystem {
 
     // Collects, builds and installs now (scene load). Cancels `owner`'s pending
     // builds. Returns the mesh in use (empty() when nothing walkable was found).
+    // The last few meshes built this way are kept with their geometry: the same
+    // geometry and settings again install the kept mesh without a build.
     NavMeshDataPtr build(const NavBuildSettings& settings = {}, const Bounds* box = nullptr,
                          const void* owner = nullptr);
+    // Builds that reused a kept mesh.
+    int reusedBuilds() const;
     using BuildCallback = std::function<void(const NavMeshDataPtr&)>;
     // Collects now and builds on a worker thread; the result is installed at the
     // start of a later frame, then `onInstalled` runs. Returns the build's id.

@@ -40,6 +40,7 @@ struct NavBuildSettings {
     // A copy with every value brought into its valid range. What was changed is
     // appended to `problems`, or logged as a warning when it is null (main thread).
     NavBuildSettings sanitized(std::string* problems = nullptr) const;
+    bool operator==(const NavBuildSettings&) const = default;
 };
 
 enum class NavPathStatus { Complete = 0, Partial = 1, Invalid = 2 };

@@ -74,6 +74,29 @@ TEST_F(NavSurfaceTest, SceneLoadBuildsFromEverySourceOfTheScene) {
     EXPECT_FALSE(nav().hasMesh());  // the mesh went with its scene
 }
 
+TEST_F(NavSurfaceTest, LoadingAMapAgainReusesItsMeshUnlessItsGeometryChanged) {
+    auto map = [](float roofX) {
+        return [roofX] {
+            SceneObject::create("navigation")->addComponent<NavMeshSurface>();
+            navtest::floorObject("floor", -10, 10, -10, 10);
+            navtest::floorObject("roof", roofX, roofX + 10, -5, 5, 3.0f);
+        };
+    };
+    engine.scenes().registerScene(2, "map", map(20));
+    engine.scenes().registerScene(3, "moved roof", map(21));
+    engine.scenes().loadSceneImmediate(2);
+    NavMeshDataPtr first = nav().mesh();
+    engine.scenes().loadSceneImmediate(3);
+    NavMeshDataPtr moved = nav().mesh();
+    EXPECT_NE(moved, first);
+    EXPECT_TRUE(onMesh({30.5f, 3, 0}));
+    engine.scenes().loadSceneImmediate(2);
+    EXPECT_EQ(nav().mesh(), first);
+    EXPECT_EQ(nav().reusedBuilds(), 1);
+    EXPECT_TRUE(onMesh({25, 3, 0}));
+    EXPECT_FALSE(onMesh({30.5f, 3, 0}));
+}
+
 TEST_F(NavSurfaceTest, OnlyActiveEnabledSourcesInTheBoxAreUsed) {
     navtest::floorObject("on", -10, 10, -10, 10);
     navtest::floorObject("inactive", 20, 30, -5, 5)->setActive(false);
