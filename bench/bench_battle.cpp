@@ -7,7 +7,10 @@
 // stands still and takes no damage, so the battle never ends.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "app/game_session.h"
 #include "engine/core/engine.h"
@@ -69,9 +72,19 @@ struct Battle {
     }
 };
 
+// Besides the mean, the median frame ("median_us"): on a shared machine a
+// preempted frame weighs on the mean, and the peer crowd reports medians too.
 void BM_BattleFrame(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)));
-    for (auto _ : state) battle.engine.step(kDt);
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        battle.engine.step(kDt);
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
+    state.counters["median_us"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["soldiers"] = battle.alive();
 }
 BENCHMARK(BM_BattleFrame)->Arg(8)->Arg(20)->Arg(50)->Unit(benchmark::kMicrosecond)->Iterations(600);
