@@ -1,6 +1,7 @@
 // screens_shots: pictures of the battle's persistent screens for review. Starts
 // the game on a fresh profile in a temporary folder and writes, into <out>:
 //   screens_loading.png      the loading panel halfway through its dots
+//   screens_settings.png     the in-battle settings over the paused battle
 //   screens_results_win.png  the results screen after a won level (stars lit)
 //   screens_test_advert.png  the test network's interstitial over it
 //   screens_revive.png       the revive offer after a loss
@@ -22,6 +23,8 @@
 #include "game/battle/top_time.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
+#include "game/player/battle_ui.h"
+#include "game/player/setup_battle.h"
 #include "game/services/ad_sdk/ad_sdk.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +60,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     s.run(2.0f);
+
+    // The pause button: the settings over the paused battle.
+    if (auto* hud = game::battleUI::instance.get()) hud->setBtClick();
+    s.run(0.3f);
+    s.shot("screens_settings.png");
+    if (auto* panel = game::setupBattle::m_this.get()) panel->close();
+    s.run(0.5f);
 
     // A won level: every enemy down, one of them by a head shot.
     for (int i = 0; i < 400 && !game::LastDataManager::bWin; ++i) {

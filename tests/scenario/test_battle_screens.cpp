@@ -167,6 +167,61 @@ TEST_F(BattleScreens, ExpiredReviveLossThenSecondLossSkipsTheOffer) {
     EXPECT_TRUE(active(kSettlement));
 }
 
+// The pause button opens the settings over a paused battle; the driver sets
+// the panel as a touch would; "close" resumes; "back" goes home with the
+// interstitial of the way home.
+TEST_F(BattleScreens, PauseSettingsResumeAndBackHome) {
+    // Set when the interface was made, before any battle, the panel never opened.
+    json set = s.call("settings");
+    EXPECT_FALSE(set["open"]);
+    EXPECT_EQ(set["N"], 20);
+    EXPECT_NEAR(set["sensitivity"].get<double>(), 1.2, 1e-6);
+    EXPECT_FALSE(s.request({{"cmd", "settings"}, {"slider", 0.5}})["ok"]) << "closed: nothing to touch";
+
+    s.call("ads", {{"ready", true}});
+    startLevel(1);
+    s.call("advance", {{"seconds", 1.0}});
+    EXPECT_TRUE(s.call("press", {{"path", "UI Canvas/battleUI/topRight/Button"}})["hit"]);
+    s.call("frames", {{"n", 1}});
+    set = s.call("settings");
+    ASSERT_TRUE(set["open"]);
+    EXPECT_EQ(s.call("battle")["timeScale"], 0.0);
+    EXPECT_FALSE(active("UI Canvas"));
+    EXPECT_FALSE(s.request({{"cmd", "settings"}, {"slider", 2}})["ok"]);
+    EXPECT_FALSE(s.request({{"cmd", "settings"}, {"assist", "off"}})["ok"]);
+
+    set = s.call("settings", {{"slider", 0.29}, {"assist", false}, {"vibrate", false}});
+    EXPECT_EQ(set["N"], 29);
+    EXPECT_NEAR(set["sensitivity"].get<double>(), 1.65, 1e-5);
+    EXPECT_FALSE(set["assist"]);
+    EXPECT_EQ(pref("AimAssist"), 0);
+    EXPECT_EQ(pref("Vibrate"), 0);
+    EXPECT_EQ(s.call("state")["assist"]["on"], false);
+
+    EXPECT_TRUE(s.call("press", {{"path", set["paths"]["close"]}})["hit"]);
+    s.call("frames", {{"n", 1}});
+    EXPECT_FALSE(s.call("settings")["open"]);
+    EXPECT_EQ(s.call("battle")["timeScale"], 1.0);
+    EXPECT_TRUE(active("UI Canvas"));
+
+    // Home, and once more from a second battle.
+    for (int round = 0; round < 2; ++round) {
+        if (round > 0) {
+            startLevel(1);
+            s.call("advance", {{"seconds", 1.0}});
+        }
+        EXPECT_TRUE(s.call("press", {{"path", "UI Canvas/battleUI/topRight/Button"}})["hit"]);
+        const json before = s.call("ads");
+        EXPECT_TRUE(s.call("press", {{"path", set["paths"]["back"]}})["hit"]);
+        s.call("frames", {{"n", 2}});
+        EXPECT_EQ(s.call("hello")["scene"]["index"], 1);
+        EXPECT_FALSE(s.call("settings")["open"]);
+        EXPECT_EQ(s.call("battle")["timeScale"], 1.0);
+        // The way home asks for its interstitial (the network's own pacing then holds the second).
+        if (round == 0) EXPECT_GT(s.call("ads")["requests"], before["requests"]);
+    }
+}
+
 TEST_F(BattleScreens, AdsCommandRefusesBadValues) {
     EXPECT_FALSE(s.request({{"cmd", "ads"}, {"outcome", "sometimes"}})["ok"]);
     EXPECT_FALSE(s.request({{"cmd", "autopilot"}, {"on", 1}})["ok"]);
