@@ -35,22 +35,16 @@ void DesktopHudKeys::onFrame() {
     WeaponWrapControl* wrap = WeaponWrapControl::instance.get();
     const bool wrapOpen = wrap && wrap->isOpen();
 
-    setupBattle* settings = setupBattle::m_this.get();
-    const bool settingsOpen = settings && settings->isOpen();
+    // The settings panel hides the HUD and closes itself on these keys.
     if (Input::getKeyDown("escape")) {
-        if (settingsOpen)
-            settings->close();
-        else if (wrapOpen)
+        if (wrapOpen)
             wrap->Leave();
         else if (hud->grenadeOfferShown())
             hud->cancelGrenadeOffer();
         else
             hud->setBtClick();
     } else if (Input::getKeyDown("p")) {
-        if (settingsOpen)
-            settings->close();
-        else
-            hud->setBtClick();
+        hud->setBtClick();
     }
     if (Input::getKeyDown("tab") && wrap) {
         if (wrapOpen)
@@ -63,6 +57,7 @@ void DesktopHudKeys::onFrame() {
     if (!g && grenadeHeld_) hud->grenadeTouchEnd();
     grenadeHeld_ = g;
 
+    const setupBattle* settings = setupBattle::m_this.get();
     const bool open = (wrap && wrap->isOpen()) || hud->grenadeOfferShown() || (settings && settings->isOpen());
     setCursor(eng::Time::timeScale() > 0 && !open && !hud->bPause);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -19,6 +20,7 @@
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/player/battle_ui.h"
+#include "game/player/control_scheme.h"
 #include "game/player/weapon_wrap_control.h"
 #include "game/services/ad_placements.h"
 #include "game/services/ads_manager.h"
@@ -107,9 +109,15 @@ bool setupBattle::isOpen() const {
 
 void setupBattle::enter() {
     showStored();
+    openedFrame_ = eng::Time::frameCount();
     gameObject()->setActive(true);
     if (!uiCanvas) uiCanvas = eng::SceneObject::find("UI Canvas");
     if (eng::SceneObject* c = uiCanvas.get()) c->setActive(false);
+}
+
+void setupBattle::onFrame() {
+    if (controlScheme() != ControlScheme::Desktop || eng::Time::frameCount() == openedFrame_) return;
+    if (eng::Input::getKeyDown("escape") || eng::Input::getKeyDown("p")) close();
 }
 
 void setupBattle::leave() {

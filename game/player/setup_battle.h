@@ -20,6 +20,7 @@
 //   battleUI::setBtClick()  pauses and opens (the pause button, Esc/P)
 //   setupBattle::close()    resumes and closes (the "close" button, the backdrop)
 //   setupBattle::isOpen()
+// In the desktop scheme Esc or P closes it again.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -77,6 +78,8 @@ class setupBattle : public eng::Component {
     int notch() const { return notch_; }
 
     void onCreate() override;
+    // Desktop scheme: Esc or P closes it (the HUD and its keys are hidden meanwhile).
+    void onFrame() override;
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
@@ -84,6 +87,7 @@ class setupBattle : public eng::Component {
     // The switches show what the profile holds (without acting on it).
     void showStored();
     int notch_ = 0;
+    std::int64_t openedFrame_ = -1;  // the key that opened it is not the key that closes it
 };
 
 }  // namespace game

@@ -129,6 +129,37 @@ TEST_P(CloseTest, ResumesTheGameAndShowsTheHud) {
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "close" : "backdrop"; });
 
+TEST_F(SettingsPanelTest, DesktopEscAndPOpenAndCloseItAndTheMouseFollowsTheSlider) {
+    game::setControlScheme(game::ControlScheme::Desktop);
+    frames(1);
+    for (const char* key : {"escape", "p"}) {
+        eng::Input::injectKey(key, true);
+        frames(1);
+        eng::Input::injectKey(key, false);
+        EXPECT_TRUE(panel->isOpen()) << key;
+        EXPECT_EQ(eng::Time::timeScale(), 0.0f) << key;
+        EXPECT_FALSE(eng::App::cursorLocked()) << key << ": free to use the panel";
+        frames(1);
+        eng::Input::injectKey(key, true);
+        frames(1);
+        eng::Input::injectKey(key, false);
+        EXPECT_FALSE(panel->isOpen()) << key;
+        EXPECT_EQ(eng::Time::timeScale(), 1.0f) << key;
+        frames(1);
+        EXPECT_TRUE(eng::App::cursorLocked()) << key;
+    }
+    hud->setBtClick();
+    element<eng::Slider>("Sensitivity")->setValue(1.0f);
+    panel->close();
+    eng::Input::injectMouseMove(600, 300);
+    frames(1);
+    eng::Input::injectMouseMove(640, 300);
+    frames(1);
+    const float mouse = eng::Input::getAxisRaw("Mouse X");
+    EXPECT_NE(mouse, 0.0f);
+    EXPECT_NEAR(input->lookX, mouse * 5.2f, 1e-4f);
+}
+
 TEST_F(SettingsPanelTest, SwitchesAreStoredAcrossARestart) {
     pause();
     element<eng::Toggle>("Toggle")->setIsOn(false);
