@@ -67,10 +67,14 @@ bool isHandgun(Model m) {
 
 // Where the weapon sits in view: from the hip, and aimed down its sight.
 void placeInView(const WeaponSpec& w, kit::WeaponBehavior& wb, float& scale) {
+    // From the hip each weapon sits low on the right, turned a little inward
+    // so its left side, the hands and the forearms show; aimed, it comes to
+    // the centre with its sight on the eye line.
     scale = 0.75f;
     if (isHandgun(w.model)) {
         scale = 0.85f;
-        wb.hipPosition = {0.13f, -0.14f, 0.3f};
+        wb.hipPosition = {0.11f, -0.1f, 0.36f};
+        wb.hipEuler = {-4, -10, 0};
         wb.aimPosition = {0.0f, -0.052f, 0.26f};
     } else if (w.model == Model::Hands) {
         scale = 1.0f;
@@ -78,15 +82,16 @@ void placeInView(const WeaponSpec& w, kit::WeaponBehavior& wb, float& scale) {
         wb.aimPosition = wb.hipPosition;
     } else if (w.model == Model::Knife || w.model == Model::Machete) {
         scale = 0.9f;
-        wb.hipPosition = {0.17f, -0.19f, 0.3f};
-        wb.hipEuler = {-15, -10, 20};
+        wb.hipPosition = {0.16f, -0.15f, 0.3f};
+        wb.hipEuler = {-20, -14, 25};
         wb.aimPosition = wb.hipPosition;
     } else if (w.model == Model::Grenade) {
         scale = 1.0f;
-        wb.hipPosition = {0.16f, -0.17f, 0.3f};
+        wb.hipPosition = {0.14f, -0.13f, 0.3f};
         wb.aimPosition = wb.hipPosition;
     } else {
-        wb.hipPosition = {0.14f, -0.165f, 0.28f};
+        wb.hipPosition = {0.13f, -0.115f, 0.4f};
+        wb.hipEuler = {-4, -7, -3};
         float sight = w.scoped ? 0.075f : 0.055f;
         wb.aimPosition = {0.0f, -sight * scale - 0.005f, 0.22f};
     }

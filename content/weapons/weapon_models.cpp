@@ -1,5 +1,6 @@
 #include "content/weapons/weapon_models.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,9 +17,12 @@ using eng::Vector3;
 
 namespace {
 
-const Color kMetal = Color::hex(0x2a2b2e);
-const Color kSteel = Color::hex(0x8d9196);
+const Color kMetal = Color::hex(0x3a3c40);
+const Color kSteel = Color::hex(0x9a9ea4);
 const Color kGlass = Color::hex(0x3a6a8a);
+const Color kSkin = Color::hex(0xc99a76);
+const Color kSleeve = Color::hex(0x55603f);
+const Color kCuff = Color::hex(0x3e4530);
 const Quaternion kAlongZ = Quaternion::euler(90, 0, 0);  // a cylinder's y axis turned onto +z
 
 // A round bar along +z starting at `from`.
@@ -26,6 +30,35 @@ void bar(MeshBuilder& b, const Vector3& from, float radius, float length, const 
     b.push(from, kAlongZ);
     b.cylinder({0, 0, 0}, radius, radius, length, sides, c);
     b.pop();
+}
+
+// Where the hands hold a model: the firing hand and the supporting one.
+struct Grip {
+    Vector3 right{0, -0.06f, -0.04f};
+    Vector3 left{0, -0.04f, 0.15f};
+    bool twoHanded = true;
+};
+
+// Dark finishes turn into black shapes in the weapon camera's light: lift
+// them so the silhouette and its parts read.
+Color readable(const Color& c) {
+    return Color{c.r * 1.25f + 0.05f, c.g * 1.25f + 0.05f, c.b * 1.25f + 0.05f, c.a};
+}
+
+// A fist at `hand` and its forearm running back out of view along `toElbow`.
+void arm(MeshBuilder& b, const Vector3& hand, const Vector3& toElbow, float length) {
+    b.push(hand, Quaternion::lookRotation(toElbow.normalized()));
+    b.shadedBox({0, 0, 0.05f}, {0.042f, 0.04f, 0.05f}, kSkin);                       // wrist
+    b.shadedBox({0, 0, 0.085f}, {0.058f, 0.054f, 0.03f}, kCuff);                      // cuff
+    b.shadedBox({0, 0, 0.1f + length * 0.5f}, {0.062f, 0.058f, length}, kSleeve);     // sleeve
+    b.pop();
+    b.shadedBox(hand, {0.046f, 0.05f, 0.058f}, kSkin);  // fist
+    b.box(hand + Vector3{0.02f, 0.012f, 0.018f}, {0.016f, 0.018f, 0.03f}, shade(kSkin, 0.9f));  // thumb
+}
+
+void arms(MeshBuilder& b, const Grip& g) {
+    arm(b, g.right, {0.45f, -0.55f, -1.0f}, 0.4f);
+    if (g.twoHanded) arm(b, g.left, {-0.75f, -0.55f, -1.0f}, 0.45f);
 }
 
 enum class Mag { None, Curved, Straight, Box, Drum, Top, Tube };
@@ -44,7 +77,7 @@ struct Gun {
     Color body, accent;
 };
 
-void buildGun(MeshBuilder& b, const Gun& g) {
+Grip buildGun(MeshBuilder& b, const Gun& g) {
     const float front = g.recLen * 0.5f;
     const float back = -g.recLen * 0.5f;
     const float top = g.recH * 0.5f;
@@ -143,11 +176,21 @@ void buildGun(MeshBuilder& b, const Gun& g) {
             break;
     }
     if (g.bullpup) b.shadedBox({0, -0.01f, back - 0.04f}, {g.recW * 0.95f, g.recH * 1.2f, 0.08f}, g.body);
+
+    // The firing hand on the grip, the other under the handguard (the pump,
+    // or the barrel when there is no guard).
+    Grip grip;
+    grip.right = {0, bottom - 0.05f, gripZ + 0.005f};
+    float supportZ = g.pump ? front + g.barrel * 0.45f
+                     : g.guard > 0 ? front + g.guard * 0.55f
+                                   : front + std::min(g.barrel * 0.4f, 0.12f);
+    grip.left = {0, bottom - 0.012f, supportZ};
+    return grip;
 }
 
-void buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height, bool revolver,
+Grip buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height, bool revolver,
                  bool extended) {
-    const Color slide = w.body, frame = w.accent;
+    const Color slide = readable(w.body), frame = readable(w.accent);
     if (revolver) {
         bar(b, {0, 0.025f, 0.02f}, 0.011f, length, kSteel);
         b.push({0, 0.015f, 0.0f}, kAlongZ);
@@ -165,9 +208,14 @@ void buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height
     if (extended) b.box({0, -height * 0.5f - 0.035f, 0.0f}, {0.024f, 0.07f, 0.032f}, kMetal);
     b.pop();
     b.box({0, -0.012f, 0.035f}, {0.006f, 0.004f, 0.04f}, kMetal);
+    // Both hands wrap the grip, the supporting one a little lower and ahead.
+    Grip grip;
+    grip.right = {0.004f, -0.035f, -0.018f};
+    grip.left = {-0.03f, -0.055f, 0.0f};
+    return grip;
 }
 
-void buildBlade(MeshBuilder& b, const WeaponSpec& w, float blade, float width) {
+Grip buildBlade(MeshBuilder& b, const WeaponSpec& w, float blade, float width) {
     // Handle, guard, then the blade: a thin wedge with a lighter edge.
     b.push({0, 0, 0}, kAlongZ);
     b.cylinder({0, -0.06f, 0}, 0.014f, 0.016f, 0.12f, 8, w.body);
@@ -177,6 +225,10 @@ void buildBlade(MeshBuilder& b, const WeaponSpec& w, float blade, float width) {
     b.push({0, -width * 0.1f, 0.065f + blade * 0.95f}, Quaternion::euler(-45, 0, 0));
     b.box({0, 0, 0}, {0.004f, width * 0.7f, width * 0.7f}, shade(w.accent, 1.15f));
     b.pop();
+    Grip grip;
+    grip.right = {0, 0, -0.005f};
+    grip.twoHanded = false;
+    return grip;
 }
 
 void buildHands(MeshBuilder& b, const WeaponSpec& w) {
@@ -200,33 +252,38 @@ void buildGrenadeShape(MeshBuilder& b, const Color& body, const Color& metal) {
 std::shared_ptr<eng::Mesh> build(const WeaponSpec& w) {
     MeshBuilder b(std::string("Weapon_") + w.name);
     Gun g;
-    g.body = w.body;
-    g.accent = w.accent;
+    g.body = readable(w.body);
+    g.accent = readable(w.accent);
     switch (w.model) {
         case Model::Hands:
             buildHands(b, w);
             return b.build();
         case Model::Knife:
-            buildBlade(b, w, 0.17f, 0.03f);
+            arms(b, buildBlade(b, w, 0.17f, 0.03f));
             return b.build();
         case Model::Machete:
-            buildBlade(b, w, 0.38f, 0.05f);
+            arms(b, buildBlade(b, w, 0.38f, 0.05f));
             return b.build();
         case Model::Pistol:
-            buildPistol(b, w, 0.17f, 0.09f, false, false);
+            arms(b, buildPistol(b, w, 0.17f, 0.09f, false, false));
             return b.build();
         case Model::HeavyPistol:
-            buildPistol(b, w, 0.23f, 0.1f, false, false);
+            arms(b, buildPistol(b, w, 0.23f, 0.1f, false, false));
             return b.build();
         case Model::MachinePistol:
-            buildPistol(b, w, 0.16f, 0.09f, false, true);
+            arms(b, buildPistol(b, w, 0.16f, 0.09f, false, true));
             return b.build();
         case Model::Revolver:
-            buildPistol(b, w, 0.16f, 0.09f, true, false);
+            arms(b, buildPistol(b, w, 0.16f, 0.09f, true, false));
             return b.build();
-        case Model::Grenade:
+        case Model::Grenade: {
             buildGrenadeShape(b, w.body, w.accent);
+            Grip grip;
+            grip.right = {0.012f, -0.01f, -0.03f};
+            grip.twoHanded = false;
+            arms(b, grip);
             return b.build();
+        }
         case Model::Smg:
             g.recLen = 0.24f;
             g.barrel = 0.12f;
@@ -348,7 +405,7 @@ std::shared_ptr<eng::Mesh> build(const WeaponSpec& w) {
             g.handle = true;
             break;
     }
-    buildGun(b, g);
+    arms(b, buildGun(b, g));
     return b.build();
 }
 
