@@ -15,7 +15,9 @@
 #include "game/player/battle_ui.h"
 #include "game/player/desktop_hud_keys.h"
 #include "game/player/weapon_wrap_control.h"
+#include "content/weapons/weapon_icons.h"
 #include "content/weapons/weapon_order.h"
+#include "game/data/reward_data.h"
 
 namespace content::hud {
 
@@ -264,9 +266,14 @@ void buildGrenadeOffer(SceneObject* root, game::battleUI* hud) {
     hud->addRoot = offer;
 }
 
-bool isMelee(int slot) {
-    if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot)) return w->meleeDelay > 0;
-    return slot == 20;
+// How a weapon the player cannot use yet is had, for its greyed button.
+const char* howToGet(int slot) {
+    if (slot == 27) return "CLIMB FLOOR 30";
+    if (slot == 29) return "CLIMB FLOOR 100";
+    if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot))
+        for (const game::RewardInfo& row : game::RewardData::rewardInfos)
+            if (row.name == w->name) return "REWARD GUN";
+    return "IN THE SHOP";
 }
 
 const char* weaponTitle(int slot) {
@@ -305,17 +312,26 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
     layout->constraint = eng::GridLayoutGroup::Constraint::FixedColumnCount;
     layout->constraintCount = 6;
     layout->childAlignment = eng::TextAnchor::MiddleCenter;
-    // The arsenal's guns and the reward guns; the profile decides which are usable.
+    // The arsenal's guns and the reward guns; the profile decides which are
+    // usable. Each shows its weapon's silhouette; "inHand" frames the weapon
+    // held, "how" says how a greyed one is had.
+    weapons::registerWeaponIcons();
     for (int slot = 16; slot < 40; ++slot) {
         eng::Button* b =
             eng::UiFactory::button(std::to_string(slot), grid, {}, {154, 93}, "", sprite("button"));
         auto* img = b->gameObject()->getComponent<eng::Image>();
         img->setColor(Color{0.3f, 0.36f, 0.46f, 1});
-        auto* icon = picture("Image", b->gameObject(), {0, 14}, {40, 40}, isMelee(slot) ? "arrow" : "bullet",
-                             colors::kGold);
-        if (isMelee(slot)) icon->transform().setLocalEulerAngles({0, 0, 135});
+        eng::Image* icon = eng::UiFactory::image("Image", b->gameObject(), {0, 5}, {110, 44},
+                                                 weapons::weaponIconPath(slot), colors::kGold);
+        icon->raycastTarget = false;
         auto* name =
-            label("Label", b->gameObject(), {0, -26}, {148, 26}, weaponTitle(slot), 18, colors::kText);
+            label("Label", b->gameObject(), {0, -28}, {148, 26}, weaponTitle(slot), 18, colors::kText);
+        eng::Image* frame = picture("inHand", b->gameObject(), {0, 0}, {154, 93}, "panel_rounded_outline",
+                                    colors::kGold);
+        frame->type = eng::Image::Type::Sliced;
+        frame->gameObject()->setActive(false);
+        eng::Text* how = label("how", b->gameObject(), {0, 34}, {148, 18}, howToGet(slot), 13, colors::kMuted);
+        how->gameObject()->setActive(false);
         // The name greys out with the icon.
         auto* link = b->gameObject()->addComponent<AlphaLink>();
         link->source = icon;

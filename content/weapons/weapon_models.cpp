@@ -249,8 +249,12 @@ void buildGrenadeShape(MeshBuilder& b, const Color& body, const Color& metal) {
     b.pop();
 }
 
-std::shared_ptr<eng::Mesh> build(const WeaponSpec& w) {
-    MeshBuilder b(std::string("Weapon_") + w.name);
+// The weapon, held (`withArms`: the hands and forearms of the view) or on its own (icons).
+std::shared_ptr<eng::Mesh> build(const WeaponSpec& w, bool withArms) {
+    MeshBuilder b(std::string(withArms ? "Weapon_" : "WeaponShape_") + w.name);
+    auto arms = [&b, withArms](const Grip& g) {
+        if (withArms) content::weapons::arms(b, g);
+    };
     Gun g;
     g.body = readable(w.body);
     g.accent = readable(w.accent);
@@ -259,29 +263,29 @@ std::shared_ptr<eng::Mesh> build(const WeaponSpec& w) {
             buildHands(b, w);
             return b.build();
         case Model::Knife:
-            arms(b, buildBlade(b, w, 0.17f, 0.03f));
+            arms(buildBlade(b, w, 0.17f, 0.03f));
             return b.build();
         case Model::Machete:
-            arms(b, buildBlade(b, w, 0.38f, 0.05f));
+            arms(buildBlade(b, w, 0.38f, 0.05f));
             return b.build();
         case Model::Pistol:
-            arms(b, buildPistol(b, w, 0.17f, 0.09f, false, false));
+            arms(buildPistol(b, w, 0.17f, 0.09f, false, false));
             return b.build();
         case Model::HeavyPistol:
-            arms(b, buildPistol(b, w, 0.23f, 0.1f, false, false));
+            arms(buildPistol(b, w, 0.23f, 0.1f, false, false));
             return b.build();
         case Model::MachinePistol:
-            arms(b, buildPistol(b, w, 0.16f, 0.09f, false, true));
+            arms(buildPistol(b, w, 0.16f, 0.09f, false, true));
             return b.build();
         case Model::Revolver:
-            arms(b, buildPistol(b, w, 0.16f, 0.09f, true, false));
+            arms(buildPistol(b, w, 0.16f, 0.09f, true, false));
             return b.build();
         case Model::Grenade: {
             buildGrenadeShape(b, w.body, w.accent);
             Grip grip;
             grip.right = {0.012f, -0.01f, -0.03f};
             grip.twoHanded = false;
-            arms(b, grip);
+            arms(grip);
             return b.build();
         }
         case Model::Smg:
@@ -405,19 +409,31 @@ std::shared_ptr<eng::Mesh> build(const WeaponSpec& w) {
             g.handle = true;
             break;
     }
-    arms(b, buildGun(b, g));
+    arms(buildGun(b, g));
     return b.build();
 }
 
 }  // namespace
 
-std::shared_ptr<eng::Mesh> weaponMesh(const WeaponSpec& w) {
+namespace {
+
+std::shared_ptr<eng::Mesh> cached(const WeaponSpec& w, bool withArms) {
     static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<eng::Mesh>> made;
+    static std::map<std::pair<std::string, bool>, std::shared_ptr<eng::Mesh>> made;
     std::lock_guard<std::mutex> g(lock);
-    auto& m = made[w.name];
-    if (!m) m = build(w);
+    auto& m = made[{w.name, withArms}];
+    if (!m) m = build(w, withArms);
     return m;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Mesh> weaponMesh(const WeaponSpec& w) {
+    return cached(w, true);
+}
+
+std::shared_ptr<eng::Mesh> weaponShape(const WeaponSpec& w) {
+    return cached(w, false);
 }
 
 eng::Vector3 muzzlePoint(const WeaponSpec& w) {

@@ -9,8 +9,11 @@
 
 namespace content::weapons {
 
-// The model of a weapon (one mesh per model kind and colours, shared).
+// The model of a weapon in view, with the hands and forearms holding it (one
+// mesh per weapon, shared).
 std::shared_ptr<eng::Mesh> weaponMesh(const WeaponSpec& w);
+// The weapon alone (its silhouette makes the weapon's icon).
+std::shared_ptr<eng::Mesh> weaponShape(const WeaponSpec& w);
 // Where the barrel ends in the model's space (the muzzle flash goes there).
 eng::Vector3 muzzlePoint(const WeaponSpec& w);
 // The thrown grenade and the muzzle flash (a flat star facing -z and +z).

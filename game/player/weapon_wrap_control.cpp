@@ -57,7 +57,17 @@ void WeaponWrapControl::Enter() {
         return;
     }
     root->setActive(true);
+    markInHand();
     eng::Time::setTimeScale(0);
+}
+
+void WeaponWrapControl::markInHand() {
+    if (!grid) return;
+    if (!pw) pw = kit::PlayerWeapons::m_this;
+    const int held = pw ? pw->currentWeapon : -1;
+    for (auto& c : grid->children())
+        if (eng::SceneObject* mark = c ? c->findChild("inHand") : nullptr)
+            mark->setActive(slotOfName(c->name()) == held);
 }
 
 void WeaponWrapControl::Leave() {
@@ -120,6 +130,7 @@ void WeaponWrapControl::RefreshButton() {
             continue;
         }
         const bool usable = db && (db->weapons[s] > 0 || db->tempWeapons[s] > 0);
+        if (eng::SceneObject* how = c->findChild("how")) how->setActive(!usable);
         if (!usable) {
             greyed.push_back(b);
             continue;
@@ -140,6 +151,7 @@ void WeaponWrapControl::RefreshButton() {
     // Usable weapons first, greyed ones after.
     for (auto& b : btnSwitch)
         if (b) b->transform().setAsLastSibling();
+    markInHand();
 }
 
 void WeaponWrapControl::WrapGun(int index) {

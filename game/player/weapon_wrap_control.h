@@ -2,7 +2,9 @@
 // The in-battle weapon switch panel: a grid of buttons, each named by the
 // weapon slot it selects (with a child image "Image"). Weapons the player
 // owns or may use in this battle come first and are clickable; the others
-// are greyed out after them. The game is paused while the panel is open.
+// are greyed out after them, their child "how" (when there is one) saying how
+// they are had. The button of the weapon in hand shows its child "inHand".
+// The game is paused while the panel is open.
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ class WeaponWrapControl : public eng::Component {
     // Battle start: this battle's reward guns become usable; the buttons are rebuilt.
     void EnterBattle();
     void RefreshButton();
+    // Shows each button's "inHand" child (when it has one) on the weapon held.
+    void markInHand();
     // Selects the weapon in `index`, remembers it when the player may use it, and closes.
     void WrapGun(int index);
 

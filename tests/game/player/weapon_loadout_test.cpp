@@ -6,6 +6,7 @@
 #include "engine/core/methods.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_selection.h"
 #include "game/player/tuo_dong.h"
@@ -111,6 +112,34 @@ TEST_F(WeaponLoadoutTest, PanelPausesAndAPickSelectsAndRemembers) {
     wrap->WrapGun(77);
     EXPECT_FALSE(wrap->isOpen());
     EXPECT_TRUE(wasLogged("WrapGun(77)"));
+}
+
+TEST_F(WeaponLoadoutTest, ButtonsMarkTheWeaponInHandAndSayHowALockedOneIsHad) {
+    wrap->EnterBattle();
+    auto child = [&](int slot, const char* name) {
+        return wrap->grid->findChild(std::to_string(slot))->findChild(name);
+    };
+    auto marked = [&] {
+        std::vector<int> out;
+        for (int s = 16; s < 40; ++s)
+            if (child(s, "inHand")->activeSelf()) out.push_back(s);
+        return out;
+    };
+    wrap->Enter();
+    EXPECT_EQ(marked(), std::vector<int>{kPistol});
+    pressSlot(kShotgun);
+    settle();
+    wrap->Enter();
+    EXPECT_EQ(marked(), std::vector<int>{kShotgun}) << "the mark follows the weapon in hand";
+    wrap->Leave();
+
+    // Only greyed weapons say how they are had.
+    EXPECT_FALSE(child(kShotgun, "how")->activeSelf());
+    ASSERT_TRUE(child(kRifle, "how")->activeSelf());
+    EXPECT_FALSE(child(kRifle, "how")->getComponent<eng::Text>()->text().empty());
+    db->tempWeapons[kRifle] = 1;  // lent by a pickup
+    wrap->RefreshButton();
+    EXPECT_FALSE(child(kRifle, "how")->activeSelf());
 }
 
 TEST_F(WeaponLoadoutTest, GridChildrenThatNameNoSlotAreSkipped) {

@@ -1,0 +1,118 @@
+#include "content/weapons/weapon_icons.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "content/weapons/weapon_models.h"
+#include "engine/core/resources.h"
+#include "engine/ui/sprite_atlas.h"
+
+namespace content::weapons {
+
+namespace {
+
+constexpr int kSamples = 3;    // samples per texel and axis
+constexpr float kMargin = 4;   // texels kept clear round the silhouette
+
+struct Point {
+    float x, y;
+};
+
+float edge(const Point& a, const Point& b, float px, float py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+eng::SpriteAtlas& atlas() {
+    // 40 icons of 160 x 64 with the atlas's gaps fit six to a row in 1024 x 512.
+    static eng::SpriteAtlas a("UI/WeaponIcons", 1024, 512);
+    return a;
+}
+
+eng::SpritePtr iconSprite(const WeaponSpec& w) {
+    const std::string name = w.name;
+    if (eng::SpritePtr s = atlas().find(name)) return s;
+    std::vector<uint8_t> cover = silhouette(w);
+    std::vector<uint8_t> rgba(cover.size() * 4, 255);
+    for (size_t i = 0; i < cover.size(); ++i) rgba[i * 4 + 3] = cover[i];
+    return atlas().add(name, kIconWidth, kIconHeight, rgba);
+}
+
+}  // namespace
+
+std::vector<uint8_t> silhouette(const WeaponSpec& w) {
+    std::vector<uint8_t> out(static_cast<size_t>(kIconWidth) * kIconHeight, 0);
+    std::shared_ptr<eng::Mesh> mesh = weaponShape(w);
+    if (!mesh || mesh->positions.empty()) return out;
+    // Side view: the model's z runs right, its y up.
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const eng::Vector3& p : mesh->positions) {
+        x0 = std::min(x0, p.z);
+        x1 = std::max(x1, p.z);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const float spanX = std::max(x1 - x0, 1e-4f), spanY = std::max(y1 - y0, 1e-4f);
+    const float scale = std::min((kIconWidth - 2 * kMargin) / spanX, (kIconHeight - 2 * kMargin) / spanY);
+    const float offX = (kIconWidth - spanX * scale) * 0.5f, offY = (kIconHeight - spanY * scale) * 0.5f;
+    auto project = [&](const eng::Vector3& p) {
+        // Row 0 at the top: y grows downwards.
+        return Point{offX + (p.z - x0) * scale, kIconHeight - (offY + (p.y - y0) * scale)};
+    };
+
+    const int sw = kIconWidth * kSamples, sh = kIconHeight * kSamples;
+    std::vector<uint8_t> hit(static_cast<size_t>(sw) * sh, 0);
+    const auto& idx = mesh->indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        if (idx[t] >= mesh->positions.size() || idx[t + 1] >= mesh->positions.size() ||
+            idx[t + 2] >= mesh->positions.size())
+            continue;
+        std::array<Point, 3> v{project(mesh->positions[idx[t]]), project(mesh->positions[idx[t + 1]]),
+                               project(mesh->positions[idx[t + 2]])};
+        float area = edge(v[0], v[1], v[2].x, v[2].y);
+        if (std::fabs(area) < 1e-6f) continue;  // seen edge-on
+        if (area < 0) std::swap(v[1], v[2]);
+        const int minX = std::max(0, static_cast<int>(std::floor(std::min({v[0].x, v[1].x, v[2].x}) * kSamples)));
+        const int maxX = std::min(sw - 1, static_cast<int>(std::ceil(std::max({v[0].x, v[1].x, v[2].x}) * kSamples)));
+        const int minY = std::max(0, static_cast<int>(std::floor(std::min({v[0].y, v[1].y, v[2].y}) * kSamples)));
+        const int maxY = std::min(sh - 1, static_cast<int>(std::ceil(std::max({v[0].y, v[1].y, v[2].y}) * kSamples)));
+        for (int sy = minY; sy <= maxY; ++sy) {
+            const float py = (sy + 0.5f) / kSamples;
+            for (int sx = minX; sx <= maxX; ++sx) {
+                const float px = (sx + 0.5f) / kSamples;
+                if (edge(v[0], v[1], px, py) >= 0 && edge(v[1], v[2], px, py) >= 0 && edge(v[2], v[0], px, py) >= 0)
+                    hit[static_cast<size_t>(sy) * sw + sx] = 1;
+            }
+        }
+    }
+    for (int y = 0; y < kIconHeight; ++y)
+        for (int x = 0; x < kIconWidth; ++x) {
+            int n = 0;
+            for (int dy = 0; dy < kSamples; ++dy)
+                for (int dx = 0; dx < kSamples; ++dx)
+                    n += hit[static_cast<size_t>(y * kSamples + dy) * sw + (x * kSamples + dx)];
+            out[static_cast<size_t>(y) * kIconWidth + x] = static_cast<uint8_t>(n * 255 / (kSamples * kSamples));
+        }
+    return out;
+}
+
+std::string weaponIconPath(int slot) {
+    const WeaponSpec* w = weaponSpec(slot);
+    return w ? std::string("UI/Sprites/Weapons/") + w->name : std::string();
+}
+
+void registerWeaponIcons() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const WeaponSpec& w : weaponOrder()) {
+        const int slot = w.slot;
+        eng::Resources::addFactory<eng::Sprite>(weaponIconPath(slot), [slot] {
+            const WeaponSpec* spec = weaponSpec(slot);
+            return spec ? iconSprite(*spec) : nullptr;
+        });
+    }
+}
+
+}  // namespace content::weapons

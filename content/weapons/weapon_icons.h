@@ -1,0 +1,22 @@
+#pragma once
+// Weapon icons: each weapon's side silhouette (barrel to the right), drawn
+// from its model into one atlas the first time an icon is loaded, white so an
+// Image's colour tints it. Loaded as sprites by path: weaponIconPath(slot).
+#include <string>
+#include <vector>
+
+#include "content/weapons/weapon_order.h"
+
+namespace content::weapons {
+
+inline constexpr int kIconWidth = 160, kIconHeight = 64;
+
+// "UI/Sprites/Weapons/<object name>" for a weapon slot; "" for an empty slot.
+std::string weaponIconPath(int slot);
+// Registers every weapon's icon path with the resources (idempotent).
+void registerWeaponIcons();
+// The silhouette's coverage (kIconWidth x kIconHeight, row 0 at the top, 0-255):
+// the side view of the model fitted into the icon with a margin.
+std::vector<uint8_t> silhouette(const WeaponSpec& w);
+
+}  // namespace content::weapons
