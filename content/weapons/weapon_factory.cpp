@@ -72,8 +72,8 @@ void placeInView(const WeaponSpec& w, kit::WeaponBehavior& wb, float& scale) {
     // the centre with its sight on the eye line.
     scale = 0.75f;
     if (isHandgun(w.model)) {
-        scale = 0.85f;
-        wb.hipPosition = {0.11f, -0.1f, 0.36f};
+        scale = 0.7f;
+        wb.hipPosition = {0.12f, -0.105f, 0.4f};
         wb.hipEuler = {-4, -10, 0};
         wb.aimPosition = {0.0f, -0.052f, 0.26f};
     } else if (w.model == Model::Hands) {
