@@ -29,6 +29,15 @@ LocationDamage* partOnRay(const eng::Vector3& origin, const eng::Vector3& dir) {
     return hit && hit->sceneObject ? hit->sceneObject->getComponent<LocationDamage>() : nullptr;
 }
 
+// The hit box on the line from `origin` along `dir`: the ray first, then a thin
+// sweep, since a line at eye height may pass between two boxes (the neck).
+LocationDamage* partAlong(const eng::Vector3& origin, const eng::Vector3& dir) {
+    if (LocationDamage* part = partOnRay(origin, dir)) return part;
+    auto hit = eng::Physics::sphereCast(origin, armXifu::kProbeRadius, dir, armXifu::kRayLength,
+                                        kit::layers::kBulletMask);
+    return hit && hit->sceneObject ? hit->sceneObject->getComponent<LocationDamage>() : nullptr;
+}
+
 float signedAngle(float deg) {
     deg = eng::mathf::wrapAngle360(deg);
     return deg > 180.0f ? deg - 360.0f : deg;
@@ -110,9 +119,9 @@ void armXifu::update() {
     bSwith = true;
     if (!IsDamagePart()) return;
 
-    // The hit box on the enemy's line, and a point a third of the way from it to the feet.
+    // The hit box on the enemy's line at eye height, and a point a third of the way from it to the feet.
     const eng::Vector3 eye = camera.position();
-    LocationDamage* part = partOnRay(eye, toEnemy);
+    LocationDamage* part = partAlong(eye, toEnemy);
     if (!part) return;
     EnemyBase* owner = part->gameObject()->getComponentInParent<EnemyBase>();
     const eng::Vector3 feet = (owner ? owner : target.get())->transform().position();

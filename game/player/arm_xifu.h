@@ -5,8 +5,9 @@
 // 0.95, capped at 0.998, i.e. about 12.8 degrees at 10 units and 3.6 degrees
 // from 18 units on) and the crosshair is not already on one of its hit boxes,
 // it turns the view a step of at most 0.01 (as a change of the unit forward
-// vector) toward a point between the hit box the enemy's centre line meets
-// and the enemy's feet.
+// vector) toward a point between the hit box met at eye height on the line
+// to the enemy (a ray, else a thin sweep: the line may pass the neck) and the
+// enemy's feet.
 //
 // The step is written into the mouse look's angles (yaw and pitch) so the
 // look does not undo it on its next frame; only the yaw turns the body.
@@ -38,6 +39,7 @@ class armXifu {
     static constexpr float kMinDistance = 1e-4f;    // enemies nearer than this have no direction
     static constexpr float kThresholdCap = 0.998f;  // from 0.995 on (18 units)
     static constexpr float kRayLength = 150.0f;
+    static constexpr float kProbeRadius = 0.2f;  // the sweep that finds a hit box beside the eye's line
 
     // The cosine the view must pass to be assisted toward an enemy `distance` away.
     static float threshold(float distance);

@@ -14,8 +14,8 @@
 namespace player_test {
 
 // The player at the origin facing +z, eye at 1.6; enemies stand on the floor
-// with one hit box from 0.9 to 1.9 above their feet, held in a battle
-// manager's list of the living (no level is entered).
+// with a body and a head box, the eye's height between them, held in a
+// battle manager's list of the living (no level is entered).
 class AimAssistTest : public PlayerTest {
   protected:
     game::battleM* battle = nullptr;
@@ -27,22 +27,29 @@ class AimAssistTest : public PlayerTest {
         frames(1);
     }
 
-    // An enemy `distance` units away, `degrees` to the right of the view.
-    game::EnemyBase* enemyAt(float distance, float degrees) {
+    // An enemy `distance` units away, `degrees` to the right of the view, standing `step` high.
+    game::EnemyBase* enemyAt(float distance, float degrees, float step = 0) {
         const float a = degrees * eng::mathf::kDeg2Rad;
-        return enemy({distance * std::sin(a), 0, distance * std::cos(a)});
+        return enemy({distance * std::sin(a), step, distance * std::cos(a)});
     }
     game::EnemyBase* enemy(const eng::Vector3& feet) {
         auto* o = eng::SceneObject::create("Enemy" + std::to_string(battle->listEnemies.size()));
         o->transform().setPosition(feet);
         auto* e = o->addComponent<game::EnemyBase>();
-        auto* body = eng::SceneObject::create("Body", o);
-        body->setLayer(eng::Layers::Enemy);
-        body->transform().setLocalPosition({0, 1.4f, 0});
-        body->addComponent<eng::BoxCollider>(eng::Vector3{0.6f, 1.0f, 0.4f});
-        body->addComponent<game::LocationDamage>();
+        part(o, "Hips", {0, 0.675f, 0}, {0.5f, 0.45f, 0.3f});     // 0.45 to 0.9
+        part(o, "Body", {0, 1.2f, 0}, {0.5f, 0.6f, 0.3f});        // 0.9 to 1.5
+        part(o, "HeadBox", {0, 1.76f, 0}, {0.25f, 0.25f, 0.25f});  // 1.635 to 1.885
         battle->listEnemies.emplace_back(e);
         return e;
+    }
+
+    // A hit box; between the body and the head is a gap at the eye's height (1.6).
+    static void part(eng::SceneObject* enemy, const char* name, const eng::Vector3& at, const eng::Vector3& size) {
+        auto* p = eng::SceneObject::create(name, enemy);
+        p->setLayer(eng::Layers::Enemy);
+        p->transform().setLocalPosition(at);
+        p->addComponent<eng::BoxCollider>(size);
+        p->addComponent<game::LocationDamage>();
     }
 
     kit::SmoothMouseLook& look() { return *rig.mouseLook; }
@@ -108,7 +115,7 @@ TEST_F(AimAssistTest, StepsAtMostPointZeroOneUntilTheCrosshairRestsOnTheBody) {
 }
 
 TEST_F(AimAssistTest, CrosshairAlreadyOnABodyPartDoesNotTurn) {
-    enemyAt(10, 1);  // 0.17 off centre on a 0.6 wide box
+    enemyAt(10, 1, 0.3f);  // 0.17 off centre on a 0.5 wide box; on a step, the eye's height is on its body
     const eng::Vector3 before = viewForward();
     frames(5);
     EXPECT_TRUE(assist().bSwith) << "inside the cone";
@@ -129,15 +136,19 @@ TEST_F(AimAssistTest, PicksTheEnemyNearestTheFacingAndSkipsOneAtTheEye) {
     EXPECT_TRUE(std::isfinite(look().horizontalAngle) && std::isfinite(look().verticalAngle));
 }
 
-TEST_F(AimAssistTest, AnEnemyAtTheEyeAloneLeavesTheViewAlone) {
-    enemy(rig.player->transform().position());
-    enemy(rig.mainCamera->transform().position());
-    const eng::Vector3 before = viewForward();
-    frames(10);
-    EXPECT_FALSE(assist().turned);
-    const eng::Vector3 f = viewForward();
-    ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z));
-    EXPECT_EQ((f - before).magnitude(), 0.0f);
+TEST_F(AimAssistTest, AnEnemyAtThePlayersPositionOrEyeLeavesTheViewAlone) {
+    for (eng::SceneObject* at : {rig.player, rig.mainCamera}) {
+        game::EnemyBase* e = enemy(at->transform().position());
+        const eng::Vector3 before = viewForward();
+        frames(1);
+        EXPECT_FALSE(assist().turned) << at->name();
+        const eng::Vector3 f = viewForward();
+        ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z)) << at->name();
+        EXPECT_EQ((f - before).magnitude(), 0.0f) << at->name();
+        e->gameObject()->destroy();
+        battle->listEnemies.clear();
+        frames(1);
+    }
 }
 
 TEST_F(AimAssistTest, SwitchedOffItNeverTurns) {
@@ -159,8 +170,8 @@ class AimAidsRestTest : public AimAssistTest, public ::testing::WithParamInterfa
 
 TEST_P(AimAidsRestTest, NeitherTheAssistNorAutoFireActs) {
     const RestCase& c = GetParam();
-    enemyAt(10, 12);                                   // in the assist's cone
-    game::EnemyBase* ahead = enemyAt(6, 0);            // in the weapon's ray
+    enemyAt(10, 12);  // in the assist's cone
+    game::EnemyBase* ahead = enemyAt(6, 0, 0.3f);  // in the weapon's ray
     auto* dummy = ahead->gameObject()->findChild("Body")->addComponent<kit::TargetDummy>();
     dummy->maxHitPoints = dummy->hitPoints = 1e6f;
     game::LastDataManager::isAutoMaticFire = true;
