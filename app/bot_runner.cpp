@@ -29,6 +29,7 @@
 #include "game/battle/loading.h"
 #include "game/battle/revive.h"
 #include "game/battle/settlement.h"
+#include "game/enemies/enemy_state.h"
 #include "game/services/ad_sdk/ad_sdk.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
@@ -215,6 +216,11 @@ class RunPilot {
         headShots_ = bm ? bm->headShootCount : 0;
         created_ = bm ? bm->createdCount : 0;
         maxAlive_ = bm ? bm->maxAliveCount : 0;
+        kinds_.clear();
+        if (bm)
+            for (size_t t = 0; t < bm->createdByType.size(); ++t)
+                if (bm->createdByType[t] > 0)
+                    kinds_[game::enemyTypeName(static_cast<game::EnemyType>(t))] = bm->createdByType[t];
         live_ = bm ? bm->mapCurrent.everyLivingCount : 0;
         all_ = bm ? bm->mapCurrent.enemyCountAll : 0;
         hitPoints_ = p ? std::max(0.0, std::round(static_cast<double>(p->hitPoints) * 10) / 10) : 0.0;
@@ -232,6 +238,7 @@ class RunPilot {
         s["kills"] = kills_;
         s["headShots"] = headShots_;
         s["enemiesCreated"] = created_;
+        s["kindsCreated"] = kinds_;
         s["maxAlive"] = maxAlive_;
         s["enemyNumLive"] = live_;
         s["enemyNumAll"] = all_;
@@ -255,6 +262,7 @@ class RunPilot {
     unsigned long long seed_, nextSeed_;
     int level_ = 0, scene_ = -1, revives_ = 0, stars_ = 0, shownGold_ = 0;
     int kills_ = 0, headShots_ = 0, created_ = 0, maxAlive_ = 0, live_ = 0, all_ = 0;
+    nlohmann::ordered_json kinds_ = nlohmann::ordered_json::object();  // created, by kind name
     double hitPoints_ = 0, gameTime_ = 0;
     bool reachedResults_ = false;
     std::string outcome_, then_;

@@ -13,6 +13,7 @@
 #include "game/battle/battle_m.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/enemy_zombie_ranged.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
 #include "kit/input_control.h"
@@ -109,10 +110,58 @@ void BattleBot::perceive(const eng::Vector3& eye) {
             t.aim = chest;
             t.visible = lineOfSight(eye, *e, chest);
         }
+        t.melee = dynamic_cast<EnemyZombie*>(e) && !dynamic_cast<EnemyZombieRanged*>(e);
+        t.priority = e->enemyType == EnemyType::WITH_ROCKET;
+        t.boss = e->enemyType == EnemyType::BOSS || e->enemyType == EnemyType::ZOMBIEBOSS ||
+                 e->enemyType == EnemyType::ZOMBIEBOSSRANGE;
         threats_.push_back(t);
     }
     std::stable_sort(threats_.begin(), threats_.end(),
                      [](const Threat& a, const Threat& b) { return a.distance < b.distance; });
+}
+
+float BattleBot::meleeGap(const eng::Vector3& foot) const {
+    float gap = 1000;
+    for (const Threat& t : threats_)
+        if (t.melee) gap = std::min(gap, eng::Vector3::distance(flat(foot), flat(t.position)));
+    return gap;
+}
+
+bool BattleBot::planKeepAway(const eng::Vector3& foot) {
+    const float here = meleeGap(foot);
+    if (here >= keepAway) return false;
+    // The reachable spot around that leaves the most room to the nearest
+    // striker, preferring open ground over a long way round.
+    float bestScore = here;
+    std::vector<eng::Vector3> bestRoute;
+    eng::Vector3 bestFoot = foot;
+    for (float r : {4.0f, 7.0f, 10.0f}) {
+        for (int k = 0; k < 16; ++k) {
+            float a = static_cast<float>(k) * 22.5f * eng::mathf::kDeg2Rad;
+            eng::Vector3 probe = foot + eng::Vector3{std::sin(a) * r, 0, std::cos(a) * r};
+            eng::NavMeshHit onMesh = eng::NavMesh::samplePosition(probe, 1.5f);
+            if (!onMesh) continue;
+            std::vector<eng::Vector3> corners;
+            float len = 0;
+            if (!pathTo(foot, onMesh.position, corners, &len) || len > r * 1.5f + 1.0f) continue;
+            // Not through the strikers: every corner keeps some room.
+            bool clear = true;
+            for (const eng::Vector3& c : corners) clear = clear && meleeGap(c) > 1.5f;
+            if (!clear) continue;
+            float score = meleeGap(onMesh.position) - 0.05f * len;
+            if (score > bestScore + 0.5f) {
+                bestScore = score;
+                bestRoute = std::move(corners);
+                bestFoot = onMesh.position;
+            }
+        }
+    }
+    if (bestRoute.empty()) return false;
+    route_ = std::move(bestRoute);
+    goal_ = bestFoot;
+    moving_ = true;
+    mode_ = Mode::Fight;
+    return true;
 }
 
 int BattleBot::exposureAt(const eng::Vector3& foot) const {
@@ -174,6 +223,7 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
         mode_ = Mode::Waiting;
         return;
     }
+    if (planKeepAway(foot)) return;
     const bool anyVisible = target_ != nullptr;
     const Threat& nearest = threats_.front();
     // Hunting: no one in view (and either healthy or too long out of touch).
@@ -280,17 +330,23 @@ void BattleBot::onFrame() {
     const eng::Vector3 foot = p->transform().position();
     perceive(eye);
 
-    // The target: the nearest enemy in view, kept while it stays in view.
+    // The target: a rocket soldier in view first, else a striker closing in,
+    // else the nearest enemy in view; kept while it stays in view.
     const Threat* best = nullptr;
     for (const Threat& t : threats_)
-        if (t.visible) {
+        if (t.visible && (!best || (t.priority && !best->priority))) best = &t;
+    for (const Threat& t : threats_)
+        if (t.visible && t.melee && t.distance < keepAway + 2 && (!best || !best->priority)) {
             best = &t;
             break;
         }
     const Threat* kept = nullptr;
     for (const Threat& t : threats_)
         if (t.visible && t.enemy == targetRef_.get()) kept = &t;
-    if (kept && best && best != kept && best->distance < 0.6f * kept->distance) kept = nullptr;
+    if (kept && best && best != kept &&
+        (best->distance < 0.6f * kept->distance || (best->priority && !kept->priority) ||
+         (best->melee && best->distance < keepAway && !kept->melee)))
+        kept = nullptr;
     target_ = kept ? kept : best;
     if (target_ && target_->enemy == targetRef_.get()) {
         targetSeen_ += dt;
@@ -301,7 +357,9 @@ void BattleBot::onFrame() {
     sinceSeen_ = target_ ? 0 : sinceSeen_ + dt;
 
     const bool hurt = p->hitPoints < hurtShare * p->maximumHitPoints;
-    if (now >= nextPlan_ || (moving_ && route_.empty())) {
+    // A striker at arm's length: think again at once.
+    const bool pressed = !moving_ && meleeGap(foot) < 0.5f * keepAway;
+    if (now >= nextPlan_ || (moving_ && route_.empty()) || pressed) {
         plan(foot, hurt);
         nextPlan_ = now + planInterval;
     }
@@ -321,6 +379,15 @@ void BattleBot::onFrame() {
     // Moving. Stuck on something the mesh does not know (a crate, a corner):
     // a hop and a step back to the side, the other side each time.
     eng::Vector2 move = moving_ ? steer(foot, look_->yaw()) : eng::Vector2{};
+    // Fighting a boss in the open: side steps, one way then the other.
+    if (!moving_ && target_ && target_->boss) {
+        strafeTime_ += dt;
+        if (strafeTime_ > strafeSwitch) {
+            strafeTime_ = 0;
+            strafeSide_ = -strafeSide_;
+        }
+        move = {strafeSide_, 0};
+    }
     if (dodgeTime_ > 0) {
         dodgeTime_ -= dt;
         move = {dodgeSide_, -0.6f};

@@ -5,7 +5,9 @@
 // minimap shows them, but aims and fires only at enemies in its line of
 // sight (a ray from the camera). It turns toward the nearest visible enemy,
 // fires once its aim is on, reloads, moves between cover and hunts the rest,
-// and fights from cover once badly hurt.
+// and fights from cover once badly hurt. Rocket soldiers in view are shot
+// first; melee zombies are kept at a distance (it backs off to open ground
+// while firing); a boss is strafed.
 //
 // Every decision draws on the scene alone (no random numbers), so a battle
 // with the same seed plays the same way.
@@ -40,6 +42,8 @@ class BattleBot : public eng::Component {
     float hurtShare = 0.45f;    // below this share of its hit points it fights from cover
     float planInterval = 0.6f;  // seconds between movement plans
     float zoomBeyond = 14.0f;   // aims down the sights at targets farther than this
+    float keepAway = 7.0f;      // backs off from a melee enemy (zombie) nearer than this
+    float strafeSwitch = 1.2f;  // seconds between changes of side while strafing a boss
 
     // Statistics of the battle.
     int triggerPulls = 0;
@@ -61,12 +65,18 @@ class BattleBot : public eng::Component {
         eng::Vector3 aim;       // where to shoot (head close by, chest otherwise)
         float distance = 0;
         bool visible = false;
+        bool melee = false;     // strikes up close (zombies, zombie bosses)
+        bool priority = false;  // shot first when in view (rocket soldiers)
+        bool boss = false;      // strafed while fighting (the armed boss, zombie bosses)
     };
     void perceive(const eng::Vector3& eye);
     bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const;
     int exposureAt(const eng::Vector3& foot) const;
     int viewFrom(const eng::Vector3& foot) const;
     void plan(const eng::Vector3& foot, bool hurt);
+    // Plans a way out from melee enemies that are too close; false when none is.
+    bool planKeepAway(const eng::Vector3& foot);
+    float meleeGap(const eng::Vector3& foot) const;
     bool pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
                 float* length) const;
     eng::Vector2 steer(const eng::Vector3& foot, float yaw);
@@ -89,6 +99,8 @@ class BattleBot : public eng::Component {
     bool jump_ = false;
     float dodgeTime_ = 0;    // seconds left of a side step out of a stuck spot
     float dodgeSide_ = 1;    // +1 right, -1 left
+    float strafeTime_ = 0;   // seconds on the current strafing side
+    float strafeSide_ = 1;
     int fireFrames_ = 0;  // frames the trigger has been held in this burst
     int restFrames_ = 0;  // frames left before the next burst
     bool prevFire_ = false;

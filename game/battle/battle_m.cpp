@@ -234,6 +234,7 @@ void battleM::hookUp(EnemyBase* e) {
     e->minAp = mapCurrent.minAp;
     e->maxAp = mapCurrent.maxAp;
     ++createdCount;
+    if (auto t = static_cast<size_t>(e->enemyType); t < createdByType.size()) ++createdByType[t];
     int alive = 0;
     for (auto& r : listEnemies) alive += r ? 1 : 0;
     maxAliveCount = std::max(maxAliveCount, alive);

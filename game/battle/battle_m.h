@@ -5,6 +5,7 @@
 // ends the battle with a win (all killed) or a loss (death or time out),
 // handing over to the revive offer or the results screen. In Climb mode it
 // hands the battle to the Climb controller.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,7 @@ class battleM : public eng::Component {
     // Statistics of the battle (driver, autopilot).
     int createdCount = 0;
     int maxAliveCount = 0;
+    std::array<int, 6> createdByType{};  // enemies created, by EnemyType
 
     void Init();
     void InitMapData();
