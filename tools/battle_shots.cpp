@@ -1,7 +1,8 @@
 // battle_shots: pictures of the battle maps for review. Loads each battle
 // scene, stands the camera on a player marker looking into the map, places a
 // few enemies in view and writes <out>/battle_<n>.png (n = build index - 2),
-// then every enemy kind side by side (<out>/enemies.png; variant 6 alone).
+// then every enemy kind side by side (<out>/enemies.png; variant 6 alone) and
+// each kind in its attack (<out>/enemy_<kind>.png; variant 7 alone).
 //
 //   SDL_VIDEODRIVER=offscreen build/<dir>/tools/battle_shots docs/images [variant] [width height]
 #include <cmath>
@@ -27,6 +28,8 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/enemies/enemy_base.h"
+#include "kit/npc_ai.h"
 #include "tools/shot_window.h"
 
 using eng::Quaternion;
@@ -58,6 +61,16 @@ Vector3 onGround(const Vector3& p) {
     return hit ? hit.position : p;
 }
 
+// A copy of an enemy template held in one animation: its behaviour and AI
+// switched off, so the pose the picture asks for stays.
+SceneObject* statue(SceneObject* tpl, const Vector3& at, float yaw, int aniState) {
+    SceneObject* e = SceneObject::instantiate(tpl, at, Quaternion::euler(0, yaw, 0), nullptr);
+    for (auto* b : e->getComponents<game::EnemyBase>()) b->setEnabled(false);
+    if (auto* ai = e->getComponent<kit::AI>()) ai->setEnabled(false);
+    if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", aniState);
+    return e;
+}
+
 bool shoot(eng::Engine& engine, eng::Renderer& renderer, int variant, const std::filesystem::path& out) {
     engine.scenes().loadSceneImmediate(content::kFirstBattleScene + variant);
     engine.step(1 / 60.0f);
@@ -80,8 +93,7 @@ bool shoot(eng::Engine& engine, eng::Renderer& renderer, int variant, const std:
         Vector3 at = onGround(start.pos + fwd * p.forward + right * p.side);
         Vector3 toCam = eye - at;
         float face = std::atan2(toCam.x, toCam.z) * eng::mathf::kRad2Deg + p.turn;
-        SceneObject* e = SceneObject::instantiate(t, at, Quaternion::euler(0, face, 0), nullptr);
-        if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", p.aniState);
+        statue(t, at, face, p.aniState);
     }
     // Let the animators settle into their poses (and the agents onto the mesh).
     for (int i = 0; i < 40; ++i) engine.step(1 / 60.0f);
@@ -107,9 +119,7 @@ bool lineup(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem:
     for (size_t i = 0; i < list.size(); ++i) {
         float side = (static_cast<float>(i) - (static_cast<float>(list.size()) - 1) * 0.5f) * 1.5f;
         Vector3 at = onGround(base + fwd * 11.0f + right * side);
-        SceneObject* e = SceneObject::instantiate(eng::Resources::loadTemplate(list[i].path), at,
-                                                  Quaternion::euler(0, yaw + 180 + 30, 0), nullptr);
-        if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", states[i % 9]);
+        statue(eng::Resources::loadTemplate(list[i].path), at, yaw + 180 + 30, states[i % 9]);
     }
     SceneObject* cam = SceneObject::find("Main Camera");
     cam->transform().setPosition(base + Vector3{0, 1.9f, 0} + fwd * 1.5f);
@@ -131,8 +141,7 @@ bool closeup(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem
     Vector3 at = onGround(m.players[0].pos + Vector3{0, 0, 6});
     SceneObject* t = eng::Resources::loadTemplate(path);
     if (!t) return false;
-    SceneObject* e = SceneObject::instantiate(t, at, Quaternion::identity(), nullptr);
-    if (auto* a = e->getComponentInChildren<eng::Animator>()) a->setInteger("AniState", aniState);
+    SceneObject* e = statue(t, at, 0, aniState);
     for (int i = 0; i < 30; ++i) engine.step(1 / 60.0f);
     SceneObject* cam = SceneObject::find("Main Camera");
     struct View {
@@ -148,6 +157,52 @@ bool closeup(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem
         ok = renderer.screenshot((out / (std::string("closeup_") + v.name + ".png")).string()) && ok;
     }
     e->destroyImmediate();
+    return ok;
+}
+
+// One picture per enemy kind in its attack, seen at three quarters on the
+// second map: <out>/enemy_<kind>.png.
+bool portraits(eng::Engine& engine, eng::Renderer& renderer, const std::filesystem::path& out) {
+    struct Portrait {
+        const char* path;
+        int aniState;
+        float seconds;  // into the clip: the moment of the strike, throw or shot
+        const char* file;
+    };
+    const Portrait cast[] = {
+        {content::paths::kZombieMelee[0], 5, 0.45f, "enemy_zombie.png"},
+        {content::paths::kZombieRanged, 8, 0.4f, "enemy_zombie_ranged.png"},
+        {content::paths::kZombieBoss, 7, 0.55f, "enemy_zombie_boss.png"},
+        {content::paths::kZombieBossRanged, 8, 0.4f, "enemy_zombie_boss_ranged.png"},
+        {content::paths::kEnemyRocket, 3, 0.5f, "enemy_rocket.png"},
+        {content::paths::kBoss, 4, 0.2f, "enemy_boss.png"},
+    };
+    bool ok = true;
+    for (const Portrait& p : cast) {
+        engine.scenes().loadSceneImmediate(content::kFirstBattleScene + 1);
+        engine.step(1 / 60.0f);
+        const content::maps::MapLayout& m = content::maps::mapLayout(1);
+        Vector3 base = m.players.empty() ? Vector3{} : m.players[0].pos;
+        float yaw = m.players.empty() ? 0 : m.players[0].yaw;
+        Quaternion look = Quaternion::euler(0, yaw, 0);
+        SceneObject* t = eng::Resources::loadTemplate(p.path);
+        if (!t) {
+            ok = false;
+            continue;
+        }
+        float size = t->transform().localScale().y;
+        Vector3 at = onGround(base + look * Vector3::forward() * (2.6f + 1.2f * size));
+        statue(t, at, yaw + 180 + 35, p.aniState);
+        SceneObject* cam = SceneObject::find("Main Camera");
+        cam->transform().setPosition(base + Vector3{0, 1.1f + 0.3f * size, 0});
+        cam->transform().setRotation(Quaternion::euler(4, yaw, 0));
+        // Into the pose, then to the moment in the clip.
+        for (int i = 0; i < 12 + static_cast<int>(p.seconds * 60); ++i) engine.step(1 / 60.0f);
+        std::string file = (out / p.file).string();
+        bool shot = renderer.screenshot(file);
+        std::printf("%s: %s\n", shot ? "wrote" : "FAILED", file.c_str());
+        ok = ok && shot;
+    }
     return ok;
 }
 
@@ -180,6 +235,7 @@ int main(int argc, char** argv) {
         for (int v = 0; v < content::kBattleVariants; ++v)
             if (only == -1 || only == v) failures += shoot(engine, renderer, v, out) ? 0 : 1;
         if (only == -1 || only == content::kBattleVariants) failures += lineup(engine, renderer, out) ? 0 : 1;
+        if (only == -1 || only == content::kBattleVariants + 1) failures += portraits(engine, renderer, out) ? 0 : 1;
         renderer.detach();
     }
     window.close();
