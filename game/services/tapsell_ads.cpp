@@ -12,13 +12,15 @@ namespace game {
 
 namespace {
 
+// The provider's request trace keeps its levels in the log file; it stays off
+// the terminal unless traces are shown (--verbose).
 template <class... A>
 void tagInfo(A&&... parts) {
-    eng::log::info(TapsellAds::LOG_TAG, std::forward<A>(parts)...);
+    eng::log::trace(eng::LogLevel::Info, TapsellAds::LOG_TAG, std::forward<A>(parts)...);
 }
 template <class... A>
 void tagError(A&&... parts) {
-    eng::log::error(TapsellAds::LOG_TAG, std::forward<A>(parts)...);
+    eng::log::trace(eng::LogLevel::Error, TapsellAds::LOG_TAG, std::forward<A>(parts)...);
 }
 
 adsdk::ShowOptions rewardedOptions() {
