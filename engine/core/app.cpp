@@ -50,11 +50,6 @@ std::string envValue(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-bool isDir(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
-
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -133,7 +128,13 @@ void App::setPlatform(Platform p) {
 
 fs::path App::dataPath() {
     State& s = state();
-    if (!s.dataPath) s.dataPath = findDefaultDataPath("");
+    if (!s.dataPath) {
+        s.dataPath = findDefaultDataPath("");
+        if (s.dataPath->empty()) {
+            log::warning("app: no packaged data folder found (set VS_DATA_DIR); using ./assets");
+            s.dataPath = fs::path("assets");
+        }
+    }
     return *s.dataPath;
 }
 
@@ -141,10 +142,12 @@ void App::setDataPath(const fs::path& dir) {
     state().dataPath = dir;
 }
 
-fs::path App::findDefaultDataPath(std::string_view argv0) {
+std::vector<fs::path> App::dataPathCandidates(std::string_view argv0) {
     const std::string env = envValue("VS_DATA_DIR");
-    if (!env.empty()) return fs::path(env);
+    if (!env.empty()) return {fs::path(env)};
 
+    // The binary as started (argv0, when it names a path) and as the system
+    // reports it; both with symlinks resolved.
     std::vector<fs::path> exes;
     std::error_code ec;
     if (argv0.find('/') != std::string_view::npos) {
@@ -152,16 +155,33 @@ fs::path App::findDefaultDataPath(std::string_view argv0) {
         if (!ec) exes.push_back(p);
     }
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) exes.push_back(self);
+    if (!ec && (exes.empty() || exes.front() != self)) exes.push_back(self);
+
+    std::vector<fs::path> out;
+    for (const fs::path& exe : exes) out.push_back(exe.parent_path() / "data");
+    for (const fs::path& exe : exes) out.push_back((exe.parent_path() / VS_DATA_FROM_BIN).lexically_normal());
+#if defined(VS_SOURCE_ASSETS) && defined(VS_BUILD_TREE)
+    // The source tree's data only serves binaries of this build tree: an
+    // installed or copied binary never reads the checkout it was built from.
+    const fs::path tree = fs::path(VS_BUILD_TREE).lexically_normal();
     for (const fs::path& exe : exes) {
-        const fs::path dir = exe.parent_path().parent_path() / "share" / kAppFolder / "assets";
-        if (isDir(dir)) return dir;
+        const auto rel = exe.lexically_normal().lexically_relative(tree);
+        if (!rel.empty() && *rel.begin() != "..") {
+            out.push_back(fs::path(VS_SOURCE_ASSETS));
+            break;
+        }
     }
-#ifdef VS_SOURCE_ASSETS
-    if (isDir(VS_SOURCE_ASSETS)) return fs::path(VS_SOURCE_ASSETS);
 #endif
-    log::warning("app: no packaged data folder found (set VS_DATA_DIR); using ./assets");
-    return fs::path("assets");
+    return out;
+}
+
+fs::path App::findDefaultDataPath(std::string_view argv0) {
+    const std::vector<fs::path> candidates = dataPathCandidates(argv0);
+    if (!envValue("VS_DATA_DIR").empty()) return candidates.front();
+    std::error_code ec;
+    for (const fs::path& dir : candidates)
+        if (fs::is_regular_file(dir / "Data.json", ec)) return dir;
+    return {};
 }
 
 fs::path App::persistentDataPath() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -15,12 +16,19 @@ class App {
     static Platform platform();
     static void setPlatform(Platform p);
 
-    // Packaged read-only data folder. Until set, findDefaultDataPath("").
+    // Packaged read-only data folder. Until set, findDefaultDataPath("")
+    // (./assets, with a warning, when that finds none).
     static std::filesystem::path dataPath();
     static void setDataPath(const std::filesystem::path& dir);
-    // $VS_DATA_DIR if set; else <exe dir>/../share/veltrane-strike/assets if it
-    // exists (exe from argv0 when it names a path, else the running binary);
-    // else the source tree's assets folder of this build.
+    // Where the packaged data may be, in order: $VS_DATA_DIR alone when set;
+    // else <exe dir>/data (an unpacked folder), <exe dir>/VS_DATA_FROM_BIN
+    // (the install prefix's share/veltrane-strike, wherever the prefix was
+    // moved), then the source tree's assets folder, but only for a binary
+    // inside this build tree. The exe is argv0 when it names a path, and the
+    // running binary.
+    static std::vector<std::filesystem::path> dataPathCandidates(std::string_view argv0);
+    // $VS_DATA_DIR when set; else the first candidate that holds Data.json;
+    // empty when none does.
     static std::filesystem::path findDefaultDataPath(std::string_view argv0);
 
     // Writable user data folder: $XDG_DATA_HOME/veltrane-strike, else

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -210,20 +211,45 @@ TEST_F(AppTest, UserDataFolderFollowsXdgThenHomeAndIsCreated) {
     EXPECT_TRUE(fs::is_directory(dir / "custom" / "user"));
 }
 
-TEST_F(AppTest, DefaultDataPathPrefersEnvThenTheInstalledShareFolder) {
-    const fs::path install = dir / "prefix";
-    fs::create_directories(install / "bin");
-    fs::create_directories(install / "share" / "veltrane-strike" / "assets");
-    spit(install / "bin" / "strike", "");
+TEST_F(AppTest, DataFolderIsFoundBesideTheBinaryThenUnderItsPrefix) {
+    const fs::path prefix = dir / "moved-prefix";
+    const fs::path exe = prefix / "bin" / "strike";
+    const fs::path share = prefix / "share" / "veltrane-strike";
+    const fs::path beside = prefix / "bin" / "data";
+    fs::create_directories(exe.parent_path());
+    spit(exe, "");
 
+    // The order of the search, for a binary outside the build tree.
+    const auto candidates = App::dataPathCandidates(exe.string());
+    const auto at = [&](const fs::path& p) { return std::find(candidates.begin(), candidates.end(), p); };
+    ASSERT_NE(at(fs::canonical(prefix) / "bin" / "data"), candidates.end());
+    EXPECT_LT(at(fs::canonical(prefix) / "bin" / "data"), at(fs::canonical(prefix) / "share" / "veltrane-strike"));
+
+    // A folder counts when it holds the data; the first that does wins.
+    fs::create_directories(share);
+    EXPECT_NE(App::findDefaultDataPath(exe.string()), fs::canonical(share));
+    spit(share / "Data.json", "{}");
+    EXPECT_EQ(App::findDefaultDataPath(exe.string()), fs::canonical(share));
+    fs::create_directories(beside);
+    spit(beside / "Data.json", "{}");
+    EXPECT_EQ(App::findDefaultDataPath(exe.string()), fs::canonical(beside));
+
+    // $VS_DATA_DIR is taken as given, even when it holds nothing.
     setEnv("VS_DATA_DIR", (dir / "from-env").string().c_str());
-    EXPECT_EQ(App::findDefaultDataPath((install / "bin" / "strike").string()), dir / "from-env");
+    EXPECT_EQ(App::dataPathCandidates(exe.string()), std::vector<fs::path>{dir / "from-env"});
+    EXPECT_EQ(App::findDefaultDataPath(exe.string()), dir / "from-env");
     setEnv("VS_DATA_DIR", nullptr);
-    EXPECT_EQ(App::findDefaultDataPath((install / "bin" / "strike").string()),
-              fs::canonical(install / "share" / "veltrane-strike" / "assets"));
 
     App::setDataPath(dir / "given");
     EXPECT_EQ(App::dataPath(), dir / "given");
+}
+
+TEST_F(AppTest, ABinaryOfTheBuildTreeFallsBackToTheCheckoutsData) {
+    // This test runs from the build tree; an installed binary never gets here (see the install test).
+    const auto own = App::dataPathCandidates("");
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.back(), fs::path(VS_TEST_ASSETS));
+    EXPECT_EQ(App::findDefaultDataPath(""), fs::path(VS_TEST_ASSETS));
 }
 
 TEST_F(AppTest, ResetRestoresTheStartUpState) {
