@@ -1,5 +1,7 @@
 #include "app/bot_runner.h"
 
+#include "app/demo_report.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -58,6 +60,7 @@ struct RunResult {
     int headShots = 0;
     bool reachedResults = false;
     bool brokeRule = false;
+    bool stalled = false;  // a battle or its results screen that never went on
 };
 
 std::string outcomeOf(const kit::FPSPlayer* p) {
@@ -180,6 +183,7 @@ class RunPilot {
     double now() const { return engine_.time().time; }
 
     void report(double t, const game::battleM* bm, const kit::FPSPlayer* p) const {
+        if (o_.demo) return;  // the demo says one line per level, at its end
         auto* botObject = eng::SceneObject::find("Autopilot");
         auto* bot = botObject ? botObject->getComponent<game::BattleBot>() : nullptr;
         int alive = 0;
@@ -203,9 +207,15 @@ class RunPilot {
     }
 
     void cutShort(const char* why, double t, const game::battleM* bm, const kit::FPSPlayer* p) {
-        // A battle that never ends is worth a look: the whole battle state goes to stderr.
-        if (std::string(why) == "stalled")
-            std::fprintf(stderr, "strike: run %d stalled: %s\n", run_, game::battleStateJson().dump().c_str());
+        // A battle that never ends is worth a look: the whole battle state goes
+        // to stderr (the demo's to the log, its line says "stalled").
+        if (std::string(why) == "stalled") {
+            const std::string state = game::battleStateJson().dump();
+            if (o_.demo)
+                eng::log::info("run ", run_, " stalled: ", state);
+            else
+                std::fprintf(stderr, "strike: run %d stalled: %s\n", run_, state.c_str());
+        }
         outcome_ = why;
         gameTime_ = t;
         figures(bm, p);
@@ -253,6 +263,7 @@ class RunPilot {
         r.headShots = headShots_;
         r.reachedResults = reachedResults_;
         r.brokeRule = maxAlive_ > live_ || created_ > all_ || then_ == "stuck";
+        r.stalled = outcome_ == "stalled" || then_ == "stuck";
         return r;
     }
 
@@ -307,7 +318,7 @@ int runBot(const Options& o) {
         const unsigned long long seed = o.seed.value_or(1);
         const int runs = std::max(o.runs, 1);
         int wins = 0, kills = 0, heads = 0;
-        bool broke = false;
+        bool broke = false, stalled = false;
         content::setAutopilot(true);
         // The first battle starts as the home screen's play button starts it.
         auto startLevel = [&](int levelIndex, unsigned long long s) {
@@ -325,9 +336,10 @@ int runBot(const Options& o) {
             const unsigned long long runSeed = seed + static_cast<unsigned long long>(run);
             RunPilot pilot(engine, o, run + 1, runSeed, runSeed + 1);
             RunResult r = pilot.play();
-            std::printf("%s\n", r.summary.dump().c_str());
+            std::printf("%s\n", o.demo ? demoLine(r.summary).c_str() : r.summary.dump().c_str());
             std::fflush(stdout);
             wins += r.summary["outcome"] == "win" ? 1 : 0;
+            stalled = stalled || r.stalled;
             // A battle cut short never reached its results, so the profile has not counted it.
             if (r.reachedResults) {
                 kills += r.kills;
@@ -352,9 +364,13 @@ int runBot(const Options& o) {
         totals["profileKills"] = profileKills;
         totals["profileHeadShots"] = profileHeads;
         totals["rulesKept"] = !broke;
-        std::printf("%s\n", nlohmann::ordered_json{{"totals", totals}}.dump().c_str());
+        if (o.demo)
+            std::printf("Demo: %d of %d levels won%s\n", wins, runs, stalled ? "; a battle stalled" : "");
+        else
+            std::printf("%s\n", nlohmann::ordered_json{{"totals", totals}}.dump().c_str());
         std::fflush(stdout);
-        if (broke || profileKills != kills || profileHeads != heads) rc = 1;
+        // A stalled battle, a broken rule or totals that do not add up fail the run.
+        if (stalled || broke || profileKills != kills || profileHeads != heads) rc = 1;
     }
     if (o.userDir.empty() && !scratch.dir.empty()) eng::Prefs::close();
     return rc;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/bot_runner.h"
@@ -9,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/startup.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace app {
 
@@ -16,14 +18,24 @@ int runHeadless(const Options& o) {
     if (o.bot) return runBot(o);
     if (o.demo) {
         // The demo is the autopilot playing three levels in a row, each on to
-        // the next from its results screen.
+        // the next from its results screen, one line each.
         Options demo = o;
         demo.bot = true;
-        demo.runs = 3;
+        if (demo.runs < 1) demo.runs = 3;
         if (demo.level < 1) demo.level = 1;
-        std::printf("Headless demo: the autopilot plays levels %d to %d\n", demo.level, demo.level + 2);
+        if (demo.runs == 1)
+            std::printf("Headless demo: the autopilot plays level %d\n", demo.level);
+        else
+            std::printf("Headless demo: the autopilot plays levels %d to %d\n", demo.level,
+                        demo.level + demo.runs - 1);
         std::fflush(stdout);
-        return runBot(demo);
+        const int rc = runBot(demo);
+        const std::filesystem::path log = eng::log::filePath();
+        if (log.empty())
+            std::printf("No log file was written this run (see the warning above)\n");
+        else
+            std::printf("Full log: %s\n", log.c_str());
+        return rc;
     }
     int rc = 0;
     {

@@ -7,25 +7,35 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/version.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto opts = app::parseOptions(args, error);
     if (!opts) {
-        std::fprintf(stderr, "strike: %s\n%s", error.c_str(), app::usage().c_str());
+        std::fputs(app::usageError(error).c_str(), stderr);
         return 2;
     }
     if (opts->help) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    if (opts->version) {
+        std::printf("%s\n", app::versionLine().c_str());
+        return 0;
+    }
+    // The demo is headless by definition.
+    if (opts->demo) opts->headless = true;
     // The driver and the autopilot runner are automation: they run headless.
     if ((opts->driver || opts->bot) && !opts->headless) {
         std::fprintf(stderr, "strike: %s runs headless\n", opts->driver ? "--driver" : "--bot");
         opts->headless = true;
     }
-    app::configurePlatform(*opts, argc > 0 ? argv[0] : "");
+    if (!app::configurePlatform(*opts, argc > 0 ? argv[0] : "", error)) {
+        std::fprintf(stderr, "strike: %s\n", error.c_str());
+        return 1;
+    }
     if (opts->validateData) return app::validateData(*opts);
     if (opts->validateContent) return app::validateContent(*opts);
     if (!opts->headless) {

@@ -20,7 +20,8 @@ std::string usage() {
     return "usage: strike [options]\n"
            "  --headless              run without a window or sound device\n"
            "  --driver                headless: answer driver commands (JSON lines) on stdin\n"
-           "  --demo                  headless demo (what scripts/run does without a display)\n"
+           "  --demo [--level N] [--runs K]  the autopilot plays K levels (3) from level N (1), one line\n"
+           "                          each (what scripts/run does without a display)\n"
            "  --bot --level N [--runs K] [--repeat]  the autopilot plays K battles from level N\n"
            "                          (next level after a win; --repeat: the same level each time)\n"
            "  --dt SECONDS            headless frame time (default 1/60)\n"
@@ -34,7 +35,17 @@ std::string usage() {
            "  --size WxH, --fullscreen, --gles, --stats, --touch\n"
            "  --controls touch|desktop  touch controls (mouse as a finger) or WASD + mouse look\n"
            "  --ads ready|none, --ad-outcome completed|skipped|failed  what the test ad network does\n"
-           "  --screenshot-after SECONDS FILE  write a PNG after that much time, then quit\n";
+           "  --screenshot-after SECONDS FILE  write a PNG after that much time, then quit\n"
+           "  --verbose               the whole log on the terminal too (it always goes to\n"
+           "                          strike.log in the user data folder)\n"
+           "  --version               print the version and the commit, and exit\n"
+           "  --help                  this text\n"
+           "Exit status: 0 when the run did what was asked; 1 when it failed (no data folder,\n"
+           "failed validation, a demo or bot battle that stalled); 2 for a bad command line.\n";
+}
+
+std::string usageError(const std::string& error) {
+    return "strike: " + error + " (strike --help lists the options)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -62,6 +73,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--stats") o.stats = true;
         else if (a == "--touch") o.touch = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--verbose" || a == "-v") o.verbose = true;
         else if (a == "--dt") {
             if (!next(v) || !toFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) {
                 if (error.empty()) error = "--dt needs a frame time in (0, 1] seconds";

@@ -14,6 +14,8 @@ struct Options {
     bool validateData = false;
     bool validateContent = false;
     bool help = false;
+    bool version = false;
+    bool verbose = false;  // the whole log on the terminal too
     float dt = 1.0f / 60.0f;
     std::optional<unsigned long long> seed;
     std::string userDir;
@@ -22,7 +24,7 @@ struct Options {
     int frames = -1;       // headless: stop after this many frames (-1: until quit)
     float seconds = -1;    // headless: stop after this much game time
     int level = 1;         // --bot: first level to play
-    int runs = 1;          // --bot: battles to play
+    int runs = 0;          // --bot: battles to play (0: one; --demo: three)
     bool repeat = false;   // --bot: restart the same level instead of going on to the next
     // Windowed.
     int width = 1280, height = 720;
@@ -37,8 +39,11 @@ struct Options {
     std::string screenshotFile;
 };
 
-// Parses argv; on a bad option returns nullopt and fills error.
+// Parses argv; on a bad option returns nullopt and fills error with one line.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usage();
+// What the executable prints for a bad command line: the error and where to
+// find the options, on one line.
+std::string usageError(const std::string& error);
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <ctime>
+#include <filesystem>
 
+#include "app/version.h"
 #include "content/validate/content_validator.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
@@ -13,13 +15,51 @@
 
 namespace app {
 
-void configurePlatform(const Options& o, const std::string& argv0) {
-    eng::App::setPlatform(o.headless ? eng::Platform::Headless : eng::Platform::LinuxDesktop);
-    if (!o.dataDir.empty())
+namespace {
+
+// The terminal shows warnings and errors (--verbose: everything); the log
+// file in the user data folder gets every line.
+void configureLog(const Options& o) {
+    eng::log::setStderrLevel(o.verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
+    eng::log::setStderrTraces(o.verbose);
+    eng::log::openFile(eng::App::persistentDataPath() / kLogFileName);
+}
+
+bool findData(const Options& o, const std::string& argv0, std::string& error) {
+    std::error_code ec;
+    if (!o.dataDir.empty()) {
+        if (!std::filesystem::is_directory(o.dataDir, ec)) {
+            error = "the data folder " + o.dataDir + " (--data-dir) does not exist";
+            return false;
+        }
         eng::App::setDataPath(o.dataDir);
-    else
-        eng::App::setDataPath(eng::App::findDefaultDataPath(argv0));
+        return true;
+    }
+    const std::filesystem::path found = eng::App::findDefaultDataPath(argv0);
+    if (!found.empty() && std::filesystem::is_directory(found, ec)) {
+        eng::App::setDataPath(found);
+        return true;
+    }
+    std::string looked;
+    for (const auto& dir : eng::App::dataPathCandidates(argv0)) looked += (looked.empty() ? "" : ", ") + dir.string();
+    error = "no game data found (looked in " + looked + "); give its folder with --data-dir DIR";
+    return false;
+}
+
+}  // namespace
+
+bool configurePlatform(const Options& o, const std::string& argv0, std::string& error) {
+    eng::App::setPlatform(o.headless ? eng::Platform::Headless : eng::Platform::LinuxDesktop);
     if (!o.userDir.empty()) eng::App::setPersistentDataPath(o.userDir);
+    configureLog(o);
+    eng::log::info(versionLine(), " starting");
+    if (!findData(o, argv0, error)) {
+        // The caller prints the one line for the terminal; the log keeps it too.
+        eng::log::info("cannot start: ", error);
+        return false;
+    }
+    eng::log::info("data folder ", eng::App::dataPath().string(), ", user data folder ",
+                   eng::App::persistentDataPath().string());
     if (!o.lang.empty()) eng::App::setSystemLanguage(o.lang);
     eng::Prefs::open((eng::App::persistentDataPath() / "prefs.db").string());
     eng::Random::seed(o.seed.value_or(static_cast<unsigned long long>(std::time(nullptr))));
@@ -27,9 +67,13 @@ void configurePlatform(const Options& o, const std::string& argv0) {
     if (!game::adsdk::configureFromCommandLine(o.ads, o.adOutcome, adError))
         eng::log::error("test ad network: ", adError);
     if (auto scheme = game::controlSchemeFromName(o.controls)) game::setControlScheme(*scheme);
+    return true;
 }
 
-void shutdownPlatform() { eng::Prefs::close(); }
+void shutdownPlatform() {
+    eng::Prefs::close();
+    eng::log::closeFile();
+}
 
 int validateData(const Options&) { return game::validateDataCommand(eng::App::dataPath().string()); }
 

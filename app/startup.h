@@ -6,8 +6,13 @@
 
 namespace app {
 
-// Folders, language, platform, preferences store and seed from the options.
-void configurePlatform(const Options& o, const std::string& argv0);
+// The log file's name in the user data folder (older runs: strike.log.1, ...).
+inline constexpr const char* kLogFileName = "strike.log";
+
+// Log, folders, language, platform, preferences store and seed from the
+// options. False, with the reason in `error` (one line), when the packaged
+// data folder is missing.
+bool configurePlatform(const Options& o, const std::string& argv0, std::string& error);
 // Closes the preferences store.
 void shutdownPlatform();
 int validateData(const Options& o);
