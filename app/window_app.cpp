@@ -7,6 +7,7 @@
 
 #include "app/game_session.h"
 #include "app/window_ui.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/app.h"
 #include "engine/core/driver_commands.h"
 #include "engine/core/engine.h"
@@ -76,6 +77,9 @@ int runWindowed(const WindowOptions& o) {
             return kNoWindow;
         }
         installInterfaceDrawing(renderer);
+        // The sound device opens with the window; without one the game plays
+        // silently (the mixer says so once).
+        engine.system<eng::AudioSystem>().openDevice(true);
         eng::DriverCommands::add("screenshot", [&renderer](const nlohmann::json& req) -> nlohmann::json {
             auto it = req.find("file");
             if (it == req.end() || !it->is_string() || it->get<std::string>().empty())
