@@ -20,6 +20,8 @@ namespace {
 constexpr float kMinExtent = 1e-4f;
 constexpr float kSleepLinear = 0.15f;
 constexpr float kSleepAngular = 0.15f;
+// How far ahead (in own half sizes) a moving object's broadphase box reaches.
+constexpr float kTreePrediction = 1.0f;
 
 // Game-engine style drag (v /= 1 + drag * dt each step) as Bullet damping
 // (v *= (1 - damping)^dt).
@@ -93,6 +95,9 @@ WorldImpl::WorldImpl() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // A moving object's tree box reaches ahead in the direction it moves, so a
+    // walker's bodies are re-filed in the tree every few frames, not each one.
+    broadphase_->m_prediction = kTreePrediction;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
