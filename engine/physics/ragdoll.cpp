@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/internal/world_impl.h"
@@ -103,6 +104,38 @@ void Ragdoll::onStart() {
 
 void Ragdoll::onDestroy() {
     releaseJoints();
+}
+
+void Ragdoll::onFixedStep() {
+    if (!active_) {
+        rest_.quietChecks = 0;
+        rest_.positions.clear();
+        return;
+    }
+    rest_.clock += Time::fixedDeltaTime();
+    if (rest_.clock < kRestWindow) return;
+    rest_.clock = 0;
+    bool still = rest_.positions.size() == parts_.size();
+    bool awake = false;
+    rest_.positions.resize(parts_.size());
+    rest_.rotations.resize(parts_.size());
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        Rigidbody* rb = parts_[i].body.get();
+        if (!rb) continue;
+        awake = awake || !rb->isSleeping();
+        Vector3 p = rb->position();
+        Quaternion q = rb->rotation();
+        if (Vector3::distance(p, rest_.positions[i]) > kRestDistance ||
+            std::fabs(Quaternion::dot(q, rest_.rotations[i])) < kRestCosHalfTurn)
+            still = false;
+        rest_.positions[i] = p;
+        rest_.rotations[i] = q;
+    }
+    rest_.quietChecks = still && awake ? rest_.quietChecks + 1 : 0;
+    if (rest_.quietChecks < 2) return;
+    rest_.quietChecks = 0;
+    for (Part& part : parts_)
+        if (Rigidbody* rb = part.body.get()) rb->sleep();
 }
 
 void Ragdoll::releaseJoints() {

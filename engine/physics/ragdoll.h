@@ -9,6 +9,12 @@
 // Inactive (the default), the bodies are kinematic and follow the bones as
 // the animation moves them; active, the bodies are simulated and the bones
 // follow them. Bodies of one ragdoll do not collide with each other.
+//
+// An active ragdoll that has come to rest is put to sleep as one: the joints
+// keep a fallen body's limbs twitching just above the speed at which single
+// bodies fall asleep, so every body moving less than kRestDistance and
+// turning less than 6 degrees between checks kRestWindow apart, twice in a
+// row, counts as at rest. A push, a hit or anything moving into it wakes it.
 #include <string>
 #include <vector>
 
@@ -72,7 +78,12 @@ class Ragdoll : public Component {
     Rigidbody* body(const std::string& boneName) const;
     std::vector<Rigidbody*> bodies() const;
 
+    static constexpr float kRestWindow = 0.5f;     // game seconds between checks
+    static constexpr float kRestDistance = 0.03f;        // m a body may move between checks
+    static constexpr float kRestCosHalfTurn = 0.99863f;  // ... and turn: 6 degrees
+
     void onStart() override;
+    void onFixedStep() override;
     void onDestroy() override;
     void inspect(Inspector& in) override;
 
@@ -90,6 +101,18 @@ class Ragdoll : public Component {
     bool built_ = false;
     bool active_ = false;
     int group_ = 0;
+
+    // Where the bodies were at the last rest check (not copied).
+    struct Rest {
+        Rest() = default;
+        Rest(const Rest&) {}
+        Rest& operator=(const Rest&) { return *this; }
+        float clock = 0;
+        int quietChecks = 0;
+        std::vector<Vector3> positions;
+        std::vector<Quaternion> rotations;
+    };
+    Rest rest_;
 };
 
 }  // namespace eng

@@ -118,6 +118,34 @@ TEST_F(RagdollTest, ActivatedItFallsInOnePieceAndComesToRest) {
     for (Rigidbody* rb : rd->bodies()) EXPECT_TRUE(rb->isKinematic());
 }
 
+// A fallen body that has come to rest costs the step nothing: it sleeps, and
+// a push wakes it again.
+TEST_F(RagdollTest, ASettledRagdollFallsAsleepAndAPushWakesIt) {
+    auto* root = humanoid({0, 0, 0});
+    auto* rd = root->addComponent<Ragdoll>();
+    ASSERT_TRUE(rd->build());
+    rd->setActive(true);
+    rd->addForceAtBone("Chest", {0, 0, 60});
+    auto allAsleep = [&] {
+        for (Rigidbody* rb : rd->bodies())
+            if (!rb->isSleeping()) return false;
+        return true;
+    };
+    float slept = -1;
+    for (int frame = 0; frame < 60 * 8 && slept < 0; ++frame) {
+        engine.step(1 / 60.f);
+        if (allAsleep()) slept = static_cast<float>(frame) / 60.0f;
+    }
+    ASSERT_GE(slept, 0.0f) << "still awake after 8 s";
+    EXPECT_LT(slept, 6.0f) << "about a second after it stopped rolling";
+    Vector3 rest = at(root, "Hips");
+    seconds(1.0f);
+    EXPECT_EQ(at(root, "Hips"), rest) << "asleep, nothing moves";
+    rd->addForceAtBone("Chest", {0, 40, 0});
+    engine.step(1 / 60.f);
+    EXPECT_FALSE(allAsleep());
+}
+
 TEST_F(RagdollTest, KneesBendBackwardsAndElbowsForwards) {
     struct Case {
         const char* body;
