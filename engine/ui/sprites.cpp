@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -249,11 +252,31 @@ Store& store() {
     static std::once_flag once;
     std::call_once(once, [] {
         s.atlas = std::make_unique<SpriteAtlas>("UI/CodeSprites", 512, 512);
-        for (const Recipe& r : recipes()) {
-            Picture pic(r.w, r.h);
-            r.paint(pic);
-            if (s.atlas->add(r.name, r.w, r.h, pic.bytes(), r.border)) s.names.push_back(r.name);
+        // Painting is pure and the larger part of start-up: the pictures are
+        // painted on a few threads, then packed in recipe order as before.
+        const std::vector<Recipe> list = recipes();
+        std::vector<std::vector<uint8_t>> bytes(list.size());
+        auto paintFrom = [&](size_t first, size_t step) {
+            for (size_t i = first; i < list.size(); i += step) {
+                Picture pic(list[i].w, list[i].h);
+                list[i].paint(pic);
+                bytes[i] = pic.bytes();
+            }
+        };
+        const size_t helpers = std::min<size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::future<void>> jobs;
+        for (size_t k = 0; k < helpers; ++k) {
+            try {
+                jobs.push_back(std::async(std::launch::async, paintFrom, k + 1, helpers + 1));
+            } catch (const std::system_error&) {
+                jobs.push_back(std::async(std::launch::deferred, paintFrom, k + 1, helpers + 1));
+            }
         }
+        paintFrom(0, helpers + 1);
+        for (auto& j : jobs) j.get();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (s.atlas->add(list[i].name, list[i].w, list[i].h, bytes[i], list[i].border))
+                s.names.push_back(list[i].name);
         s.white = s.atlas->find("white");
     });
     return s;
