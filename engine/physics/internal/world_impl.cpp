@@ -860,8 +860,11 @@ void WorldImpl::syncTransforms() {
     // Visit the changed records in registration-slot order, colliders first
     // and then bodies, so Bullet sees the same sequence of updates whatever
     // order the transforms changed in.
-    std::vector<ColliderRec*> changed;
-    std::vector<BodyRec*> visit;
+    // Scratch lists kept between syncs (taken, so a nested sync would start afresh).
+    std::vector<ColliderRec*> changed = std::move(syncColliders_);
+    std::vector<BodyRec*> visit = std::move(syncBodies_);
+    changed.clear();
+    visit.clear();
     for (TransformWatch* w : dirty_) {
         w->queued = false;
         (void)w->transform->localToWorldMatrix();  // re-arms its report
@@ -896,7 +899,10 @@ void WorldImpl::syncTransforms() {
         r.cachedWorld = m;
         Vector3 scale = t.lossyScale();
         if (r.member) {
-            (scale != r.cachedScale ? r.body->syncRebuild : r.body->syncMembersMoved) = true;
+            if (scale != r.cachedScale)
+                r.body->syncRebuild = true;
+            else if (t.owner() != r.body->rb->gameObject())
+                r.body->syncMembersMoved = true;  // a collider on the body's own object keeps its place in it
             visitBody(r.body);
             continue;
         }
@@ -949,6 +955,8 @@ void WorldImpl::syncTransforms() {
     // Bodies resting on static or kinematic things that moved wake up.
     if (!movedSolids_.empty()) wakeTouching(std::move(movedSolids_));
     movedSolids_.clear();
+    syncColliders_ = std::move(changed);
+    syncBodies_ = std::move(visit);
 }
 
 void WorldImpl::writeBack(BodyRec& b) {

@@ -336,6 +336,8 @@ class WorldImpl final : public TransformObserver {
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
+    std::vector<ColliderRec*> syncColliders_;
+    std::vector<BodyRec*> syncBodies_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::map<int, std::unique_ptr<JointRec>> joints_;  // ordered: constraints are added in a fixed order
     int nextJoint_ = 1;
