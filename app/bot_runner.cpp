@@ -364,13 +364,20 @@ int runBot(const Options& o) {
         totals["profileKills"] = profileKills;
         totals["profileHeadShots"] = profileHeads;
         totals["rulesKept"] = !broke;
-        if (o.demo)
-            std::printf("Demo: %d of %d levels won%s\n", wins, runs, stalled ? "; a battle stalled" : "");
-        else
-            std::printf("%s\n", nlohmann::ordered_json{{"totals", totals}}.dump().c_str());
-        std::fflush(stdout);
         // A stalled battle, a broken rule or totals that do not add up fail the run.
-        if (stalled || broke || profileKills != kills || profileHeads != heads) rc = 1;
+        const char* failure = stalled ? "a battle stalled"
+                              : broke ? "a battle broke its level's rules"
+                              : profileKills != kills || profileHeads != heads
+                                  ? "the profile's totals differ from the battles'"
+                                  : nullptr;
+        if (failure) rc = 1;
+        if (!o.demo)
+            std::printf("%s\n", nlohmann::ordered_json{{"totals", totals}}.dump().c_str());
+        else if (failure)
+            std::printf("Demo failed: %s (%d of %d levels won)\n", failure, wins, runs);
+        else
+            std::printf("Demo: %d of %d levels won\n", wins, runs);
+        std::fflush(stdout);
     }
     if (o.userDir.empty() && !scratch.dir.empty()) eng::Prefs::close();
     return rc;
