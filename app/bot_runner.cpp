@@ -191,7 +191,7 @@ class RunPilot {
             for (auto& e : bm->listEnemies) alive += e ? 1 : 0;
         const eng::Vector3 at = p ? p->transform().position() : eng::Vector3{};
         std::printf("run %d t=%.0fs hp=%.0f kills=%d/%d alive=%d created=%d mode=%s at=%.0f,%.0f\n", run_, t,
-                    p ? p->hitPoints : 0.0f, bm ? bm->killedCount : 0, bm ? bm->mapCurrent.enemyCountAll : 0,
+                    p ? p->hitPoints : 0.0f, bm ? bm->stats.killed : 0, bm ? bm->mapCurrent.enemyCountAll : 0,
                     alive, bm ? bm->createdCount : 0, bot ? game::BattleBot::modeName(bot->mode()) : "-", at.x,
                     at.z);
         std::fflush(stdout);
@@ -222,8 +222,8 @@ class RunPilot {
     }
 
     void figures(const game::battleM* bm, const kit::FPSPlayer* p) {
-        kills_ = bm ? bm->killedCount : 0;
-        headShots_ = bm ? bm->headShootCount : 0;
+        kills_ = bm ? bm->stats.killed : 0;
+        headShots_ = bm ? bm->stats.headShots : 0;
         created_ = bm ? bm->createdCount : 0;
         maxAlive_ = bm ? bm->maxAliveCount : 0;
         kinds_.clear();

@@ -27,7 +27,9 @@ struct DamageInfo {
     bool isPlayer = false;               // dealt by the player
     bool isExplosion = false;
     bool isMelee = false;
-    float force = 0;  // push strength the weapon carries
+    float force = 0;        // push strength the weapon carries
+    bool headShot = false;  // on a head box: a kill by this hit (not a blast) is a head shot
+    bool amplified = false; // a hit-box multiplier above 1 raised it (the damage number shows it)
 };
 
 class DamageReceiver {

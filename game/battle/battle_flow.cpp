@@ -6,7 +6,6 @@
 #include "game/audio/bgmusic_m.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/loading.h"
-#include "game/battle/screen_hooks.h"
 #include "game/data/data_base.h"
 
 namespace game {
@@ -16,10 +15,6 @@ int BattleFlow::chooseVariant(int level) {
 }
 
 void BattleFlow::startGame() {
-    if (screen_hooks::home::startGame) {
-        screen_hooks::home::startGame();
-        return;
-    }
     if (auto* music = bgmusicM::instance.get()) music->stopBG();
     if (auto* battle = battleM::instance.get()) battle->ClearEnemy();
     dataBase* db = dataBase::m_this.get();
@@ -35,10 +30,6 @@ void BattleFlow::startGame() {
 }
 
 void BattleFlow::enterHome() {
-    if (screen_hooks::home::enter) {
-        screen_hooks::home::enter();
-        return;
-    }
     eng::Engine::get().scenes().loadScene(kHomeScene);
     if (auto* music = bgmusicM::instance.get()) music->enterHome();
 }

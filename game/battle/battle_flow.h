@@ -1,8 +1,6 @@
 #pragma once
 // Starting a Normal battle and going home, as the results and revive screens
-// ask for them. The home screen does both when it is present (screen_hooks);
-// without it these fall back to the same steps done here, so a battle can
-// still run from the loading panel to the results and on.
+// ask for them: a battle runs from the loading panel to the results and on.
 namespace game {
 
 class BattleFlow {

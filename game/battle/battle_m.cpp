@@ -8,15 +8,24 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
-#include "game/battle/battle_hooks.h"
+#include "game/audio/bgmusic_m.h"
 #include "game/battle/born_point.h"
+#include "game/battle/climb_rules.h"
+#include "game/battle/loading.h"
 #include "game/battle/pool_behaviour.h"
+#include "game/battle/revive.h"
+#include "game/battle/settlement.h"
+#include "game/battle/smallmap.h"
+#include "game/battle/top_left_battle_ui.h"
+#include "game/battle/top_time.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/character_damage.h"
 #include "game/enemies/enemy_base.h"
 #include "game/enemies/player_ref.h"
+#include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
+#include "game/player/weapon_wrap_control.h"
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/player_weapons.h"
@@ -27,7 +36,60 @@ namespace game {
 VS_METHOD(battleM, ShowResultNum);
 VS_METHOD(battleM, settlementEnterWin);
 
-namespace hooks = battle_hooks;
+namespace {
+// Calls `f` on the live component behind a weak handle, if there is one.
+template <class T, class F>
+void with(const eng::Ref<T>& ref, F&& f) {
+    if (T* t = ref.get()) f(*t);
+}
+void withMusic(void (bgmusicM::*play)()) {
+    if (bgmusicM* m = bgmusicM::instance.get()) (m->*play)();
+}
+void refreshMinimap() {
+    with(smallmap::m_this, [](smallmap& m) { m.UpdateSmallMapList(); });
+}
+// The minimap, the timer and the battle music stop with the battle.
+void leaveBattlePanels() {
+    with(smallmap::m_this, [](smallmap& m) { m.free(); });
+    with(topTime::m_this, [](topTime& t) { t.leaveGame(); });
+    withMusic(&bgmusicM::leaveBattle);
+}
+}  // namespace
+
+ClimbRules* climbRules() {
+    battleM* b = battleM::instance.get();
+    return b ? b->climbRules() : nullptr;
+}
+
+ClimbRules::Keep climbKeep() {
+    ClimbRules* r = climbRules();
+    return r ? r->keep() : ClimbRules::Keep{};
+}
+
+bool climbBornAttack() {
+    ClimbRules* r = climbRules();
+    return r && r->bornAttack();
+}
+
+bool climbHeadShotBuff() {
+    ClimbRules* r = climbRules();
+    return r && r->buffHeadShoot();
+}
+
+bool climbAdditionChoiceOpen() {
+    ClimbRules* r = climbRules();
+    return r && r->additionChoiceOpen();
+}
+
+void battleM::setClimbRules(ClimbRules* rules, const eng::Object& owner) {
+    climbRules_ = rules;
+    climbOwner_ = owner.lifeToken();
+}
+
+ClimbRules* battleM::climbRules() const {
+    auto owner = climbOwner_.lock();
+    return owner && owner->target ? climbRules_ : nullptr;
+}
 
 void battleM::onCreate() {
     instance = this;
@@ -64,7 +126,10 @@ void battleM::onStart() {
             Init();
             break;
         case GameMode::CLIMB:
-            hooks::call(hooks::climb::initOverture);
+            if (ClimbRules* rules = climbRules())
+                rules->startRun();
+            else
+                eng::log::error("battleM: a Climb battle without the Climb rules");
             break;
         case GameMode::NONE:
             break;
@@ -121,7 +186,7 @@ void battleM::EnterMap() {
     mapCurrent = *it;
     hasMap = true;
 
-    hooks::call(hooks::music::enterBattle);
+    withMusic(&bgmusicM::enterBattle);
     if (kit::FPSPlayer* p = m_FPSPlayer.get())
         if (kit::PlayerWeapons* pw = p->PlayerWeaponsComponent.get()) pw->GiveAllWeaponsAndAmmo();
     if (eng::SceneObject* p = playerObj.get()) p->setActive(true);
@@ -130,7 +195,6 @@ void battleM::EnterMap() {
 
     BornPoint* bp = BornPoint::instance.get();
     if (bp && playerObj) playerObj->transform().setPosition(bp->GetRandomPlayerPoint());
-    hooks::call(hooks::scene::applyLook, db ? db->GetLastMap() : 0);
     if (bp) {
         bp->CreateCans();
         bp->CreateCrates();
@@ -144,21 +208,23 @@ void battleM::EnterMap() {
         cam->transform().setPosition(playerPosition() + eng::Vector3{0, 6, 0});
     surplusEnemyNum = mapCurrent.enemyCountAll;
     CreateByLevel();
-    hooks::call(hooks::scene::loadingDone);
-    killedCount = 0;
-    hooks::call(hooks::status::enemyCounter, 0, mapCurrent.enemyCountAll);
-    hooks::call(hooks::status::hideBulletCounter);
-    hooks::call(hooks::status::resetHealthBar, 100.0f);
-    hooks::call(hooks::scene::hideTopFloorBanner);
+    with(loading::instance, [](loading& l) { l.loadDone(); });
+    stats = BattleStats{};
+    stats.total = mapCurrent.enemyCountAll;
+    with(topLeftBattleUI::m_this, [this](topLeftBattleUI& ui) {
+        ui.showKills(stats);
+        ui.setBulletShow(false);
+        ui.ResetHpBar();
+    });
     if (db) db->gainGrenade(0);
-    hooks::call(hooks::status::minimapEnter);
-    hooks::call(hooks::status::timerEnter, mapCurrent);
-    hooks::call(hooks::scene::loadoutEnterBattle);
-    hooks::call(hooks::hud::enterGame);
+    with(smallmap::m_this, [](smallmap& m) { m.EnterGame(); });
+    with(topTime::m_this, [this](topTime& t) { t.enterGame(mapCurrent); });
+    with(WeaponWrapControl::instance, [](WeaponWrapControl& w) { w.EnterBattle(); });
+    with(battleUI::instance, [](battleUI& hud) { hud.enterGame(); });
     if (mapCurrent.bossLevel == 0)
-        hooks::call(hooks::music::letsGo);
+        withMusic(&bgmusicM::playLetsGoAS);
     else if (mapCurrent.bossLevel == 1)
-        hooks::call(hooks::music::danger);
+        withMusic(&bgmusicM::PlayDangeAS);
 }
 
 void battleM::SetPlayerDir(float x, float y, float z) {
@@ -223,10 +289,9 @@ EnemyBase* battleM::createEnemy(const std::shared_ptr<EnemyBornInfo>& info) {
 
 void battleM::hookUp(EnemyBase* e) {
     if (auto* cd = e->gameObject()->getComponent<CharacterDamage>()) {
-        cd->onDie.RemoveAllListeners();
-        cd->onDie.AddListener([self = eng::Ref<battleM>(this)] {
-            if (battleM* b = self.get()) b->whenEnemyDie();
-        });
+        // A pooled enemy comes back: one subscription per life.
+        cd->onDie.unsubscribe(*this);
+        cd->onDie.subscribe(*this, [this](const EnemyDeath& d) { whenEnemyDie(d); });
     } else {
         eng::log::error("battleM: \"", e->gameObject()->name(), "\" has no CharacterDamage; it cannot die");
     }
@@ -238,21 +303,25 @@ void battleM::hookUp(EnemyBase* e) {
     int alive = 0;
     for (auto& r : listEnemies) alive += r ? 1 : 0;
     maxAliveCount = std::max(maxAliveCount, alive);
-    hooks::call(hooks::status::minimapRefreshEnemies);
+    refreshMinimap();
 }
 
-void battleM::whenEnemyDie() {
-    ++killedCount;
+void battleM::whenEnemyDie(const EnemyDeath& death) {
+    ++stats.killed;
     ++LastDataManager::lastAddHistoryKIllNum;
-    hooks::call(hooks::status::enemyCounter, killedCount, mapCurrent.enemyCountAll);
-    if (killedCount >= mapCurrent.enemyCountAll) {
-        win();
-        return;
+    if (death.headShot) {
+        ++stats.headShots;
+        ++LastDataManager::lastAddHistoryHeadShootNum;
     }
-    if (surplusEnemyNum > 0) {
+    with(topLeftBattleUI::m_this, [this](topLeftBattleUI& ui) { ui.showKills(stats); });
+    onKill.raise(stats);
+    if (stats.killed >= mapCurrent.enemyCountAll) {
+        win();
+    } else if (surplusEnemyNum > 0) {
         --surplusEnemyNum;
         startRefill(1, 2.0f);
     }
+    moveToDead(death.body);
 }
 
 void battleM::startRefill(int count, float delay) {
@@ -280,34 +349,35 @@ void battleM::dropPendingRefills() {
     pendingRefills_ = 0;
 }
 
-void battleM::SetListEnemies(eng::SceneObject* obj) {
-    if (!obj) return;
-    EnemyBase* e = obj->getComponent<EnemyBase>();
+void battleM::moveToDead(eng::SceneObject* body) {
+    if (!body) return;
+    EnemyBase* e = body->getComponent<EnemyBase>();
     listEnemies.erase(std::remove_if(listEnemies.begin(), listEnemies.end(),
                                      [e](const eng::Ref<EnemyBase>& r) { return !r || r.get() == e; }),
                       listEnemies.end());
-    hooks::call(hooks::status::minimapRefreshEnemies);
-    listDeadEnemy.emplace_back(obj);
+    refreshMinimap();
+    listDeadEnemy.emplace_back(body);
 }
 
 void battleM::win() {
     if (LastDataManager::bWin || LastDataManager::bPlayerDie) return;
-    hooks::call(hooks::results::rewardText, mapCurrent.gold);
+    stats.gold = mapCurrent.gold;
+    stats.outcome = BattleOutcome::Won;
     winOrLose(true);
     if (dataBase* db = dataBase::m_this.get()) db->gainGold(mapCurrent.gold);
-    hooks::call(hooks::results::rewardGold, mapCurrent.gold);
-    hooks::call(hooks::music::win);
+    withMusic(&bgmusicM::playWinAS);
 }
 
 void battleM::lose() {
     // A time-out and a death in one frame lose once.
     if (LastDataManager::bWin || LastDataManager::bPlayerDie) return;
     LastDataManager::bPlayerDie = true;
-    hooks::call(hooks::results::rewardText, mapCurrent.gold / 2);
+    stats.gold = mapCurrent.gold / 2;
+    stats.outcome = BattleOutcome::Lost;
     std::vector<eng::Ref<EnemyBase>> living = listEnemies;
     for (auto& r : living)
         if (EnemyBase* e = r.get()) e->WhenPlayerDie();
-    hooks::call(hooks::music::death);
+    withMusic(&bgmusicM::playDieAS);
     winOrLose(false);
 }
 
@@ -316,29 +386,30 @@ void battleM::winOrLose(bool isWin) {
     dropPendingRefills();
     if (eng::SceneObject* p = playerObj.get()) p->setActive(false);
     if (kit::FPSPlayer* p = m_FPSPlayer.get()) p->seccess();
-    hooks::call(hooks::hud::seccess);
+    with(battleUI::instance, [](battleUI& hud) { hud.seccess(); });
     setControlsEnabled(false);
     if (isWin) {
         LastDataManager::bWin = true;
         eng::Time::setTimeScale(0.5f);
         invoke("ShowResultNum", 0.1f);
         invoke("settlementEnterWin", 1.5f);
-    } else if (hooks::reviveUsed() || !hooks::reviveHasExtraLife()) {
-        invoke("ShowResultNum", 0.1f);
-        hooks::call(hooks::results::enter, false);
-    } else {
-        hooks::call(hooks::revive::enter);
+    } else if (Revive* revive = Revive::instance.get(); revive && !revive->GetReviveState() &&
+                                                          Revive::HasExtraLife()) {
+        revive->Enter();
         LastDataManager::winCount = 0;
+    } else {
+        invoke("ShowResultNum", 0.1f);
+        with(settlement::m_this, [this](settlement& s) { s.enter(stats); });
     }
     if (dataBase* db = dataBase::m_this.get()) db->tempWeapons.fill(0);
-    hooks::call(hooks::status::minimapFree);
-    hooks::call(hooks::status::timerStop);
-    hooks::call(hooks::music::leaveBattle);
+    leaveBattlePanels();
+    onBattleEnded.raise(stats);
 }
 
 void battleM::ResumeAfterRevive() {
     LastDataManager::bPlayerDie = false;
-    if (hasMap && killedCount >= mapCurrent.enemyCountAll) {
+    stats.outcome = BattleOutcome::Playing;
+    if (hasMap && stats.killed >= mapCurrent.enemyCountAll) {
         win();
         return;
     }
@@ -351,20 +422,15 @@ void battleM::ResumeAfterRevive() {
 
 void battleM::settlementEnterWin() {
     eng::Time::setTimeScale(1.0f);
-    hooks::call(hooks::results::enter, true);
+    with(settlement::m_this, [this](settlement& s) { s.enter(stats); });
     ++LastDataManager::winCount;
 }
 
 void battleM::ShowResultNum() {
-    hooks::call(hooks::results::headShotText, headShootCount);
-    hooks::call(hooks::results::killText,
-                std::to_string(killedCount) + "/" + std::to_string(mapCurrent.enemyCountAll));
     dataBase* db = dataBase::m_this.get();
     if (!db) return;
     db->SaveKillNum(LastDataManager::lastAddHistoryKIllNum);
     db->SaveHeadShootNum(LastDataManager::lastAddHistoryHeadShootNum);
-    hooks::call(hooks::leaderboards::postHeadShots, db->GetHeadShootNum());
-    hooks::call(hooks::leaderboards::postKills, db->GetKillNum());
 }
 
 void battleM::ClearEnemy() {
@@ -393,17 +459,15 @@ void battleM::leaveMap() {
     if (kit::SmoothMouseLook* look = p ? p->MouseLookComponent.get() : nullptr) look->setEnabled(false);
     setLookCursor(false);
     ClearEnemy();
-    hooks::call(hooks::status::minimapFree);
-    hooks::call(hooks::status::timerStop);
-    hooks::call(hooks::music::leaveBattle);
+    leaveBattlePanels();
 }
 
 void battleM::inspect(eng::Inspector& in) {
     in.readOnly("levelIndex", hasMap ? mapCurrent.levelIndex : -1);
     in.readOnly("bossLevel", mapCurrent.bossLevel);
     in.readOnly("enemyCountAll", mapCurrent.enemyCountAll);
-    in("killedCount", killedCount);
-    in("headShootCount", headShootCount);
+    in("killedCount", stats.killed);
+    in("headShootCount", stats.headShots);
     in.readOnly("everyLivingCount", everyLivingCount);
     in("surplusEnemyNum", surplusEnemyNum);
     in.readOnly("living", static_cast<int>(listEnemies.size()));

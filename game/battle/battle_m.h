@@ -4,15 +4,21 @@
 // two seconds after each kill until the level's total has been scheduled, and
 // ends the battle with a win (all killed) or a loss (death or time out),
 // handing over to the revive offer or the results screen. In Climb mode it
-// hands the battle to the Climb controller.
+// hands the battle to the Climb rules (ClimbRules).
+//
+// It keeps the battle's books (BattleStats) from the deaths of the enemies it
+// creates: each enemy's onDie is its one report. onKill follows every booked
+// kill, onBattleEnded the win or the loss.
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/battle/battle_stats.h"
 #include "game/data/enemy_born_info.h"
 #include "game/data/level_data.h"
 
@@ -26,7 +32,9 @@ class FPSPlayer;
 
 namespace game {
 
+class ClimbRules;
 class EnemyBase;
+struct EnemyDeath;
 
 class battleM : public eng::Component {
     VS_COMPONENT(battleM)
@@ -42,8 +50,9 @@ class battleM : public eng::Component {
     eng::Ref<kit::FPSPlayer> m_FPSPlayer;
     eng::Ref<kit::CameraControl> m_CameraControl;
     eng::Ref<eng::SceneObject> uiCanvas;
-    int killedCount = 0;
-    int headShootCount = 0;
+    BattleStats stats;
+    eng::Event<const BattleStats&> onKill;
+    eng::Event<const BattleStats&> onBattleEnded;
     int everyLivingCount = 0;
     int surplusEnemyNum = 0;  // of the level's total, not yet scheduled for creation
 
@@ -60,8 +69,8 @@ class battleM : public eng::Component {
     void EnterMap();
     void SetPlayerDir(float x, float y, float z);
     void CreateByLevel();
-    void whenEnemyDie();
-    void SetListEnemies(eng::SceneObject* obj);
+    // Books one enemy's death (from its onDie).
+    void whenEnemyDie(const EnemyDeath& death);
     void win();
     void lose();
     void winOrLose(bool isWin);
@@ -82,6 +91,10 @@ class battleM : public eng::Component {
     EnemyBase* createEnemy(const std::shared_ptr<EnemyBornInfo>& info);
     eng::Vector3 playerPosition() const;
 
+    // Climb mode's rules, held while `owner` lives (null: Normal mode).
+    void setClimbRules(ClimbRules* rules, const eng::Object& owner);
+    ClimbRules* climbRules() const;
+
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;
@@ -93,7 +106,10 @@ class battleM : public eng::Component {
     eng::Routine DelayedCreation(int count, float delay);
     void dropPendingRefills();
     void setControlsEnabled(bool on);
+    void moveToDead(eng::SceneObject* body);
     int pendingRefills_ = 0;
+    ClimbRules* climbRules_ = nullptr;
+    std::weak_ptr<eng::LifeToken> climbOwner_;
     bool warnedKind_ = false;
 };
 

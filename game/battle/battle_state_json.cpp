@@ -121,8 +121,8 @@ nlohmann::json battleStateJson() {
     j["active"] = bm != nullptr;
     if (bm) {
         j["level"] = bm->hasMap ? levelJson(bm->mapCurrent) : nlohmann::json();
-        j["killedCount"] = bm->killedCount;
-        j["headShootCount"] = bm->headShootCount;
+        j["killedCount"] = bm->stats.killed;
+        j["headShootCount"] = bm->stats.headShots;
         j["surplusEnemyNum"] = bm->surplusEnemyNum;
         j["everyLivingCount"] = bm->everyLivingCount;
         j["createdCount"] = bm->createdCount;
@@ -147,16 +147,19 @@ bool killEnemyForTests(int index, bool headShot) {
         EnemyBase* e = r.get();
         if (!e) continue;
         if (i++ != index) continue;
-        eng::Vector3 from = e->transform().position() + eng::Vector3{0, 1.6f, -5};
         kit::FPSPlayer* p = findPlayerComponent();
-        eng::Transform* attacker = p ? &p->transform() : nullptr;
+        kit::DamageInfo shot;
+        shot.amount = 1e6f;
+        shot.direction = {0, 0, 1};
+        shot.attackerPos = e->transform().position() + eng::Vector3{0, 1.6f, -5};
+        shot.attacker = p ? &p->transform() : nullptr;
+        shot.isPlayer = true;
         for (auto* part : e->gameObject()->getComponentsInChildren<LocationDamage>(true))
             if (static_cast<bool>(part->headShot) == headShot) {
-                part->ApplyDamage(1e6f, {0, 0, 1}, from, attacker, true, false);
+                part->ApplyDamage(shot);
                 return true;
             }
-        if (auto* cd = e->gameObject()->getComponent<CharacterDamage>())
-            return cd->ApplyDamage(1e6f, {0, 0, 1}, from, attacker, true, false);
+        if (auto* cd = e->gameObject()->getComponent<CharacterDamage>()) return cd->ApplyDamage(shot);
         return false;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
+#include "game/battle/pool_behaviour.h"
 
 namespace game {
 
@@ -26,17 +27,17 @@ void loading::onDestroy() {
 
 eng::SceneObject* loading::takeDot() {
     eng::SceneObject* parent = root ? root.get() : gameObject();
-    if (dotPool.take) return dotPool.take(parent);
+    PoolBehaviour* pools = PoolBehaviour::instance.get();
+    if (pools && pools->loadingPointPrefab) return pools->AddLoadingPoint({0, 0}, &parent->transform());
     if (!dotTemplate) return nullptr;
     return eng::SceneObject::instantiate(dotTemplate.get(), parent, false);
 }
 
 void loading::giveDot(eng::SceneObject* dot) {
-    if (dotPool.give) {
-        dotPool.give(dot);
-    } else {
+    if (PoolBehaviour* pools = PoolBehaviour::instance.get())
+        pools->RemoveLoadingPoint(dot);
+    else
         dot->destroy();
-    }
 }
 
 void loading::loadScane(int index) {
@@ -80,7 +81,6 @@ void loading::onFrame() {
     }
     nowCount = std::max(nowCount, count);
     if (timeCount > timeLast && operation) {
-        if (hideInterfaceCamera) hideInterfaceCamera();
         operation->allowSceneActivation = true;
     }
     if (operation && operation->isDone) {

@@ -4,12 +4,11 @@
 // back until 4 s have passed. The battle start (loadDone) hides it again.
 //
 // The component sits on the panel itself (creation deactivates it). Dots come
-// from the "LoadingPoint" pool when one is set (dotPool), else they are copies
-// of dotTemplate; loadDone hands every dot back and empties the list, so dots
+// from the "LoadingPoint" pool when the pools have its template, else they are
+// copies of dotTemplate; loadDone hands every dot back and empties the list, so dots
 // never pile up over loads, and a dot destroyed meanwhile is simply skipped. A
 // load asked for while one is running is ignored.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,15 +34,6 @@ class loading : public eng::Component {
     // A scene that never calls loadDone (it has no battle start) gets the
     // panel hidden this long after it took over.
     static constexpr float kDoneSafetySeconds = 10.0f;
-
-    // Where the dots come from and go back to.
-    struct DotPool {
-        std::function<eng::SceneObject*(eng::SceneObject* parent)> take;
-        std::function<void(eng::SceneObject* dot)> give;
-    };
-    static inline DotPool dotPool;
-    // Hides the home screen's interface camera once the new scene may take over.
-    static inline std::function<void()> hideInterfaceCamera;
 
     eng::Ref<eng::SceneObject> root;  // parent of the dots
     std::shared_ptr<eng::AsyncLoad> operation;

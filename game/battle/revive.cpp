@@ -12,14 +12,15 @@
 #include "game/audio/bgmusic_m.h"
 #include "game/battle/battle_flow.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/climb_rules.h"
 #include "game/battle/revive_restorer.h"
-#include "game/battle/screen_hooks.h"
 #include "game/battle/settlement.h"
 #include "game/battle/smallmap.h"
 #include "game/battle/top_time.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/player/control_scheme.h"
+#include "game/player/weapon_wrap_control.h"
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
@@ -118,10 +119,10 @@ void Revive::stopCountdown() {
 void Revive::ReviveFail() {
     stopCountdown();
     if (LastDataManager::gameMode == GameMode::CLIMB) {
-        screen_hooks::call(screen_hooks::climb::settlementEnter);
-    } else {
-        if (auto* battle = battleM::instance.get()) battle->ShowResultNum();
-        if (auto* results = settlement::m_this.get()) results->enter(false);
+        if (ClimbRules* rules = climbRules()) rules->showResults();
+    } else if (auto* battle = battleM::instance.get()) {
+        battle->ShowResultNum();
+        if (auto* results = settlement::m_this.get()) results->enter(battle->stats);
     }
     gameObject()->setActive(false);
 }
@@ -165,8 +166,8 @@ void Revive::CoinToRevive() {
     restorer()->startRoutine(Restore(eng::Ref<Revive>(this)));
     stopCountdown();
     if (auto* battle = battleM::instance.get()) {
-        lastKilledCount = battle->killedCount;
-        lastHeadShoot = battle->headShootCount;
+        lastKilledCount = battle->stats.killed;
+        lastHeadShoot = battle->stats.headShots;
     }
 }
 
@@ -211,8 +212,8 @@ eng::Routine Revive::Restore(eng::Ref<Revive> self) {
     if (weapons) {
         if (auto* w = weapons->behaviorAt(slot)) w->haveWeapon = true;
         weapons->ResumeDeadDropped();
-        if (screen_hooks::hud::wrapGun)
-            screen_hooks::hud::wrapGun(slot);
+        if (WeaponWrapControl* wrap = WeaponWrapControl::instance.get())
+            wrap->WrapGun(slot);
         else
             weapons->selectWeapon(slot);
     }

@@ -14,11 +14,13 @@
 #include "game/audio/bgmusic_m.h"
 #include "game/battle/battle_flow.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/battle_stats.h"
+#include "game/battle/climb_rules.h"
 #include "game/battle/level_result.h"
 #include "game/battle/revive.h"
-#include "game/battle/screen_hooks.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
+#include "game/player/battle_ui.h"
 #include "game/services/ad_placements.h"
 #include "game/services/ads_manager.h"
 
@@ -86,20 +88,16 @@ void settlement::setRewardText(int gold) {
     if (auto* t = rewardText.get()) t->setText(std::to_string(shownGold_));
 }
 
-void settlement::setKillText(const std::string& text) {
-    if (auto* t = killText.get()) t->setText(text);
-}
-
-void settlement::setHeadShootText(int headShots) {
-    if (auto* t = HeadShootText.get()) t->setText(std::to_string(headShots));
-}
-
-void settlement::enter(bool isWin) {
+void settlement::enter(const BattleStats& stats) {
+    const bool isWin = stats.won();
     m_isWin = isWin;
     bonusTaken_ = false;
+    setRewardText(stats.gold);
+    if (isWin) rewardGold = stats.gold;
+    if (auto* t = killText.get()) t->setText(std::to_string(stats.killed) + "/" + std::to_string(stats.total));
+    if (auto* t = HeadShootText.get()) t->setText(std::to_string(stats.headShots));
     if (auto* c = m_canvas.get()) c->setRenderMode(eng::RenderMode::ScreenSpaceOverlay);
     gameObject()->setActive(true);
-    screen_hooks::call(screen_hooks::analytics::logEvent, "game_settlement");
 
     show(winRoot ? winRoot : (winRoot = gameObject()->findChild("win")), isWin);
     show(loseRoot ? loseRoot : (loseRoot = gameObject()->findChild("lose")), !isWin);
@@ -126,7 +124,6 @@ void settlement::enter(bool isWin) {
         });
     }
     SetStars();
-    screen_hooks::call(screen_hooks::rewardGun::gunRateRun, isWin);
 }
 
 void settlement::OnRewardedVideoLoaded(const std::string&) {
@@ -224,14 +221,14 @@ void settlement::backToHome() {
     if (auto* r = Revive::instance.get(); r && r->GetReviveState()) r->SetReviveState(false);
     stopAllRoutines();
     if (LastDataManager::gameMode == GameMode::CLIMB) {
-        screen_hooks::call(screen_hooks::climb::clearEnemies);
+        if (ClimbRules* rules = climbRules()) rules->clearEnemies();
     } else if (auto* battle = battleM::instance.get()) {
         battle->ClearEnemy();
     }
     if (auto* c = m_canvas.get()) c->setRenderMode(eng::RenderMode::ScreenSpaceCamera);
     if (auto* battle = battleM::instance.get()) battle->leaveMap();
     BattleFlow::enterHome();
-    screen_hooks::call(screen_hooks::hud::hide);
+    if (battleUI* hud = battleUI::instance.get()) hud->gameObject()->setActive(false);
 }
 
 void settlement::reStartClick() {

@@ -28,6 +28,8 @@ class Text;
 
 namespace game {
 
+struct BattleStats;
+
 class settlement : public eng::Component {
     VS_COMPONENT(settlement)
   public:
@@ -57,7 +59,9 @@ class settlement : public eng::Component {
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-    void enter(bool isWin);
+    // Opens the screen on the battle's books: the banner, "killed/total", the
+    // head shots and the gold figure (on a win also the gold the video multiplies).
+    void enter(const BattleStats& stats);
     void click0();
     void backToHome();
     void reStartClick();
@@ -66,15 +70,12 @@ class settlement : public eng::Component {
     void AftetAdsGold();
     void OnRewardedVideoLoaded(const std::string& adUnitId);
 
-    // The gold figure (the battle manager fills it before opening the panel).
-    void setRewardText(int gold);
     int shownGold() const { return shownGold_; }
     // Gold the rewarded video grants on top of what this result granted.
     int bonusGrant() const;
-    void setKillText(const std::string& text);
-    void setHeadShootText(int headShots);
 
   private:
+    void setRewardText(int gold);
     void SetStars();
     void hideAll();
     void leave();

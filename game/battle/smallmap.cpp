@@ -4,6 +4,11 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/battle/battle_m.h"
+#include "game/battle/climb_rules.h"
+#include "game/battle/pool_behaviour.h"
+#include "game/data/last_data_manager.h"
+#include "game/enemies/enemy_base.h"
 
 namespace game {
 
@@ -25,8 +30,27 @@ void smallmap::onDestroy() {
 }
 
 eng::SceneObject* smallmap::findPlayer() {
-    if (!playerObj && playerSource) playerObj = playerSource();
+    if (!playerObj)
+        if (battleM* b = battleM::instance.get()) playerObj = b->playerObj;
     return playerObj.get();
+}
+
+std::vector<eng::SceneObject*> smallmap::battleEnemies() {
+    std::vector<eng::SceneObject*> out;
+    if (LastDataManager::gameMode == GameMode::CLIMB) {
+        if (ClimbRules* rules = climbRules()) out = rules->enemies();
+        return out;
+    }
+    if (battleM* b = battleM::instance.get())
+        for (auto& e : b->listEnemies)
+            if (EnemyBase* enemy = e.get()) out.push_back(enemy->gameObject());
+    return out;
+}
+
+eng::SceneObject* smallmap::takeDot() {
+    PoolBehaviour* pools = PoolBehaviour::instance.get();
+    if (pools && pools->pointRedPrefab) return pools->AddSmallmapPoint({0, 0, 0});
+    return pointRed ? eng::SceneObject::instantiate(pointRed.get(), pointRoot.get(), false) : nullptr;
 }
 
 void smallmap::destroyDots() {
@@ -36,19 +60,17 @@ void smallmap::destroyDots() {
 }
 
 void smallmap::Init() {
+    rebuild(battleEnemies());
+}
+
+void smallmap::rebuild(const std::vector<eng::SceneObject*>& enemies) {
     maxDis = 0;
     destroyDots();
     listBase.clear();
     eng::SceneObject* player = findPlayer();
-    std::vector<eng::SceneObject*> enemies = enemySource ? enemySource() : std::vector<eng::SceneObject*>{};
     for (eng::SceneObject* enemy : enemies) {
         if (!enemy) continue;
-        eng::SceneObject* dot = nullptr;
-        if (takeDot) {
-            dot = takeDot(pointRoot.get());
-        } else if (pointRed) {
-            dot = eng::SceneObject::instantiate(pointRed.get(), pointRoot.get(), false);
-        }
+        eng::SceneObject* dot = takeDot();
         if (!dot) continue;
         if (dot->parent() != pointRoot.get()) dot->transform().setParent(&pointRoot->transform(), false);
         if (auto* rt = eng::RectTransform::of(dot)) rt->setAnchoredPosition({0, 0});
@@ -70,7 +92,8 @@ void smallmap::free() {
 
 void smallmap::UpdateGuider(bool bState) {
     findPlayer();
-    if (!guiderNpc && guideSource) guiderNpc = guideSource();
+    if (!guiderNpc)
+        if (ClimbRules* rules = climbRules()) guiderNpc = rules->guide();
     bShowPointGuider = bState;
     if (pointGuider) pointGuider->setActive(bState);
     state = 1;

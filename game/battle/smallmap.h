@@ -9,7 +9,6 @@
 // the list changes meanwhile; the dot of an enemy that is gone or inactive is
 // hidden. An enemy at the player's own position sits at the centre.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -26,15 +25,6 @@ class smallmap : public eng::Component {
     VS_COMPONENT(smallmap)
   public:
     static inline eng::Ref<smallmap> m_this;
-
-    // Where the enemies and the player come from (the battle wiring fills
-    // them: the battle manager's list in Normal mode, the population
-    // controller's in Climb mode; the player of the camera controller).
-    static inline std::function<std::vector<eng::SceneObject*>()> enemySource;
-    static inline std::function<eng::SceneObject*()> playerSource;
-    static inline std::function<eng::SceneObject*()> guideSource;
-    // Dots come from the "PointRed" pool when set, else they are copies of pointRed.
-    static inline std::function<eng::SceneObject*(eng::SceneObject* parent)> takeDot;
 
     std::vector<eng::Ref<eng::SceneObject>> list;
     eng::Ref<eng::SceneObject> playerObj;
@@ -54,6 +44,8 @@ class smallmap : public eng::Component {
     void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
+    // Rebuilds on the battle's living enemies: the battle manager's list in
+    // Normal mode, the Climb rules' in Climb mode.
     void UpdateSmallMapList() { Init(); }
     void EnterGame() { state = 1; }
     void UpdateState() { state = 1; }
@@ -61,6 +53,9 @@ class smallmap : public eng::Component {
     void UpdateGuider(bool bState);
     void LeaveClimb();
     void Init();
+    // Rebuilds on these enemies. Dots come from the "PointRed" pool when it
+    // is set up, else they are copies of pointRed.
+    void rebuild(const std::vector<eng::SceneObject*>& enemies);
 
     // Where a target at p shows for a player at q facing f with right r.
     static eng::Vector2 placement(const eng::Vector3& p, const eng::Vector3& q, const eng::Vector3& f,
@@ -70,6 +65,8 @@ class smallmap : public eng::Component {
     void destroyDots();
     void place(eng::SceneObject* dot, const eng::Vector3& target);
     eng::SceneObject* findPlayer();
+    eng::SceneObject* takeDot();
+    static std::vector<eng::SceneObject*> battleEnemies();
 };
 
 }  // namespace game

@@ -12,9 +12,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/audio/bgmusic_m.h"
-#include "game/battle/screen_hooks.h"
+#include "game/battle/battle_stats.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
+#include "game/player/battle_ui.h"
 #include "kit/input_control.h"
 
 namespace game {
@@ -51,7 +52,7 @@ void topLeftBattleUI::onStart() {
             if (auto* ui = self.get()) ui->SetAuto(on);
         });
     }
-    screen_hooks::call(screen_hooks::hud::setAttackButtonState, !LastDataManager::isAutoMaticFire);
+    if (battleUI* hud = battleUI::instance.get()) hud->SetAttackButtonState(!LastDataManager::isAutoMaticFire);
 }
 
 void topLeftBattleUI::onDestroy() {
@@ -61,7 +62,7 @@ void topLeftBattleUI::onDestroy() {
 void topLeftBattleUI::SetAuto(bool on) {
     if (auto* db = dataBase::m_this.get()) db->SetAutoMaticFire(on ? 1 : 0);
     LastDataManager::isAutoMaticFire = on;
-    screen_hooks::call(screen_hooks::hud::setAttackButtonState, !on);
+    if (battleUI* hud = battleUI::instance.get()) hud->SetAttackButtonState(!on);
     if (!on) {
         if (auto* input = kit::InputControl::instance.get()) {
             input->fireHold = false;
@@ -128,8 +129,8 @@ void topLeftBattleUI::ResetHpBar() {
     setHp(100, 0);
 }
 
-void topLeftBattleUI::setEnemyNumber(int number, int max) {
-    if (auto* t = enemyText.get()) t->setText(std::to_string(number) + "/" + std::to_string(max));
+void topLeftBattleUI::showKills(const BattleStats& stats) {
+    if (auto* t = enemyText.get()) t->setText(std::to_string(stats.killed) + "/" + std::to_string(stats.total));
 }
 
 void topLeftBattleUI::setBulletNumber(int number, int max) {

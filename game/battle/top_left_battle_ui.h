@@ -20,6 +20,8 @@ class Toggle;
 
 namespace game {
 
+struct BattleStats;
+
 class topLeftBattleUI : public eng::Component {
     VS_COMPONENT(topLeftBattleUI)
   public:
@@ -49,7 +51,8 @@ class topLeftBattleUI : public eng::Component {
     void setHp(float number, float max);
     void heart(float hp, float damage);
     void ResetHpBar();
-    void setEnemyNumber(int number, int max);
+    // The kill counter, "killed/total".
+    void showKills(const BattleStats& stats);
     void setBulletNumber(int number, int max);
     void setBulletShow(bool show);
 

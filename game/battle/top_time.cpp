@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "game/audio/bgmusic_m.h"
+#include "game/battle/battle_m.h"
 #include "game/data/level_data.h"
 
 namespace game {
@@ -64,7 +65,7 @@ void topTime::onFrame() {
 
 void topTime::timeEnd() {
     state = 0;
-    if (onTimeUp) onTimeUp();
+    if (battleM* battle = battleM::instance.get()) battle->lose();
 }
 
 void topTime::inspect(eng::Inspector& in) {

@@ -1,9 +1,8 @@
 #pragma once
 // The level timer of a Normal battle: counts the level's limit down in whole
 // seconds (shown as m:ss), ticks through the last ten seconds and ends the
-// battle as a loss one second after 0:00. Child "Text" shows it.
+// battle as a loss one second after 0:00 (battleM::lose). Child "Text" shows it.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -21,8 +20,6 @@ class topTime : public eng::Component {
     VS_COMPONENT(topTime)
   public:
     static inline eng::Ref<topTime> m_this;
-    // The battle's loss when the time is up (the battle manager fills it).
-    static inline std::function<void()> onTimeUp;
 
     eng::Ref<eng::Text> m_text;
     float count = 0;

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/inspect.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/data/level_data.h"
 #include "game/data/reward_data.h"
-#include "game/data/ui_hooks.h"
 
 namespace game {
 
@@ -31,13 +31,6 @@ int addCount(int a, int b) {
 
 bool inRange(int v, int count) {
     return v >= 0 && v < count;
-}
-
-void showGrenades(int n) {
-    if (ui_hooks::grenadeLabel) ui_hooks::grenadeLabel(n);
-}
-void showGold(int n) {
-    if (ui_hooks::goldLabel) ui_hooks::goldLabel(n);
 }
 
 // A stored index, or `fallback` (logged) when it is outside [0, count).
@@ -81,7 +74,7 @@ void dataBase::onCreate() {
 
     // With the music switched off every sound is silent until a switch changes it.
     bgMusicOpen = Prefs::getInt(musicOpen, 1);
-    if (ui_hooks::listenerVolume) ui_hooks::listenerVolume(bgMusicOpen != 0 ? 1.0f : 0.0f);
+    eng::AudioListener::setVolume(bgMusicOpen != 0 ? 1.0f : 0.0f);
     musicEffectOpen = Prefs::getInt("musicEffectOpen", 1);
 
     lastMapLeftIndex = storedIndex("lastMapLeftIndex", 0, kMapCount, 0);
@@ -159,13 +152,13 @@ void dataBase::gainWeapon(int index) {
 
 void dataBase::gainGrenade(int number) {
     weapons[kGrenadeSlot] = addCount(weapons[kGrenadeSlot], number);
-    showGrenades(weapons[kGrenadeSlot]);
+    onGrenadesChanged.raise(weapons[kGrenadeSlot]);
     Prefs::setInt(weaponKey(kGrenadeSlot), weapons[kGrenadeSlot]);
 }
 
 void dataBase::GainGrenadeClimb(int number) {
     grenadeLeftClimb = addCount(grenadeLeftClimb, number);
-    showGrenades(grenadeLeftClimb);
+    onGrenadesChanged.raise(grenadeLeftClimb);
 }
 
 int dataBase::GetLastWeaponIndex() const {
@@ -214,13 +207,13 @@ void dataBase::setLevelStart(int leftIndex, int rightIndex, int number) {
 void dataBase::setGold(int num) {
     gold = num;
     Prefs::setInt("gold", gold);
-    showGold(gold);
+    onGoldChanged.raise(gold);
 }
 
 void dataBase::gainGold(int num) {
     gold = addCount(gold, num);
     Prefs::setInt("gold", gold);
-    showGold(gold);
+    onGoldChanged.raise(gold);
 }
 
 void dataBase::costGold(int num, const std::function<void()>& onSuccess,
@@ -228,7 +221,7 @@ void dataBase::costGold(int num, const std::function<void()>& onSuccess,
     if (gold >= num) {
         gold = addCount(gold, num == kIntMin ? static_cast<int>(kIntMax) : -num);
         Prefs::setInt("gold", gold);
-        showGold(gold);
+        onGoldChanged.raise(gold);
         if (onSuccess) onSuccess();
     } else if (onFail) {
         onFail();
@@ -398,7 +391,7 @@ void dataBase::UnlockClear() {
     for (int k = 0; k < kArsenalPositions; ++k)
         if (k != 4) gainWeapon(k);
     SetCurrentLevel(kLevelCount - 1);
-    if (ui_hooks::unlockClimb) ui_hooks::unlockClimb();
+    Prefs::setInt("UnLockClimb", 1);  // the Climb lock shows unlocked from now on
     gainGrenade(100);
 #else
     eng::log::warning("profile: the developer unlock is not part of this build");

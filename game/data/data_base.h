@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 
 namespace game {
 
@@ -60,6 +61,11 @@ class dataBase : public eng::Component {
 
     // The one live profile.
     static inline eng::Ref<dataBase> m_this;
+
+    // The grenade count of the battle's mode changed (the HUD's label shows it).
+    eng::Event<int> onGrenadesChanged;
+    // The gold changed (the gold labels show it).
+    eng::Event<int> onGoldChanged;
 
     void onCreate() override;
     void onDestroy() override;

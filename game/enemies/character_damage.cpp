@@ -13,8 +13,8 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
-#include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/enemy_base.h"
 #include "game/enemies/npc_attack.h"
@@ -45,10 +45,11 @@ float CharacterDamage::roundSpread(float drawn) {
     return std::nearbyint(drawn);
 }
 
-bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
-                                  const eng::Vector3& attackerPos, eng::Transform* attacker, bool isPlayer,
-                                  bool isExplosion, eng::Rigidbody* hitBody, float bodyForce,
-                                  bool bHeadShoot) {
+bool CharacterDamage::ApplyDamage(const kit::DamageInfo& hit) {
+    float damage = hit.amount;
+    eng::Transform* attacker = hit.attacker;
+    const bool isPlayer = hit.isPlayer;
+    const bool isExplosion = hit.isExplosion;
     if (!std::isfinite(damage)) {
         eng::log::warning("CharacterDamage: ignored a non-finite damage");
         return false;
@@ -76,7 +77,7 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
 
     const bool climb = LastDataManager::gameMode == GameMode::CLIMB;
     if (climb) {
-        const battle_hooks::climb::Keep keep = battle_hooks::climbKeep();
+        const ClimbRules::Keep keep = climbKeep();
         // A streak goes on while the same enemy is hit; a new target starts it again.
         repeatNum = sameTarget ? repeatNum + keep.accurate : keep.accurate;
         damage += repeatNum;
@@ -86,7 +87,7 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
 
     if (climb && !isExplosion)
         if (kit::FPSPlayer* p = findPlayerComponent())
-            p->HealPlayer(d * battle_hooks::climbKeep().stealLife, false, 0, 0);
+            p->HealPlayer(d * climbKeep().stealLife, false, 0, 0);
 
     if (hitPoints - d > 0) {
         kit::WeaponBehavior* w = playerWeapon();
@@ -102,10 +103,10 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
         hitPoints = 0;
     }
 
-    if (eb) eb->ShowDamageText(d, bHeadShoot);
+    if (eb) eb->ShowDamageText(d, hit.amplified);
 
-    attackerPos2 = attackerPos;
-    attackDir2 = attackDir;
+    attackerPos2 = hit.attackerPos;
+    attackDir2 = hit.direction;
     explosionCheck = isExplosion;
     if (ai) ai->onAttacked();
 
@@ -117,13 +118,8 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
 
     // Death, once.
     deathHandled_ = true;
-    onDie.Invoke();
     if (eb) eb->ChangeState(EnemyState::DIE);
-    if (LastDataManager::gameMode == GameMode::NORMAL) {
-        if (battleM* bm = battleM::instance.get()) bm->SetListEnemies(gameObject());
-    } else {
-        battle_hooks::call(battle_hooks::climb::enemyDead, gameObject());
-    }
+    onDie.raise(EnemyDeath{gameObject(), eb, hit.headShot && !isExplosion, isExplosion});
     if (ai) ai->StopVoice();
     if (isPlayer && sloMoDeathChance > 0 && eng::Random::value() <= sloMoDeathChance)
         bulletTime(sloMoDeathTime);
@@ -131,13 +127,12 @@ bool CharacterDamage::ApplyDamage(float damage, const eng::Vector3& attackDir,
     if (bodies.size() < 2)
         Die();
     else if (!ragdollActive)
-        RagDollDie(hitBody, bodyForce);
+        RagDollDie(hit.hitBody, hit.force);
     return true;
 }
 
 void CharacterDamage::receiveDamage(const kit::DamageInfo& info) {
-    ApplyDamage(info.amount, info.direction, info.attackerPos, info.attacker, info.isPlayer, info.isExplosion,
-                info.hitBody, info.force, false);
+    ApplyDamage(info);
 }
 
 void CharacterDamage::stopBody() {

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "kit/damage_receiver.h"
 
@@ -27,28 +28,18 @@ namespace game {
 class EnemyBase;
 class RemoveBody;
 
-// A list of callbacks without arguments (the death event).
-class EnemyEvent {
-  public:
-    using Listener = std::function<void()>;
-    void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    int listenerCount() const { return static_cast<int>(listeners_.size()); }
-    // Calls a copy of the list, so a listener may change it.
-    void Invoke() const {
-        std::vector<Listener> copy = listeners_;
-        for (auto& l : copy)
-            if (l) l();
-    }
-
-  private:
-    std::vector<Listener> listeners_;
+// What an enemy's death tells the books.
+struct EnemyDeath {
+    eng::SceneObject* body = nullptr;  // the enemy's object
+    EnemyBase* enemy = nullptr;        // null on a body without the enemy component
+    bool headShot = false;             // killed by a hit on the head (never by a blast)
+    bool explosion = false;            // killed by a blast
 };
 
 class CharacterDamage : public eng::Component, public kit::DamageReceiver {
     VS_COMPONENT(CharacterDamage)
   public:
-    EnemyEvent onDie;  // invoked once, on death
+    eng::Event<const EnemyDeath&> onDie;  // raised once, on death, as the enemy enters DIE, before the body falls
     eng::Ref<kit::AI> AIComponent;
     eng::Ref<RemoveBody> RemoveBodyComponent;
     float hitPoints = 100;
@@ -74,11 +65,11 @@ class CharacterDamage : public eng::Component, public kit::DamageReceiver {
     eng::Ref<EnemyBase> enemyBase;
     float repeatNum = 0;  // Climb accurate-fire streak on this enemy
 
-    // One hit. Returns true when this hit killed the enemy (its hit points went
-    // from above 0 to 0 or below); later hits on the body return false.
-    bool ApplyDamage(float damage, const eng::Vector3& attackDir, const eng::Vector3& attackerPos,
-                     eng::Transform* attacker, bool isPlayer, bool isExplosion,
-                     eng::Rigidbody* hitBody = nullptr, float bodyForce = 0, bool bHeadShoot = false);
+    // One hit (amount, direction, attacker, player or not, blast, the body
+    // part hit and its push, head). Returns true when this hit killed the
+    // enemy (its hit points went from above 0 to 0 or below); later hits on
+    // the body return false.
+    bool ApplyDamage(const kit::DamageInfo& hit);
     // The +-10 % spread of a damage for a draw in [0.9, 1.1] x damage, rounded half to even.
     static float roundSpread(float drawn);
     bool isDead() const { return deathHandled_; }

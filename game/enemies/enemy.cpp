@@ -10,9 +10,8 @@
 #include "engine/core/time.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
-#include "game/battle/pool_behaviour.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/animator_ai.h"
 #include "game/enemies/gun_base.h"
@@ -48,7 +47,7 @@ void Enemy::onCreate() {
 void Enemy::Init() {
     EnemyBase::Init();
     findParts();
-    state = battle_hooks::climbBornAttack() ? EnemyState::TRACE : EnemyState::IDLE;
+    state = climbBornAttack() ? EnemyState::TRACE : EnemyState::IDLE;
     if (kit::FPSPlayer* p = findPlayerComponent()) playerObj = p->gameObject();
     toPlayerDis = 1000;
     toFindDis = 60;
@@ -163,7 +162,7 @@ bool Enemy::magazineEmpty() const {
 }
 
 float Enemy::chaseLimit() const {
-    return battle_hooks::climbBornAttack() ? kBornAttackChaseSeconds : kChaseSeconds;
+    return climbBornAttack() ? kBornAttackChaseSeconds : kChaseSeconds;
 }
 
 void Enemy::IdleState() {
@@ -391,10 +390,6 @@ void Enemy::DieState() {
 void Enemy::WhenPlayerDie() {
     bAttack = false;
     ChangeState(EnemyState::WALK);
-}
-
-void Enemy::ShowDamageText(float damage, bool bHeadShoot) {
-    showDamageNumber(damage, bHeadShoot);
 }
 
 void Enemy::AddPatrol(const std::vector<eng::SceneObject*>& list) {

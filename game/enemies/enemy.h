@@ -75,7 +75,6 @@ class Enemy : public EnemyBase {
     void ReloadState() override;
     void DieState() override;
     void BeAttack() override;
-    void ShowDamageText(float damage, bool bHeadShoot) override;
     void WhenPlayerDie() override;
 
     void onCreate() override;

@@ -7,8 +7,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "game/battle/battle_hooks.h"
-#include "game/battle/pool_behaviour.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/skill_base.h"
 
@@ -44,7 +42,7 @@ int EnemyBase::lootKindNormal(int draw) {
     return -1;
 }
 
-void EnemyBase::DropItem() {
+std::optional<EnemyBase::Drop> EnemyBase::DropItem() {
     eng::Vector3 pos = transform().position();
     float shadowY = pos.y;
     if (eng::SceneObject* shadow = gameObject()->findChild("shadow")) {
@@ -56,19 +54,8 @@ void EnemyBase::DropItem() {
     }
     int kind = LastDataManager::gameMode == GameMode::CLIMB ? lootKindClimb(eng::Random::range(0.0f, 1.0f))
                                                             : lootKindNormal(eng::Random::range(0, 100));
-    if (kind < 0) return;
-    battle_hooks::call(battle_hooks::drops::generate, kind, eng::Vector3{pos.x, shadowY + 1.5f, pos.z});
-}
-
-void EnemyBase::showDamageNumber(float damage, bool bHeadShoot) {
-    // The numbers are handed back to their pool by the number itself; without it none is taken.
-    if (!battle_hooks::numbers::start) return;
-    PoolBehaviour* pools = PoolBehaviour::instance.get();
-    if (!pools) return;
-    eng::SceneObject* text = pools->AddHPText({0, 0}, nullptr);
-    if (!text) return;
-    if (canvasInfoObj) text->transform().setParent(&canvasInfoObj->transform(), false);
-    battle_hooks::numbers::start(text, damage, bHeadShoot);
+    if (kind < 0) return std::nullopt;
+    return Drop{kind, eng::Vector3{pos.x, shadowY + 1.5f, pos.z}};
 }
 
 void EnemyBase::dispatch() {

@@ -9,10 +9,12 @@
 // Handler convention: a handler runs every frame while `state` holds its
 // value; its entry actions run on the first frame on which `preState`
 // differs from `state`, and that frame sets `preState` = `state`.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/enemies/enemy_state.h"
 
@@ -53,8 +55,14 @@ class EnemyBase : public eng::Component {
     void ChangeState(EnemyState toState);
     // Faces the player about the vertical axis (toward 2P - C, heights levelled).
     void LookAtPlayer();
-    // The loot roll on death.
-    void DropItem();
+    // The loot roll on death: the drop kind and where it falls from (1.5 m
+    // above the body's shadow, which hides), or none. The pickup itself is
+    // the drop manager's to make.
+    struct Drop {
+        int kind = 0;
+        eng::Vector3 position;
+    };
+    std::optional<Drop> DropItem();
     // The drop kind for a roll (Climb: a value in [0, 1); otherwise a whole
     // number 0..99); -1 for nothing.
     static int lootKindClimb(float draw);
@@ -91,8 +99,6 @@ class EnemyBase : public eng::Component {
     void inspect(eng::Inspector& in) override;
 
   protected:
-    // Takes a floating damage number from its pool and hangs it on canvasInfoObj.
-    void showDamageNumber(float damage, bool bHeadShoot);
     // Runs the handler of `state`.
     void dispatch();
 };

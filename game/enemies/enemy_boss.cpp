@@ -341,8 +341,8 @@ void EnemyBoss::BeAttack() {
 }
 
 void EnemyBoss::ShowDamageText(float damage, bool bHeadShoot) {
+    (void)bHeadShoot;
     damageTotal += damage;
-    showDamageNumber(damage, bHeadShoot);
     if (!skills.empty() && skills[0] && characterDamage)
         skills[0]->TriggerCondition(characterDamage->hitPoints);
 }

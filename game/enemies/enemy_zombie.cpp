@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "game/battle/battle_hooks.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/climb_level_data.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/animator_ai.h"
@@ -34,7 +34,7 @@ void EnemyZombie::AddEventClip(const std::vector<std::string>& eventNames,
 
 void EnemyZombie::Init() {
     findParts();
-    state = battle_hooks::climbBornAttack() ? EnemyState::TRACE : EnemyState::IDLE;
+    state = climbBornAttack() ? EnemyState::TRACE : EnemyState::IDLE;
     if (kit::FPSPlayer* p = findPlayerComponent()) playerObj = p->gameObject();
     toPlayerDis = 1000;
     toFindDis = 20;
@@ -69,7 +69,7 @@ void EnemyZombie::InitAniEvent() {
 }
 
 float EnemyZombie::chargeLimit() const {
-    return battle_hooks::climbBornAttack() ? kBornAttackChargeSeconds : kChargeSeconds;
+    return climbBornAttack() ? kBornAttackChargeSeconds : kChargeSeconds;
 }
 
 bool EnemyZombie::sighted() {

@@ -5,11 +5,11 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
-#include "game/battle/battle_hooks.h"
-#include "game/battle/battle_m.h"
-#include "game/data/last_data_manager.h"
+#include "game/battle/climb_rules.h"
 #include "game/enemies/character_damage.h"
 #include "game/enemies/player_ref.h"
+#include "game/player/battle_ui.h"
+#include "kit/damage_receiver.h"
 #include "kit/fps_player.h"
 #include "kit/npc_ai.h"
 
@@ -24,8 +24,7 @@ void LocationDamage::onEnable() {
     headShotState = false;
 }
 
-void LocationDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, const eng::Vector3& attackerPos,
-                                 eng::Transform* attacker, bool isPlayer, bool isExplosion) {
+void LocationDamage::ApplyDamage(const kit::DamageInfo& hit) {
     kit::AI* ai = AIComponent.get();
     CharacterDamage* cd = ai ? ai->gameObject()->getComponent<CharacterDamage>() : nullptr;
     if (!cd) {
@@ -35,28 +34,32 @@ void LocationDamage::ApplyDamage(float damage, const eng::Vector3& attackDir, co
             "please set reference in inspector.");
         return;
     }
-    eng::Rigidbody* body = thisRigidBody.get();
-    if (!isPlayer) {
-        cd->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, body, damageForce,
-                        false);
+    kit::DamageInfo part = hit;
+    part.hitBody = thisRigidBody.get();
+    part.force = damageForce;
+    part.headShot = false;
+    part.amplified = false;
+    if (!hit.isPlayer) {
+        cd->ApplyDamage(part);
         return;
     }
     float m = damageMultiplier;
-    if (battle_hooks::climbBuffHeadShoot()) {
+    if (climbHeadShotBuff()) {
         m = eng::Random::range(0.0f, 5.0f);
         toolMultiplier = m;
     }
-    bool killed = cd->ApplyDamage(damage * m, attackDir, attackerPos, attacker, true, isExplosion, body,
-                                  damageForce, m > 1);
-    // Only the hit that took the enemy down counts as a head-shot kill.
-    if (!headShot || headShotState || !killed || isExplosion) return;
-    battle_hooks::call(battle_hooks::hud::headShoot);
+    part.amount = hit.amount * m;
+    part.amplified = m > 1;
+    // Only the hit that takes the enemy down counts as a head-shot kill (the
+    // battle books it from the death).
+    part.headShot = headShot && !headShotState && !hit.isExplosion;
+    const bool killed = cd->ApplyDamage(part);
+    if (!killed || !part.headShot) return;
+    if (battleUI* hud = battleUI::instance.get()) hud->HeadShoot();
     eng::AudioSource::playClipAtPoint(headShot, transform().position(), 1.0f);
     if (sloMoKillChance > 0 && eng::Random::value() <= sloMoKillChance)
         if (kit::FPSPlayer* p = findPlayerComponent()) p->startRoutine(p->ActivateBulletTime(sloMoTime));
     headShotState = true;
-    if (battleM* bm = battleM::instance.get()) ++bm->headShootCount;
-    ++LastDataManager::lastAddHistoryHeadShootNum;
 }
 
 void LocationDamage::onCloned(const eng::CloneMap& map) {

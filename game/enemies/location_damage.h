@@ -1,7 +1,8 @@
 #pragma once
 // One hit box of an enemy (head, chest, limbs): applies the part's damage
 // multiplier (or the head-shot buff's random one), passes the hit to the
-// enemy's CharacterDamage and counts and announces a head-shot kill.
+// enemy's CharacterDamage (marked as a head hit on the head box, so the death
+// it causes is booked as a head shot) and announces a head-shot kill.
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -9,11 +10,11 @@
 
 namespace eng {
 class Rigidbody;
-class Transform;
 }  // namespace eng
 namespace kit {
 class AI;
-}
+struct DamageInfo;
+}  // namespace kit
 
 namespace game {
 
@@ -30,8 +31,8 @@ class LocationDamage : public eng::Component {
     eng::Ref<eng::Rigidbody> thisRigidBody;
     float toolMultiplier = 0;
 
-    void ApplyDamage(float damage, const eng::Vector3& attackDir, const eng::Vector3& attackerPos,
-                     eng::Transform* attacker, bool isPlayer, bool isExplosion);
+    // A hit on this part (its body and push are this part's).
+    void ApplyDamage(const kit::DamageInfo& hit);
 
     void onCreate() override;
     void onEnable() override;

@@ -5,8 +5,9 @@
 #include "engine/core/app.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
-#include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/climb_rules.h"
+#include "game/battle/top_left_battle_ui.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "kit/fps_player.h"
@@ -22,27 +23,31 @@ int shownHitPoints(float hitPoints) {
     return static_cast<int>(std::nearbyint(hitPoints));
 }
 
+namespace {
+// The health bar shows whole hit points.
+void showHitPoints(const kit::FPSPlayer& p) {
+    if (topLeftBattleUI* ui = topLeftBattleUI::m_this.get())
+        ui->setHp(static_cast<float>(shownHitPoints(p.hitPoints)), 0);
+}
+}  // namespace
+
 void installPlayerDamageRules() {
     auto& h = kit::FPSPlayer::hooks();
-    h.onStart = [](kit::FPSPlayer& p) {
-        battle_hooks::call(battle_hooks::status::setHp, shownHitPoints(p.hitPoints), 0);
-    };
+    h.onStart = [](kit::FPSPlayer& p) { showHitPoints(p); };
     h.adjustDamage = [](kit::FPSPlayer&, float damage) {
         if (LastDataManager::gameMode != GameMode::CLIMB) return damage;
-        return defendedDamage(damage, battle_hooks::climbKeep().defencePercentage);
+        return defendedDamage(damage, climbKeep().defencePercentage);
     };
     h.onDamaged = [](kit::FPSPlayer&, float before, float damage) {
-        battle_hooks::call(battle_hooks::status::heart, before, damage);
+        if (topLeftBattleUI* ui = topLeftBattleUI::m_this.get()) ui->heart(before, damage);
         if (dataBase* db = dataBase::m_this.get(); db && db->GetVibrate() > 0) eng::App::vibrate();
     };
-    h.onHitPointsChanged = [](kit::FPSPlayer& p) {
-        battle_hooks::call(battle_hooks::status::setHp, shownHitPoints(p.hitPoints), 0);
-    };
+    h.onHitPointsChanged = [](kit::FPSPlayer& p) { showHitPoints(p); };
     h.onDie = [](kit::FPSPlayer&) {
         if (LastDataManager::gameMode == GameMode::NORMAL) {
             if (battleM* bm = battleM::instance.get()) bm->lose();
         } else if (LastDataManager::gameMode == GameMode::CLIMB) {
-            battle_hooks::call(battle_hooks::climb::lose);
+            if (ClimbRules* rules = climbRules()) rules->lose();
         }
     };
 }

@@ -3,7 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics.h"
-#include "game/battle/battle_hooks.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/character_damage.h"
 #include "game/enemies/location_damage.h"
@@ -33,7 +33,7 @@ void installWeaponHitRules() {
     auto& h = kit::WeaponBehavior::hooks();
     h.adjustDamage = [](kit::WeaponBehavior& w, const eng::RaycastHit&) {
         if (LastDataManager::gameMode != GameMode::CLIMB) return;
-        const battle_hooks::climb::Keep keep = battle_hooks::climbKeep();
+        const ClimbRules::Keep keep = climbKeep();
         bool awp = w.gameObject()->name() == "newawp";
         w.damageAmt *= awp ? 1 + 2 * keep.damage : 1 + keep.damage;
         w.bCritical = eng::Random::value() <= keep.criticalProbability;
@@ -42,12 +42,17 @@ void installWeaponHitRules() {
     h.dispatchHit = [](kit::WeaponBehavior& w, const eng::RaycastHit& hit, const eng::Vector3& direction) {
         eng::SceneObject* o = hit.sceneObject;
         if (!o || o->layer() != kLayerEnemy) return false;  // the kit hands other hits to their receivers
-        eng::Vector3 from = w.aimTransform().position();
+        kit::DamageInfo shot;
+        shot.amount = w.damageAmt;
+        shot.direction = direction;
+        shot.attackerPos = w.aimTransform().position();
+        shot.point = hit.point;
+        shot.attacker = &w.transform();
+        shot.isPlayer = true;
         if (auto* cd = o->getComponent<CharacterDamage>();
             cd && cd->AIComponent && cd->AIComponent->enabled())
-            cd->ApplyDamage(w.damageAmt, direction, from, &w.transform(), true, false, nullptr, 0, false);
-        if (auto* ld = o->getComponent<LocationDamage>())
-            ld->ApplyDamage(w.damageAmt, direction, from, &w.transform(), true, false);
+            cd->ApplyDamage(shot);
+        if (auto* ld = o->getComponent<LocationDamage>()) ld->ApplyDamage(shot);
         return true;
     };
     h.hitObjectEnemy = [](const kit::WeaponBehavior&, const eng::RaycastHit& hit, const eng::Vector3&, bool) {

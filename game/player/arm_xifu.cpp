@@ -7,10 +7,10 @@
 #include "engine/gfx/camera.h"
 #include "engine/physics/physics.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/enemy_base.h"
 #include "game/enemies/location_damage.h"
-#include "game/player/player_hooks.h"
 #include "kit/camera_control.h"
 #include "kit/kit_layers.h"
 #include "kit/smooth_mouse_look.h"
@@ -51,7 +51,7 @@ float armXifu::threshold(float distance) {
 }
 
 bool armXifu::suspended() {
-    return eng::Time::timeScale() <= 0 || LastDataManager::bPlayerDie || player_hooks::isAdditionChoiceOpen();
+    return eng::Time::timeScale() <= 0 || LastDataManager::bPlayerDie || climbAdditionChoiceOpen();
 }
 
 bool armXifu::findRig() {

@@ -20,7 +20,6 @@
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/player/input_control.h"
-#include "game/player/player_hooks.h"
 #include "game/player/setup_battle.h"
 #include "game/player/weapon_wrap_control.h"
 #include "game/services/ad_placements.h"
@@ -119,6 +118,8 @@ kit::InputControl* battleUI::input() const {
 
 void battleUI::onCreate() {
     instance = this;
+    if (dataBase* db = dataBase::m_this.get())
+        db->onGrenadesChanged.subscribe(*this, [this](int n) { setGrenadeNum(n); });
 }
 
 void battleUI::onDestroy() {

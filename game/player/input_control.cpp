@@ -7,11 +7,11 @@
 #include "engine/gfx/screen.h"
 #include "engine/input/input.h"
 #include "engine/input/touch.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
+#include "game/enemies/enemy_base.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
-#include "game/enemies/enemy_base.h"
-#include "game/player/player_hooks.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
 
@@ -113,11 +113,11 @@ void InputControl::androidUpdate() {
         dealLookMove();
     }
 
-    if (player_hooks::isAdditionChoiceOpen()) moveX = moveY = 0;
+    if (climbAdditionChoiceOpen()) moveX = moveY = 0;
 }
 
 void InputControl::dealLookMove() {
-    if (player_hooks::isAdditionChoiceOpen()) return;
+    if (climbAdditionChoiceOpen()) return;
     const std::vector<eng::Touch> touches = eng::Input::touches();
     const int count = static_cast<int>(touches.size());
     const int halfWidth = eng::Screen::width() / 2;
@@ -174,7 +174,7 @@ eng::Vector2 InputControl::radialDeadzone(eng::Vector2 v) const {
 
 void InputControl::pcUpdate() {
     using eng::Input;
-    const bool choiceOpen = player_hooks::isAdditionChoiceOpen();
+    const bool choiceOpen = climbAdditionChoiceOpen();
     const float dt = eng::Time::unscaledDeltaTime();
     if (std::isfinite(dt) && dt > 0) smoothDeltaTime_ += (dt - smoothDeltaTime_) * 0.2f;
 

@@ -11,6 +11,7 @@
 // axes, mouse look, and one flag per named button of the input map.
 //
 // After either reading the aim assist runs (armXifu, made on the first frame).
+// While Climb mode's addition choice is open the player stands and looks nowhere.
 #include <cstdint>
 #include <memory>
 

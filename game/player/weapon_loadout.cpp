@@ -8,15 +8,11 @@
 #include "engine/core/methods.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
-#include "game/battle/battle_hooks.h"
-#include "game/battle/screen_hooks.h"
+#include "game/battle/top_left_battle_ui.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
-#include "game/data/ui_hooks.h"
 #include "game/player/battle_ui.h"
 #include "game/player/input_control.h"
-#include "game/player/player_hooks.h"
-#include "game/player/weapon_wrap_control.h"
 #include "kit/player_rig.h"
 #include "kit/player_weapons.h"
 #include "kit/weapon_behavior.h"
@@ -91,9 +87,12 @@ void onGrenadeThrown(kit::PlayerWeapons&) {
     }
 }
 
+// The status panel's bullet counter follows the weapon in hand.
 void onActiveFrame(kit::WeaponBehavior& w) {
-    if (player_hooks::bulletNumber) player_hooks::bulletNumber(w.bulletsLeft, w.ammo);
-    if (!w.isMelee() && !w.unarmed && player_hooks::bulletShow) player_hooks::bulletShow(w.doReload);
+    topLeftBattleUI* ui = topLeftBattleUI::m_this.get();
+    if (!ui) return;
+    ui->setBulletNumber(w.bulletsLeft, w.ammo);
+    if (!w.isMelee() && !w.unarmed) ui->setBulletShow(w.doReload);
 }
 
 }  // namespace
@@ -145,31 +144,6 @@ void installPlayerHooks() {
     pwHooks.canThrowGrenade = canThrowGrenade;
     pwHooks.onGrenadeThrown = onGrenadeThrown;
     kit::WeaponBehavior::hooks().onActiveFrame = onActiveFrame;
-
-    ui_hooks::grenadeLabel = [](int n) {
-        if (battleUI* hud = battleUI::instance.get()) hud->setGrenadeNum(n);
-    };
-    battle_hooks::hud::enterGame = [] {
-        if (battleUI* hud = battleUI::instance.get()) hud->enterGame();
-    };
-    battle_hooks::hud::seccess = [] {
-        if (battleUI* hud = battleUI::instance.get()) hud->seccess();
-    };
-    battle_hooks::hud::headShoot = [] {
-        if (battleUI* hud = battleUI::instance.get()) hud->HeadShoot();
-    };
-    screen_hooks::hud::setAttackButtonState = [](bool shown) {
-        if (battleUI* hud = battleUI::instance.get()) hud->SetAttackButtonState(shown);
-    };
-    screen_hooks::hud::hide = [] {
-        if (battleUI* hud = battleUI::instance.get()) hud->gameObject()->setActive(false);
-    };
-    screen_hooks::hud::wrapGun = [](int slot) {
-        if (WeaponWrapControl* w = WeaponWrapControl::instance.get()) w->WrapGun(slot);
-    };
-    battle_hooks::scene::loadoutEnterBattle = [] {
-        if (WeaponWrapControl* w = WeaponWrapControl::instance.get()) w->EnterBattle();
-    };
 }
 
 }  // namespace game

@@ -5,8 +5,9 @@
 //   - a finished grenade throw lowers the grenade stock of the battle's mode;
 //   - the weapon in hand shows its rounds on the status panel every frame;
 //   - the Climb upgrades scale clips, fire rates and reserves.
-// installPlayerHooks() fills the kit's hooks and the calls the battle, the
-// profile and the HUD make into this folder; call it once at start-up.
+// installPlayerHooks() fills the kit's hooks (its calls up into the game) and
+// makes the game's touch or desktop reading the player's input record; call it
+// once at start-up.
 namespace kit {
 class PlayerWeapons;
 }

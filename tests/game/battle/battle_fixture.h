@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/screens/screens.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
@@ -19,11 +20,12 @@
 #include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layers.h"
-#include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/born_point.h"
 #include "game/battle/game_object_pool_manager.h"
 #include "game/battle/pool_behaviour.h"
+#include "game/battle/revive.h"
+#include "game/battle/settlement.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/data/level_data.h"
@@ -62,7 +64,6 @@ class BattleTest : public ::testing::Test {
         eng::App::reset();
         eng::Prefs::open((tmp / "prefs.db").string());
         LastDataManager::Reset();
-        battle_hooks::clearAll();
         LevelData::levelDataInfos.clear();
         eng::Random::seed(7);
         eng::log::setStderrLevel(eng::LogLevel::Error);
@@ -85,7 +86,6 @@ class BattleTest : public ::testing::Test {
         kit::FPSPlayer::hooks() = {};
         kit::WeaponBehavior::hooks() = {};
         kit::PlayerWeapons::hooks() = {};
-        battle_hooks::clearAll();
         LevelData::levelDataInfos.clear();
         LastDataManager::Reset();
         eng::Time::setTimeScale(1.0f);
@@ -93,6 +93,14 @@ class BattleTest : public ::testing::Test {
         eng::App::reset();
         std::error_code ec;
         fs::remove_all(tmp, ec);
+    }
+
+    // ---- The screens ----
+    // The results screen and the revive offer, as the game builds them.
+    settlement* makeScreens() {
+        auto* root = eng::SceneObject::create("Screens");
+        content::screens::buildResultsCanvas(root);
+        return settlement::m_this.get();
     }
 
     // ---- The level table ----
@@ -230,12 +238,28 @@ class BattleTest : public ::testing::Test {
         return bm;
     }
 
-    // Kills an enemy as a player's shot would.
-    void kill(EnemyBase* e) {
+    // A player's shot (a blast when `explosion`).
+    static kit::DamageInfo shot(float amount, bool explosion = false) {
+        kit::DamageInfo d;
+        d.amount = amount;
+        d.direction = {0, 0, 1};
+        d.attackerPos = {0, 1.6f, 0};
+        d.isPlayer = true;
+        d.isExplosion = explosion;
+        return d;
+    }
+    // Kills an enemy as a player's shot would (on the head when `head`).
+    void kill(EnemyBase* e, bool head = false) {
         ASSERT_NE(e, nullptr);
+        if (head) {
+            auto* box = e->gameObject()->findChild("HeadBox");
+            ASSERT_NE(box, nullptr);
+            box->getComponent<LocationDamage>()->ApplyDamage(shot(1e6f));
+            return;
+        }
         auto* cd = e->gameObject()->getComponent<CharacterDamage>();
         ASSERT_NE(cd, nullptr);
-        cd->ApplyDamage(1e6f, {0, 0, 1}, {0, 1.6f, 0}, nullptr, true, false);
+        cd->ApplyDamage(shot(1e6f));
     }
     // A soldier standing at `pos` facing +z, awake (its first frame has run).
     Enemy* spawnSoldier(const eng::Vector3& pos, float yaw = 0) {

@@ -19,7 +19,7 @@ TEST_F(BattleM, TotalTenAliveFourRefillsTwoSecondsAfterEachOfTheFirstSixKills) {
     EXPECT_EQ(bm->surplusEnemyNum, 6);
     for (int k = 1; k <= 6; ++k) {
         kill(firstAlive(bm));
-        EXPECT_EQ(bm->killedCount, k);
+        EXPECT_EQ(bm->stats.killed, k);
         EXPECT_EQ(alive(bm), 3);
         seconds(1.9f);
         EXPECT_EQ(bm->createdCount, 3 + k) << "no refill before 2 s (kill " << k << ")";
@@ -63,39 +63,60 @@ TEST_F(BattleM, TheOpeningViewStartsAboveTheChosenStart) {
 }
 
 TEST_F(BattleM, WinSlowsTimeUntilTheResultsOpenAndGrantsGoldOnce) {
-    int resultsWin = 0;
-    battle_hooks::results::enter = [&](bool win) { resultsWin += win ? 1 : 0; };
+    settlement* results = makeScreens();
     // The first wave (5) is larger than the level's total (3).
     battleM* bm = startBattle(5, 3, 10, 250);
     EXPECT_EQ(bm->createdCount, 3);
     EXPECT_EQ(bm->surplusEnemyNum, 0);
+    std::vector<BattleStats> kills, ends;
+    bm->onKill.subscribe(*floor, [&](const BattleStats& s) { kills.push_back(s); });
+    bm->onBattleEnded.subscribe(*floor, [&](const BattleStats& s) { ends.push_back(s); });
     int goldBefore = dataBase::m_this->gold;
-    for (int i = 0; i < 3; ++i) kill(firstAlive(bm));
+    kill(firstAlive(bm), true);
+    for (int i = 0; i < 2; ++i) kill(firstAlive(bm));
     EXPECT_TRUE(LastDataManager::bWin);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.5f);
     EXPECT_EQ(dataBase::m_this->gold, goldBefore + 250);
-    bm->whenEnemyDie();  // a late kill after the win
+    // Each kill is booked once, the head shot with it; the win ends the battle once.
+    ASSERT_EQ(kills.size(), 3u);
+    EXPECT_EQ(kills[0].killed, 1);
+    EXPECT_EQ(kills[0].headShots, 1);
+    EXPECT_EQ(kills[2].killed, 3);
+    EXPECT_EQ(kills[2].total, 3);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].won());
+    EXPECT_EQ(ends[0].gold, 250);
+    EXPECT_EQ(LastDataManager::lastAddHistoryKIllNum, 3);
+    EXPECT_EQ(LastDataManager::lastAddHistoryHeadShootNum, 1);
+    EXPECT_TRUE(bm->listEnemies.empty());
+    EXPECT_EQ(bm->listDeadEnemy.size(), 3u);
+    bm->whenEnemyDie(EnemyDeath{});  // a late kill after the win
     EXPECT_EQ(dataBase::m_this->gold, goldBefore + 250);
+    EXPECT_EQ(ends.size(), 1u);
     // 1.5 s of game time at half speed: 3 s of frames.
     seconds(2.8f);
-    EXPECT_EQ(resultsWin, 0);
+    EXPECT_FALSE(results->gameObject()->activeSelf());
     seconds(0.3f);
-    EXPECT_EQ(resultsWin, 1);
+    EXPECT_TRUE(results->gameObject()->activeSelf());
+    EXPECT_TRUE(results->m_isWin);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
     EXPECT_EQ(LastDataManager::winCount, 1);
 }
 
 TEST_F(BattleM, LossShowsHalfTheGoldAndLosesOnceWhenDeathAndTimeOutMeet) {
-    std::vector<int> rewardTexts;
-    int losses = 0;
-    battle_hooks::results::rewardText = [&](int g) { rewardTexts.push_back(g); };
-    battle_hooks::results::enter = [&](bool win) { losses += win ? 0 : 1; };
+    settlement* results = makeScreens();
     battleM* bm = startBattle(3, 8, 10, 31);
+    dataBase::m_this->GainExtraLifeNum(-dataBase::m_this->GetExtraLifeNum());
+    int losses = 0;
+    bm->onBattleEnded.subscribe(*floor, [&](const BattleStats& s) { losses += s.won() ? 0 : 1; });
     bm->lose();
     bm->lose();  // the time-out in the same frame
     EXPECT_EQ(losses, 1);
-    ASSERT_EQ(rewardTexts.size(), 1u);
-    EXPECT_EQ(rewardTexts[0], 15);
+    EXPECT_EQ(bm->stats.gold, 15);
+    EXPECT_EQ(bm->stats.outcome, BattleOutcome::Lost);
+    EXPECT_TRUE(results->gameObject()->activeSelf()) << "no extra life: the results open at once";
+    EXPECT_FALSE(results->m_isWin);
+    EXPECT_EQ(results->shownGold(), 15);
     EXPECT_TRUE(LastDataManager::bPlayerDie);
     // Every living enemy hears of the death.
     for (auto& r : bm->listEnemies) {
@@ -105,9 +126,9 @@ TEST_F(BattleM, LossShowsHalfTheGoldAndLosesOnceWhenDeathAndTimeOutMeet) {
 }
 
 TEST_F(BattleM, DeathAfterTheWinIsIgnored) {
-    int losses = 0;
-    battle_hooks::results::enter = [&](bool win) { losses += win ? 0 : 1; };
     battleM* bm = startBattle(2, 2);
+    int losses = 0;
+    bm->onBattleEnded.subscribe(*floor, [&](const BattleStats& s) { losses += s.won() ? 0 : 1; });
     kill(firstAlive(bm));
     kill(firstAlive(bm));
     ASSERT_TRUE(LastDataManager::bWin);
@@ -117,28 +138,24 @@ TEST_F(BattleM, DeathAfterTheWinIsIgnored) {
 }
 
 TEST_F(BattleM, RevivesAreOfferedOnceThenASecondLossGoesStraightToTheResults) {
-    bool used = false;
-    int offers = 0, results = 0;
-    battle_hooks::revive::used = [&] { return used; };
-    battle_hooks::revive::hasExtraLife = [] { return true; };
-    battle_hooks::revive::enter = [&] { ++offers; };
-    battle_hooks::results::enter = [&](bool) { ++results; };
+    settlement* results = makeScreens();
     battleM* bm = startBattle(3, 8);
+    dataBase::m_this->GainExtraLifeNum(2);
+    Revive* revive = Revive::instance.get();
     LastDataManager::winCount = 4;
     bm->lose();
-    EXPECT_EQ(offers, 1);
-    EXPECT_EQ(results, 0);
+    EXPECT_TRUE(revive->bCount) << "the offer counts down";
+    EXPECT_FALSE(results->gameObject()->activeSelf());
     EXPECT_EQ(LastDataManager::winCount, 0);
-    used = true;
+    revive->SetReviveState(true);  // taken
+    revive->bCount = false;
     bm->ResumeAfterRevive();
     bm->lose();
-    EXPECT_EQ(offers, 1);
-    EXPECT_EQ(results, 1);
+    EXPECT_FALSE(revive->bCount) << "one revive a battle";
+    EXPECT_TRUE(results->gameObject()->activeSelf());
 }
 
 TEST_F(BattleM, ARefillDroppedAtDeathComesBackAfterTheRevive) {
-    battle_hooks::revive::used = [] { return false; };
-    battle_hooks::revive::hasExtraLife = [] { return true; };
     battleM* bm = startBattle(3, 6);
     kill(firstAlive(bm));
     EXPECT_EQ(bm->pendingRefills(), 1);
@@ -169,13 +186,11 @@ TEST_F(BattleM, ARefillDroppedAtDeathComesBackAfterTheRevive) {
 }
 
 TEST_F(BattleM, ATotalReachedWhileDeadWinsAtTheRevive) {
-    battle_hooks::revive::used = [] { return false; };
-    battle_hooks::revive::hasExtraLife = [] { return true; };
     battleM* bm = startBattle(2, 2);
     kill(firstAlive(bm));
     bm->lose();
     kill(firstAlive(bm));
-    EXPECT_EQ(bm->killedCount, 2);
+    EXPECT_EQ(bm->stats.killed, 2);
     EXPECT_FALSE(LastDataManager::bWin);
     bm->ResumeAfterRevive();
     EXPECT_TRUE(LastDataManager::bWin);
@@ -310,8 +325,8 @@ TEST_F(BattleM, TheDriverSeesTheBattleAndItsEnemies) {
     EXPECT_FLOAT_EQ(j["timeScale"].get<float>(), 1.0f);
     // The developer kill by head: one kill, one head shot.
     EXPECT_TRUE(killEnemyForTests(0, true));
-    EXPECT_EQ(bm->killedCount, 1);
-    EXPECT_EQ(bm->headShootCount, 1);
+    EXPECT_EQ(bm->stats.killed, 1);
+    EXPECT_EQ(bm->stats.headShots, 1);
     EXPECT_FALSE(killEnemyForTests(7, false));
     EXPECT_EQ(battleStateJson()["enemies"].size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data_fixture.h"
+#include "engine/audio/audio_listener.h"
 
 namespace game::test {
 namespace {
@@ -70,11 +71,11 @@ TEST_F(ProfileTest, FirstStartGrantRunsAgainWhenAStartingWeaponIsMissing) {
 }
 
 TEST_F(ProfileTest, MusicSwitchSetsListenerVolume) {
-    float volume = -1;
-    ui_hooks::listenerVolume = [&](float v) { volume = v; };
+    eng::AudioListener::setVolume(1.0f);
     Prefs::setInt("bgMusicOpen", 0);
     makeProfile();
-    EXPECT_EQ(volume, 0.0f);
+    EXPECT_EQ(eng::AudioListener::volume(), 0.0f);
+    eng::AudioListener::setVolume(1.0f);
 }
 
 TEST_F(ProfileTest, GetLastWeaponIndex) {
@@ -124,7 +125,7 @@ TEST_F(ProfileTest, BestOnlySetters) {
 TEST_F(ProfileTest, CostGoldRunsExactlyOneAction) {
     dataBase* db = makeProfile();
     std::vector<int> shown;
-    ui_hooks::goldLabel = [&](int g) { shown.push_back(g); };
+    db->onGoldChanged.subscribe(*db, [&](int g) { shown.push_back(g); });
     for (const int start : {99, 100}) {
         SCOPED_TRACE(start);
         db->setGold(start);
@@ -166,7 +167,7 @@ TEST_F(ProfileTest, CountersSaturateAndNeverGoNegative) {
     EXPECT_EQ(db->GetExtraLifeNum(), 3);
 
     std::vector<int> labels;
-    ui_hooks::grenadeLabel = [&](int n) { labels.push_back(n); };
+    db->onGrenadesChanged.subscribe(*db, [&](int n) { labels.push_back(n); });
     db->gainGrenade(0);
     db->gainGrenade(-9);
     db->GainGrenadeClimb(-1);
@@ -238,8 +239,6 @@ TEST_F(ProfileTest, OutOfRangeIndicesFallBack) {
 TEST_F(ProfileTest, DeveloperUnlockOnlyInDeveloperBuilds) {
     Prefs::setInt("ClimbFloor", 33);
     Prefs::setInt("weaponSkin16", 2);
-    int climbUnlocks = 0;
-    ui_hooks::unlockClimb = [&] { ++climbUnlocks; };
     dataBase* db = makeProfile(true);
 #ifdef VS_DEVELOPER
     EXPECT_EQ(db->gold, 9999999);
@@ -251,11 +250,11 @@ TEST_F(ProfileTest, DeveloperUnlockOnlyInDeveloperBuilds) {
     EXPECT_EQ(Prefs::getInt("weapon4"), 100);
     EXPECT_FALSE(Prefs::hasKey("ClimbFloor"));
     EXPECT_EQ(db->weaponSkin[16], 0);
-    EXPECT_EQ(climbUnlocks, 1);
+    EXPECT_EQ(Prefs::getInt("UnLockClimb"), 1);  // the Climb lock reads it when it shows
 #else
     EXPECT_EQ(db->gold, 0);
     EXPECT_EQ(Prefs::getInt("ClimbFloor"), 33);
-    EXPECT_EQ(climbUnlocks, 0);
+    EXPECT_FALSE(Prefs::hasKey("UnLockClimb"));
 #endif
 }
 

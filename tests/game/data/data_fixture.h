@@ -22,7 +22,6 @@
 #include "game/data/level_control.h"
 #include "game/data/level_data.h"
 #include "game/data/reward_data.h"
-#include "game/data/ui_hooks.h"
 
 namespace game::test {
 
@@ -68,7 +67,6 @@ class DataTest : public ::testing::Test {
         eng::App::setPersistentDataPath(userDir);
         eng::Prefs::open((tmp / "prefs.db").string());
         clearTables();
-        ui_hooks::clearAll();
         LastDataManager::Reset();
         logId = eng::log::addListener([this](eng::LogLevel level, const std::string& m) {
             if (level != eng::LogLevel::Info) errors.push_back(m);
@@ -79,7 +77,6 @@ class DataTest : public ::testing::Test {
         eng::log::removeListener(logId);
         eng::Prefs::close();
         clearTables();
-        ui_hooks::clearAll();
         eng::App::reset();
         std::error_code ec;
         fs::remove_all(tmp, ec);

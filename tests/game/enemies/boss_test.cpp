@@ -182,7 +182,7 @@ TEST_F(BossTest, ADeadBossStaysDeadAndDiesOnce) {
     EnemyBoss* b = boss(4000);
     SkillSupply* s = supply(b);
     int deaths = 0;
-    damageOf(b)->onDie.AddListener([&] { ++deaths; });
+    damageOf(b)->onDie.subscribe(*b, [&](const EnemyDeath&) { ++deaths; });
     hit(b, 1e6f);
     frames(1);
     EXPECT_EQ(deaths, 1);

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <set>
 
+#include "content/screens/screens.h"
 #include "engine/physics/character_body.h"
+#include "engine/ui/text.h"
+#include "game/battle/top_left_battle_ui.h"
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/fake_climb_rules.h"
 
 namespace game::test {
 namespace {
@@ -17,12 +21,21 @@ class Damage : public BattleTest {
         return e->gameObject()->findChild(name)->getComponent<LocationDamage>();
     }
     void shoot(LocationDamage* p, float dmg, bool explosion = false) {
-        p->ApplyDamage(dmg, {0, 0, 1}, {0, 1.6f, -10}, &rig.player->transform(), true, explosion);
+        kit::DamageInfo d = shot(dmg, explosion);
+        d.attackerPos = {0, 1.6f, -10};
+        d.attacker = &rig.player->transform();
+        p->ApplyDamage(d);
     }
-    battle_hooks::climb::Keep keep;
-    void climb() {
-        LastDataManager::gameMode = GameMode::CLIMB;
-        battle_hooks::climb::keep = [this] { return keep; };
+    // Climb mode with these additions in force.
+    ClimbRules::Keep& climb() {
+        rules = FakeClimbRules::install();
+        return rules->additions;
+    }
+    FakeClimbRules* rules = nullptr;
+    // The status panels the player's health shows on.
+    topLeftBattleUI* statusPanel() {
+        content::screens::buildStatusPanels(eng::SceneObject::create("Screens"));
+        return topLeftBattleUI::m_this.get();
     }
 };
 
@@ -36,7 +49,7 @@ TEST_F(Damage, SpreadIsTenPercentRoundedHalfToEven) {
     std::set<float> seen;
     for (int i = 0; i < 200; ++i) {
         float before = cd->hitPoints;
-        cd->ApplyDamage(10, {0, 0, 1}, {}, nullptr, true, false);
+        cd->ApplyDamage(shot(10));
         float dealt = before - cd->hitPoints;
         EXPECT_GE(dealt, 9);
         EXPECT_LE(dealt, 11);
@@ -48,11 +61,16 @@ TEST_F(Damage, SpreadIsTenPercentRoundedHalfToEven) {
 
 TEST_F(Damage, BodyPartsMultiplyAndOnlyTheHeadShotKillCounts) {
     makePlayer({0, 0.02f, -40});
-    int announced = 0;
-    battle_hooks::hud::headShoot = [&] { ++announced; };
-    auto* bm = eng::SceneObject::create("battleM")->addComponent<battleM>();
-    std::vector<std::pair<float, bool>> texts;
+    // The deaths, as the battle manager hears of them.
+    std::vector<EnemyDeath> deaths;
+    auto listen = [&](Enemy* enemy) {
+        cdOf(enemy)->onDie.subscribe(*floor, [&](const EnemyDeath& d) { deaths.push_back(d); });
+    };
+    auto headShots = [&] {
+        return std::count_if(deaths.begin(), deaths.end(), [](const EnemyDeath& d) { return d.headShot; });
+    };
     Enemy* e = spawnSoldier({0, 0, 0});
+    listen(e);
     CharacterDamage* cd = cdOf(e);
     cd->hitPoints = 100;
     float before = cd->hitPoints;
@@ -63,21 +81,28 @@ TEST_F(Damage, BodyPartsMultiplyAndOnlyTheHeadShotKillCounts) {
     shoot(part(e, "HeadBox"), 10);  // x2
     EXPECT_GE(before - cd->hitPoints, 18);
     EXPECT_LE(before - cd->hitPoints, 22);
-    EXPECT_EQ(announced, 0) << "a head shot that does not kill is no head-shot kill";
+    EXPECT_TRUE(deaths.empty()) << "a head shot that does not kill is no head-shot kill";
     shoot(part(e, "HeadBox"), 500);
-    EXPECT_EQ(announced, 1);
-    EXPECT_EQ(bm->headShootCount, 1);
-    EXPECT_EQ(LastDataManager::lastAddHistoryHeadShootNum, 1);
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_TRUE(deaths[0].headShot);
+    EXPECT_EQ(deaths[0].enemy, e);
+    EXPECT_EQ(deaths[0].body, e->gameObject());
+    EXPECT_TRUE(part(e, "HeadBox")->headShotState);
     // The corpse: more head shots change nothing.
     shoot(part(e, "HeadBox"), 500);
     part(e, "HeadBox")->headShotState = false;  // even a part that forgot its state
     shoot(part(e, "HeadBox"), 500);
-    EXPECT_EQ(announced, 1);
-    EXPECT_EQ(bm->headShootCount, 1);
-    // An explosion kill on the head is not a head shot.
+    EXPECT_EQ(deaths.size(), 1u);
+    // An explosion kill on the head is not a head shot; a chest kill neither.
     Enemy* f = spawnSoldier({5, 0, 0});
+    listen(f);
     shoot(part(f, "HeadBox"), 500, true);
-    EXPECT_EQ(bm->headShootCount, 1);
+    Enemy* g = spawnSoldier({-5, 0, 0});
+    listen(g);
+    shoot(part(g, "Chest"), 5000);
+    ASSERT_EQ(deaths.size(), 3u);
+    EXPECT_TRUE(deaths[1].explosion);
+    EXPECT_EQ(headShots(), 1);
 }
 
 TEST_F(Damage, DeathHappensOnceWhateverHitsTheBody) {
@@ -85,9 +110,9 @@ TEST_F(Damage, DeathHappensOnceWhateverHitsTheBody) {
     Enemy* e = spawnSoldier({0, 0, 0});
     CharacterDamage* cd = cdOf(e);
     int died = 0;
-    cd->onDie.AddListener([&] { ++died; });
+    cd->onDie.subscribe(*floor, [&](const EnemyDeath&) { ++died; });
     int kills = 0;
-    for (int i = 0; i < 5; ++i) kills += cd->ApplyDamage(1000, {0, 0, 1}, {}, nullptr, true, false) ? 1 : 0;
+    for (int i = 0; i < 5; ++i) kills += cd->ApplyDamage(shot(1000)) ? 1 : 0;
     kit::DamageInfo blast;
     blast.amount = 500;
     blast.isExplosion = true;
@@ -109,15 +134,14 @@ TEST_F(Damage, DeathHappensOnceWhateverHitsTheBody) {
 }
 
 TEST_F(Damage, ClimbAccurateFireGrowsOnOneTargetAndStartsAgainOnAnother) {
-    climb();
-    keep.accurate = 2;
+    climb().accurate = 2;
     makePlayer({0, 0.02f, -40});
     Enemy* a = spawnSoldier({0, 0, 0});
     Enemy* b = spawnSoldier({5, 0, 0});
     cdOf(a)->hitPoints = cdOf(b)->hitPoints = 1e5f;
     auto hit = [&](Enemy* e) {
         float before = cdOf(e)->hitPoints;
-        cdOf(e)->ApplyDamage(10, {0, 0, 1}, {}, nullptr, true, false);
+        cdOf(e)->ApplyDamage(shot(10));
         return before - cdOf(e)->hitPoints;
     };
     for (float base : {12.0f, 14.0f, 16.0f}) {
@@ -131,19 +155,18 @@ TEST_F(Damage, ClimbAccurateFireGrowsOnOneTargetAndStartsAgainOnAnother) {
 }
 
 TEST_F(Damage, ClimbStolenLifeHealsOnShotsNotBlasts) {
-    climb();
-    keep.stealLife = 0.1f;
+    climb().stealLife = 0.1f;
     makePlayer({0, 0.02f, -40});
     frames(1);
     player()->hitPoints = 50;
     Enemy* e = spawnSoldier({0, 0, 0});
     cdOf(e)->hitPoints = 1e5f;
     float before = cdOf(e)->hitPoints;
-    cdOf(e)->ApplyDamage(20, {0, 0, 1}, {}, nullptr, true, false);
+    cdOf(e)->ApplyDamage(shot(20));
     float dealt = before - cdOf(e)->hitPoints;
     EXPECT_NEAR(player()->hitPoints, 50 + 0.1f * dealt, 1e-4);
     float hp = player()->hitPoints;
-    cdOf(e)->ApplyDamage(20, {0, 0, 1}, {}, nullptr, true, true);
+    cdOf(e)->ApplyDamage(shot(20, true));
     EXPECT_FLOAT_EQ(player()->hitPoints, hp);
 }
 
@@ -166,19 +189,16 @@ TEST_F(Damage, ReviveThresholdIsTenToFifteenPercentButAtLeastAHundred) {
 
 TEST_F(Damage, ABodyPartWithoutItsEnemyLogsAndDealsNothing) {
     auto* loose = eng::SceneObject::create("Loose")->addComponent<LocationDamage>();
-    loose->ApplyDamage(10, {}, {}, nullptr, true, false);
+    loose->ApplyDamage(shot(10));
     EXPECT_TRUE(logged("NPC body part hit without reference to its main AI script component"));
 }
 
 TEST_F(Damage, PlayerDefenceVibrationAndTheHealthNumber) {
     makePlayer();
     dataBase* db = makeProfile();
-    std::vector<int> shown;
-    std::vector<std::pair<float, float>> hearts;
-    battle_hooks::status::setHp = [&](int hp, int) { shown.push_back(hp); };
-    battle_hooks::status::heart = [&](float before, float d) { hearts.push_back({before, d}); };
+    auto* panel = statusPanel();
     frames(1);
-    ASSERT_FALSE(shown.empty()) << "the player's first frame shows the hit points";
+    EXPECT_EQ(panel->hpNumber->text(), "100") << "the player's first frame shows the hit points";
     struct Case {
         bool climbMode;
         float defence;
@@ -188,18 +208,17 @@ TEST_F(Damage, PlayerDefenceVibrationAndTheHealthNumber) {
     };
     const Case cases[] = {
         {false, 0.5f, 0, 30, 30, 0}, {true, 0.5f, 1, 30, 20, 1}, {true, 0, 0, 12.5f, 12.5f, 0}};
+    climb();
     for (const Case& c : cases) {
         LastDataManager::gameMode = c.climbMode ? GameMode::CLIMB : GameMode::NORMAL;
-        keep.defencePercentage = c.defence;
-        battle_hooks::climb::keep = [this] { return keep; };
+        rules->additions.defencePercentage = c.defence;
         db->SetVibrate(c.vibrate);
         player()->hitPoints = 100;
         int v0 = infoCount("vibrate");
         player()->ApplyDamage(c.hit);
         EXPECT_FLOAT_EQ(player()->hitPoints, 100 - c.lost);
         EXPECT_EQ(infoCount("vibrate") - v0, c.vibrations);
-        EXPECT_FLOAT_EQ(hearts.back().first, 100);
-        EXPECT_EQ(shown.back(), static_cast<int>(std::nearbyint(100 - c.lost)));
+        EXPECT_EQ(panel->hpNumber->text(), std::to_string(static_cast<int>(std::nearbyint(100 - c.lost))));
     }
     // Below one hit point nothing more is taken; the count clamps to 0.
     player()->hitPoints = 0.5f;
@@ -279,7 +298,7 @@ TEST_F(Damage, PlayerShotsReachTheHitBoxAndClimbBonusesApply) {
     EXPECT_LT(cdOf(e)->hitPoints, before);
     EXPECT_FALSE(hooks.dispatchHit(*w, wallHit, {0, 0, 1}));
     // Climb: damage bonus, doubled for the scoped rifle, and a sure critical hit.
-    climb();
+    ClimbRules::Keep& keep = climb();
     keep.damage = 0.5f;
     keep.criticalProbability = 1;
     keep.critical = 1;

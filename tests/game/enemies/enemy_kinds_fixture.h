@@ -75,9 +75,12 @@ class EnemyKindsTest : public BattleTest {
     }
     CharacterDamage* damageOf(EnemyBase* e) { return e->gameObject()->getComponent<CharacterDamage>(); }
     // A player hit for exactly `d` (the spread is a draw in [0.9, 1.1] x d, so
-    // pass the hit points to leave as the target of the rounding).
+    // pass the hit points to leave as the target of the rounding); `head`: a
+    // hit raised by a head box's multiplier.
     void hit(EnemyBase* e, float d, bool head = false) {
-        damageOf(e)->ApplyDamage(d, {0, 0, 1}, {0, 1.6f, 0}, nullptr, true, false, nullptr, 0, head);
+        kit::DamageInfo s = shot(d);
+        s.amplified = head;
+        damageOf(e)->ApplyDamage(s);
     }
 
     eng::SceneObject* crate(const eng::Vector3& pos) {

@@ -68,12 +68,14 @@ TEST_F(EnemyTest, LootBoundaries) {
 
 TEST_F(EnemyTest, TheDeathLootFallsFromAboveTheShadow) {
     std::vector<std::pair<int, eng::Vector3>> drops;
-    battle_hooks::drops::generate = [&](int k, const eng::Vector3& p) { drops.push_back({k, p}); };
+    auto roll = [&](EnemyBase* e) {
+        if (auto d = e->DropItem()) drops.push_back({d->kind, d->position});
+    };
     int none = 0;
     for (int i = 0; i < 40; ++i) {
         auto* o = eng::SceneObject::instantiate(soldierTemplate(), {3, 0, 4}, eng::Quaternion::identity());
         size_t before = drops.size();
-        o->getComponent<Enemy>()->DropItem();
+        roll(o->getComponent<Enemy>());
         EXPECT_FALSE(o->findChild("shadow")->activeSelf());
         none += drops.size() == before ? 1 : 0;
         o->destroyImmediate();
@@ -90,7 +92,7 @@ TEST_F(EnemyTest, TheDeathLootFallsFromAboveTheShadow) {
     auto* bare = eng::SceneObject::create("Bare");
     bare->transform().setPosition({0, 2, 0});
     auto* e = bare->addComponent<EnemyBase>();
-    for (int i = 0; i < 10; ++i) e->DropItem();
+    for (int i = 0; i < 10; ++i) roll(e);
     EXPECT_TRUE(logged("no \"shadow\" child"));
     EXPECT_FLOAT_EQ(drops.back().second.y, 3.5f);
 }

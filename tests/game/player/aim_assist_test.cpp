@@ -10,6 +10,7 @@
 #include "kit/smooth_mouse_look.h"
 #include "kit/target_dummy.h"
 #include "player_fixture.h"
+#include "tests/game/fake_climb_rules.h"
 
 namespace player_test {
 
@@ -204,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RestCase{"paused", [] { eng::Time::setTimeScale(0); }, [] { eng::Time::setTimeScale(1); }},
                       RestCase{"dead", [] { game::LastDataManager::bPlayerDie = true; },
                                [] { game::LastDataManager::bPlayerDie = false; }},
-                      RestCase{"choosing", [] { game::player_hooks::additionChoiceOpen = [] { return true; }; },
-                               [] { game::player_hooks::additionChoiceOpen = nullptr; }}),
+                      RestCase{"choosing", [] { game::test::FakeClimbRules::install(false)->choiceOpen = true; },
+                               [] { game::test::FakeClimbRules::current()->choiceOpen = false; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace player_test

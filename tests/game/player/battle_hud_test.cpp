@@ -337,7 +337,6 @@ TEST_F(BattleHudTest, PauseStopsTheJoystickDrawing) {
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
     EXPECT_FALSE(hud->bPause);
     EXPECT_FALSE(hud->bShowSetup);
-
 }
 
 TEST_F(BattleHudTest, HeadShotBannerFadesAfterASecond) {

@@ -30,17 +30,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_system.h"
-#include "game/battle/battle_hooks.h"
-#include "game/battle/screen_hooks.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/data/level_control.h"
 #include "game/data/reward_data.h"
-#include "game/data/ui_hooks.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
 #include "game/player/input_control.h"
-#include "game/player/player_hooks.h"
 #include "game/player/weapon_loadout.h"
 #include "game/player/weapon_wrap_control.h"
 #include "game/services/ads_manager.h"
@@ -166,10 +162,6 @@ class PlayerTest : public ::testing::Test {
         kit::WeaponBehavior::hooks() = {};
         kit::ThrownGrenade::hooks() = {};
         kit::inputFactory() = nullptr;
-        game::player_hooks::clearAll();
-        game::ui_hooks::clearAll();
-        game::battle_hooks::clearAll();
-        game::screen_hooks::clearAll();
         game::AdsManager::Instance().SetProvider(nullptr);
         game::setControlScheme(game::ControlScheme::Touch);
         game::RewardData::rewardInfos.clear();

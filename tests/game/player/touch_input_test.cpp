@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "player_fixture.h"
+#include "tests/game/fake_climb_rules.h"
 
 namespace player_test {
 namespace {
@@ -124,15 +125,15 @@ TEST_F(TouchInputTest, AdditionChoiceFreezesMovementAndLook) {
     touch(0, TouchPhase::Moved, 836, 500);
     const float lookBefore = input->lookX;
     ASSERT_GT(lookBefore, 0.0f);
-    bool open = true;
-    game::player_hooks::additionChoiceOpen = [&] { return open; };
+    auto* climb = game::test::FakeClimbRules::install();
+    climb->choiceOpen = true;
     touch(1, TouchPhase::Began, 200, 200);
     touch(1, TouchPhase::Moved, 260, 200);
     EXPECT_EQ(input->moveX, 0.0f);
     EXPECT_EQ(input->moveY, 0.0f);
     touch(0, TouchPhase::Moved, 890, 520);
     EXPECT_EQ(input->lookX, lookBefore) << "look values are not updated while the choice is open";
-    open = false;
+    climb->choiceOpen = false;
     touch(1, TouchPhase::Moved, 270, 200);
     EXPECT_FLOAT_EQ(input->moveX, 1.0f);
 }
@@ -210,14 +211,15 @@ TEST_F(TouchInputTest, DesktopSchemeReadsKeysAndMouseInsteadOfTouches) {
     frames(1);
     EXPECT_TRUE(input->fireHold);
     // The addition choice clears movement keys, fire and aim.
-    game::player_hooks::additionChoiceOpen = [] { return true; };
+    auto* climb = game::test::FakeClimbRules::install();
+    climb->choiceOpen = true;
     eng::Input::injectKey("w", true);
     eng::Input::injectMouseButton(1, true);
     frames(1);
     EXPECT_FALSE(input->fireHold);
     EXPECT_FALSE(input->zoomHold);
     EXPECT_EQ(input->moveY, 0.0f);
-    game::player_hooks::additionChoiceOpen = nullptr;
+    climb->choiceOpen = false;
     frames(1);
     EXPECT_TRUE(input->zoomHold);
     EXPECT_FLOAT_EQ(input->moveY, 1.0f);

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cmath>
 
+#include "content/screens/screens.h"
 #include "engine/core/methods.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_selection.h"
+#include "game/battle/top_left_battle_ui.h"
 #include "game/player/tuo_dong.h"
 #include "player_fixture.h"
 
@@ -195,23 +197,19 @@ TEST_F(WeaponLoadoutTest, ClimbUpgradesScaleClipsRatesAndReserves) {
 }
 
 TEST_F(WeaponLoadoutTest, AmmunitionCounterFollowsTheWeaponInHand) {
-    int left = -1, reserve = -1, shows = 0, hides = 0;
-    game::player_hooks::bulletNumber = [&](int l, int a) {
-        left = l;
-        reserve = a;
-    };
-    game::player_hooks::bulletShow = [&](bool show) { ++(show ? shows : hides); };
+    content::screens::buildStatusPanels(eng::SceneObject::create("Screens"));
+    eng::Text* counter = game::topLeftBattleUI::m_this->bulletText.get();
+    ASSERT_NE(counter, nullptr);
     select(kRifle);
     weapon(kRifle)->bulletsLeft = 12;
     frames(1);
-    EXPECT_EQ(left, 12);
-    EXPECT_EQ(reserve, 120);
-    EXPECT_GT(shows, 0);
+    EXPECT_EQ(counter->text(), "12/120");
+    EXPECT_EQ(counter->enabled(), weapon(kRifle)->doReload);
     select(kKnife);
-    shows = hides = 0;
+    counter->setEnabled(false);
     frames(2);
-    EXPECT_EQ(left, 30) << "the knife's own numbers";
-    EXPECT_EQ(shows + hides, 0) << "melee weapons leave the counter alone";
+    EXPECT_EQ(counter->text(), "30/" + std::to_string(weapon(kKnife)->ammo)) << "the knife's own numbers";
+    EXPECT_FALSE(counter->enabled()) << "melee weapons leave the counter's visibility alone";
 }
 
 TEST_F(WeaponLoadoutTest, AnimationEventsReachTheWeaponAdditions) {

@@ -7,6 +7,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
+#include "game/battle/game_object_pool_manager.h"
+#include "game/battle/pool_behaviour.h"
 
 namespace {
 
@@ -27,23 +29,23 @@ class LoadingTest : public ::testing::Test {
         auto* dots = eng::SceneObject::create("root", panel);
         panel_ = panel->addComponent<loading>();
         panel_->root = dots;
-        // A pool that counts what it hands out and gets back.
-        loading::dotPool.take = [this](eng::SceneObject* parent) {
-            ++taken;
-            return eng::SceneObject::create("LoadingPoint", parent);
-        };
-        loading::dotPool.give = [this](eng::SceneObject* dot) {
-            ++given;
-            dot->setActive(false);
-        };
+        // The game's pools with a dot template: dots handed back wait in the "LoadingPoint" pool.
+        auto* pools = eng::SceneObject::create("Pools", root);
+        manager_ = pools->addComponent<game::GameObjectPoolManager>();
+        auto* facade = pools->addComponent<game::PoolBehaviour>();
+        auto* dot = eng::SceneObject::create("LoadingPoint", root);
+        dot->setActive(false);
+        facade->loadingPointPrefab = dot;
+        manager_->CreatGameObjectPool(game::PoolBehaviour::loadingPointPoolName, dot, &dots->transform())
+            ->SetMaxCount(200);
     }
-    void TearDown() override { loading::dotPool = {}; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.step(1.0f / 60.0f);
     }
+    int given() const { return manager_->GetPoolCount(game::PoolBehaviour::loadingPointPoolName); }
     eng::Engine engine;
     loading* panel_ = nullptr;
-    int taken = 0, given = 0;
+    game::GameObjectPoolManager* manager_ = nullptr;
 };
 
 TEST_F(LoadingTest, DotsFillInThreeNineSecondsAndTheSceneWaitsForFour) {
@@ -57,7 +59,7 @@ TEST_F(LoadingTest, DotsFillInThreeNineSecondsAndTheSceneWaitsForFour) {
     EXPECT_EQ(panel_->count, 92);
     frames(5);  // 3.98 s
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
-    EXPECT_EQ(taken, 92);
+    EXPECT_EQ(panel_->list.size(), 92u);
     frames(5);
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
     // Dot i sits at (10 i - 455, 0).
@@ -71,10 +73,11 @@ TEST_F(LoadingTest, DoneHandsEveryDotBackAndEmptiesTheList) {
     frames(250);
     panel_->loadDone();
     EXPECT_FALSE(panel_->gameObject()->activeSelf());
-    EXPECT_EQ(given, 92);
+    EXPECT_EQ(given(), 92);
     EXPECT_TRUE(panel_->list.empty());
 
-    // The next load starts from an empty row; a dot the pool destroyed meanwhile is skipped.
+    // The next load starts from an empty row (taken from the pool again); a
+    // dot destroyed meanwhile is skipped.
     panel_->loadScane(3);
     frames(60);
     const int placed = static_cast<int>(panel_->list.size());
@@ -82,7 +85,7 @@ TEST_F(LoadingTest, DoneHandsEveryDotBackAndEmptiesTheList) {
     panel_->list[1]->destroyImmediate();
     frames(200);
     panel_->loadDone();
-    EXPECT_EQ(given, 92 + 91);
+    EXPECT_EQ(given(), 91);
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 3);
 }
 
@@ -95,7 +98,7 @@ TEST_F(LoadingTest, ALoadDuringALoadIsIgnored) {
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
     frames(30);
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
-    EXPECT_EQ(taken, 92);  // one row, not two
+    EXPECT_EQ(panel_->list.size(), 92u);  // one row, not two
 }
 
 TEST_F(LoadingTest, UnknownScenesAndScenesWithoutABattleDoNotStrandThePanel) {
@@ -111,7 +114,7 @@ TEST_F(LoadingTest, UnknownScenesAndScenesWithoutABattleDoNotStrandThePanel) {
     EXPECT_TRUE(panel_->gameObject()->activeSelf());
     frames(60 * 11);  // nobody calls loadDone in that scene
     EXPECT_FALSE(panel_->gameObject()->activeSelf());
-    EXPECT_EQ(given, 92);
+    EXPECT_EQ(given(), 92);
 }
 
 }  // namespace

@@ -41,11 +41,14 @@ class Results : public ScreensTest {
         AdsManager::Instance().SetProvider(ads);
     }
     eng::SceneObject* panel() { return results->gameObject(); }
+    // The books of a finished battle (a loss shows half the level's gold).
+    static BattleStats ended(bool win, int gold = 100) {
+        return {.killed = 7, .total = 10, .headShots = 2, .gold = win ? gold : gold / 2,
+                .outcome = win ? BattleOutcome::Won : BattleOutcome::Lost};
+    }
     // Opens the screen as the battle manager does and lets the stars play out.
     void open(bool win, int gold) {
-        battle_hooks::results::rewardText(win ? gold : gold / 2);
-        if (win) battle_hooks::results::rewardGold(gold);
-        battle_hooks::results::enter(win);
+        results->enter(ended(win, gold));
         run(2.0f);
     }
     std::shared_ptr<InstantAds> ads;
@@ -74,6 +77,9 @@ TEST_F(Results, AWinSavesTheBestStarsAndUnlocksOnlyFromTheNewestLevel) {
     EXPECT_TRUE(shown(panel(), "win"));
     EXPECT_FALSE(shown(panel(), "lose"));
     EXPECT_TRUE(shown(panel(), "nextLevel"));
+    EXPECT_EQ(textAt(panel(), "StatisticsNum/KillNum"), "7/10");
+    EXPECT_EQ(textAt(panel(), "StatisticsNum/HeadShootNum"), "2");
+    EXPECT_EQ(results->rewardGold, 100);
 
     // An older level: its stars may rise, nothing new unlocks; fewer stars never replace more.
     db->SetLastLevel(2);
@@ -95,6 +101,7 @@ TEST_F(Results, ALossShowsHalfTheGoldNoStarsAndThenTheButtons) {
     b->lose();  // no revive left to offer: the loss results open at once
     ASSERT_TRUE(panel()->activeSelf());
     EXPECT_EQ(textAt(panel(), "StatisticsNum/GoldNum"), "15");
+    EXPECT_EQ(textAt(panel(), "StatisticsNum/KillNum"), "0/10");
     EXPECT_TRUE(shown(panel(), "lose"));
     EXPECT_FALSE(shown(panel(), "restart"));
     run(0.25f);
@@ -161,14 +168,14 @@ TEST_F(Results, InterstitialOnTheFirstAndThenEveryEleventhScreen) {
     std::vector<int> at;
     for (int screen = 1; screen <= 23; ++screen) {
         const int before = ads->interstitials;
-        battle_hooks::results::enter(screen % 2 == 0);
+        results->enter(ended(screen % 2 == 0));
         if (ads->interstitials > before) at.push_back(screen);
     }
     EXPECT_EQ(at, (std::vector<int>{1, 12, 23}));
     // Not ready on its turn: skipped for that turn of the counter.
     ads->ready = false;
     results->adsCounter = 0;
-    battle_hooks::results::enter(true);
+    results->enter(ended(true));
     EXPECT_EQ(results->adsCounter, 1);
     EXPECT_EQ(ads->interstitials, 3);
 }
@@ -184,14 +191,14 @@ TEST_F(Results, TheOfferHidesAfterTenSecondsOrWaitsForAReadyVideo) {
     EXPECT_FALSE(offer->activeSelf());
 
     ads->ready = false;
-    battle_hooks::results::enter(true);
+    results->enter(ended(true));
     EXPECT_FALSE(offer->activeSelf());
     EXPECT_EQ(ads->rewardedReady.size(), 1u);
     ads->rewardedReady.raise("zone");
     EXPECT_TRUE(offer->activeSelf());
     EXPECT_TRUE(ads->rewardedReady.empty());  // the handler removed itself
 
-    battle_hooks::results::enter(true);
+    results->enter(ended(true));
     EXPECT_EQ(ads->rewardedReady.size(), 1u);
     panel()->setActive(false);  // the screen goes away: its handler goes with it
     EXPECT_TRUE(ads->rewardedReady.empty());

@@ -139,7 +139,7 @@ TEST_F(ReviveTest, AfterARevivalDroppedRefillsComeBackAndATotalReachedWhileDeadW
     auto* c = battle(200, 10);
     revive->SetReviveState(false);
     dieIn(c);
-    c->killedCount = 10;
+    c->stats.killed = 10;
     const int gold = db->gold;
     revive->ToAds();
     run(1.1f);

@@ -1,8 +1,7 @@
 #pragma once
 // A persistent root with the profile and every screen of content/screens
 // (status panels, loading, results, revive, test advert, music), a build list
-// of empty scenes, the hook slots connected as the game connects them, and a
-// battle manager that starts no battle by itself (the tests set its level).
+// of empty scenes, and a battle manager that starts no battle by itself (the tests set its level).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,11 +22,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/bgmusic_m.h"
-#include "game/battle/battle_hooks.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/loading.h"
 #include "game/battle/revive.h"
-#include "game/battle/screen_hooks.h"
 #include "game/battle/settlement.h"
 #include "game/battle/smallmap.h"
 #include "game/battle/top_left_battle_ui.h"
@@ -47,9 +44,6 @@ class ScreensTest : public ::testing::Test {
         eng::Prefs::deleteAll();
         eng::Random::seed(11);
         LastDataManager::Reset();
-        battle_hooks::clearAll();
-        screen_hooks::clearAll();
-        content::screens::connectScreenHooks();
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
         TapsellAds::clock = [this] { return clockNow; };
@@ -85,8 +79,6 @@ class ScreensTest : public ::testing::Test {
     }
     void TearDown() override {
         eng::log::removeListener(logId);
-        battle_hooks::clearAll();
-        screen_hooks::clearAll();
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
         TapsellAds::clock = nullptr;
@@ -113,6 +105,7 @@ class ScreensTest : public ::testing::Test {
         b->m_FPSPlayer = player;
         b->mapCurrent.gold = gold;
         b->mapCurrent.enemyCountAll = total;
+        b->stats.total = total;
         b->mapCurrent.everyLivingCount = 4;
         b->mapCurrent.limitTime = limitMinutes;
         b->hasMap = true;

@@ -65,14 +65,11 @@ TEST_F(Status, TheStarsReadThisBattlesHealthRaisedByHealing) {
 
 TEST_F(Status, SwitchingAutoFireOffReleasesTheFireInputsAndIsStored) {
     auto* input = eng::SceneObject::create("Input")->addComponent<kit::InputControl>();
-    bool manualShown = false;
-    screen_hooks::hud::setAttackButtonState = [&](bool shown) { manualShown = shown; };
     input->fireHold = input->firePress = true;
     ui->toggleAutoMaticFire->setIsOn(false);
     EXPECT_FALSE(input->fireHold);
     EXPECT_FALSE(input->firePress);
     EXPECT_FALSE(LastDataManager::isAutoMaticFire);
-    EXPECT_TRUE(manualShown);
     EXPECT_EQ(eng::Prefs::getInt("AutoMaticFire", 1), 0);
     input->fireHold = true;
     ui->toggleAutoMaticFire->setIsOn(true);
@@ -81,7 +78,7 @@ TEST_F(Status, SwitchingAutoFireOffReleasesTheFireInputsAndIsStored) {
 }
 
 TEST_F(Status, CountersShowNumberOfMax) {
-    ui->setEnemyNumber(3, 10);
+    ui->showKills(BattleStats{.killed = 3, .total = 10});
     ui->setBulletNumber(27, 90);
     EXPECT_EQ(ui->enemyText->text(), "3/10");
     EXPECT_EQ(ui->bulletText->text(), "27/90");
@@ -90,8 +87,9 @@ TEST_F(Status, CountersShowNumberOfMax) {
 }
 
 TEST_F(Status, TimerShowsWholeMinutesAndLosesOneSecondAfterZero) {
+    battleM* b = battle();
     int timeUps = 0;
-    topTime::onTimeUp = [&] { ++timeUps; };
+    b->onBattleEnded.subscribe(*root, [&](const BattleStats& s) { timeUps += s.outcome == BattleOutcome::Lost; });
     MapInfo m;
     m.limitTime = 2.5f;  // 150 s: whole minutes only
     timer->enterGame(m);
@@ -149,10 +147,8 @@ TEST_F(Status, MinimapDotsStayInStepWithTheEnemiesOfTheLastRebuild) {
         enemies.push_back(e);
     }
     enemies.push_back(eng::SceneObject::create("AtThePlayer"));  // at the player's own position
-    smallmap::playerSource = [&] { return player; };
-    smallmap::enemySource = [&] { return enemies; };
-    map->playerObj.reset();
-    map->UpdateSmallMapList();
+    map->playerObj = player;
+    map->rebuild(enemies);
     map->EnterGame();
     step();
     ASSERT_EQ(map->list.size(), 4u);
@@ -169,7 +165,7 @@ TEST_F(Status, MinimapDotsStayInStepWithTheEnemiesOfTheLastRebuild) {
     step();
     EXPECT_FALSE(map->list[0]->activeSelf());
     EXPECT_NEAR(pos(2).y, 6, 1e-3f);
-    map->UpdateSmallMapList();
+    map->rebuild(enemies);
     EXPECT_EQ(map->list.size(), 3u);
     map->free();
     EXPECT_TRUE(map->list.empty());
