@@ -22,7 +22,7 @@ class App {
     static void setDataPath(const std::filesystem::path& dir);
     // Where the packaged data may be, in order: $VS_DATA_DIR alone when set;
     // else <exe dir>/data (an unpacked folder), <exe dir>/VS_DATA_FROM_BIN
-    // (the install prefix's share/veltrane-strike, wherever the prefix was
+    // (the install prefix's share/veltrane-strike/data, wherever the prefix was
     // moved), then the source tree's assets folder, but only for a binary
     // inside this build tree. The exe is argv0 when it names a path, and the
     // running binary.

@@ -34,7 +34,7 @@ case $mode in
   *) fail "mode is prefix or deb" ;;
 esac
 
-for f in bin/strike share/veltrane-strike/Data.json share/veltrane-strike/maps/map_0.json \
+for f in bin/strike share/veltrane-strike/data/Data.json share/veltrane-strike/data/maps/map_0.json \
          share/applications/veltrane-strike.desktop share/metainfo/veltrane-strike.metainfo.xml \
          share/veltrane-strike/screenshots/hud_1280x720.png share/doc/veltrane-strike/playing.md; do
   [ -e "$root/$f" ] || fail "missing $f"
@@ -79,8 +79,15 @@ cd "$scratch"
 grep -q '^Level 1: ' "$scratch/demo.txt" || { cat "$scratch/demo.txt" >&2; fail "the demo played no level"; }
 [ -s "$scratch/user/veltrane-strike/strike.log" ] || fail "no log file in the user data folder"
 
+# Installed with --prefix ~/.local, <prefix>/share/veltrane-strike is also the
+# user data folder: the player's files there must not be the packaged ones.
+sum=$(md5sum <"$root/share/veltrane-strike/data/Reward.json")
+XDG_DATA_HOME=$root/share "$strike" --headless --frames 30 >/dev/null 2>&1 || fail "a start in the shared folder failed"
+[ -s "$root/share/veltrane-strike/Reward.json" ] || fail "no player's Reward.json in the user data folder"
+[ "$(md5sum <"$root/share/veltrane-strike/data/Reward.json")" = "$sum" ] || fail "the start wrote over the packaged data"
+
 # Without its data the binary says so; the checkout it was built from is no fallback.
-rm -rf "$root/share/veltrane-strike"
+rm -rf "$root/share/veltrane-strike/data"
 if "$strike" --validate-data >"$scratch/nodata.txt" 2>&1; then fail "ran without its data"; fi
 [ "$(wc -l <"$scratch/nodata.txt")" -eq 1 ] || { cat "$scratch/nodata.txt" >&2; fail "more than one line without data"; }
 grep -q "no game data found" "$scratch/nodata.txt" || fail "unclear message without data"

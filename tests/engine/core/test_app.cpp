@@ -214,7 +214,7 @@ TEST_F(AppTest, UserDataFolderFollowsXdgThenHomeAndIsCreated) {
 TEST_F(AppTest, DataFolderIsFoundBesideTheBinaryThenUnderItsPrefix) {
     const fs::path prefix = dir / "moved-prefix";
     const fs::path exe = prefix / "bin" / "strike";
-    const fs::path share = prefix / "share" / "veltrane-strike";
+    const fs::path share = prefix / "share" / "veltrane-strike" / "data";
     const fs::path beside = prefix / "bin" / "data";
     fs::create_directories(exe.parent_path());
     spit(exe, "");
@@ -222,8 +222,9 @@ TEST_F(AppTest, DataFolderIsFoundBesideTheBinaryThenUnderItsPrefix) {
     // The order of the search, for a binary outside the build tree.
     const auto candidates = App::dataPathCandidates(exe.string());
     const auto at = [&](const fs::path& p) { return std::find(candidates.begin(), candidates.end(), p); };
-    ASSERT_NE(at(fs::canonical(prefix) / "bin" / "data"), candidates.end());
-    EXPECT_LT(at(fs::canonical(prefix) / "bin" / "data"), at(fs::canonical(prefix) / "share" / "veltrane-strike"));
+    const fs::path real = fs::canonical(prefix);
+    ASSERT_NE(at(real / "bin" / "data"), candidates.end());
+    EXPECT_LT(at(real / "bin" / "data"), at(real / "share" / "veltrane-strike" / "data"));
 
     // A folder counts when it holds the data; the first that does wins.
     fs::create_directories(share);
