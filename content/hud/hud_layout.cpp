@@ -10,6 +10,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "game/player/battle_ui.h"
@@ -349,6 +350,7 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
 HudObjects buildHud(SceneObject* uiCanvas) {
     HudObjects out;
     SceneObject* root = eng::UiFactory::stretched("battleUI", uiCanvas);
+    root->addComponent<eng::SafeArea>();  // the controls keep clear of display cut-outs
     auto* hud = root->addComponent<game::battleUI>();
     root->addComponent<game::DesktopHudKeys>();
     out.root = root;

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
@@ -100,6 +101,9 @@ eng::SceneObject* buildStatusPanels(eng::SceneObject* root) {
     buildTopLeft(canvas);
     buildTimer(canvas);
     buildMinimap(canvas);
+    // The panels keep clear of display cut-outs.
+    for (const char* name : {"topLeftBattleUI", "topTime", "smallmap"})
+        if (eng::SceneObject* o = canvas->findChild(name)) o->addComponent<eng::SafeArea>();
     canvas->addComponent<BattleOnlyView>();
     return canvas;
 }

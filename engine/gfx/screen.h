@@ -6,6 +6,11 @@
 
 namespace eng {
 
+// Pixels at each edge that display cut-outs or rounded corners may hide.
+struct ScreenInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class Screen {
   public:
     static constexpr int kDefaultWidth = 1280;
@@ -19,6 +24,10 @@ class Screen {
     // Dots per inch of the display (96 on the desktop unless the window reports one).
     static float dpi();
     static void setDpi(float dpi);
+    // The safe area's insets (all 0 on the desktop; the platform layer sets
+    // them where the display has a cut-out). Negative or non-finite values count as 0.
+    static ScreenInsets safeInsets();
+    static void setSafeInsets(ScreenInsets insets);
     static void reset();
 };
 

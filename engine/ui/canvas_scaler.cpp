@@ -1,5 +1,6 @@
 #include "engine/ui/canvas_scaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -9,10 +10,14 @@ float CanvasScaler::scaleFactorFor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
         f = scaleFactor;
     } else if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0) {
-        float m = mathf::clamp01(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 1.0f);
         float lw = std::log2(screen.x / referenceResolution.x);
         float lh = std::log2(screen.y / referenceResolution.y);
-        f = std::exp2(lw + (lh - lw) * m);
+        if (expand) {
+            f = std::exp2(std::min(lw, lh));
+        } else {
+            float m = mathf::clamp01(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 1.0f);
+            f = std::exp2(lw + (lh - lw) * m);
+        }
     }
     return std::isfinite(f) && f > 1e-4f ? f : 1.0f;
 }
@@ -20,6 +25,7 @@ float CanvasScaler::scaleFactorFor(Vector2 screen) const {
 void CanvasScaler::inspect(Inspector& in) {
     in("referenceResolution", referenceResolution);
     in("matchWidthOrHeight", matchWidthOrHeight);
+    in("expand", expand);
     in("scaleFactor", scaleFactor);
 }
 

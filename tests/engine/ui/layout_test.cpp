@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/transform.h"
@@ -57,7 +58,8 @@ TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         Screen::setResolution(c.w, c.h);
         frame();
-        const float s = c.h / 720.0f;
+        // The canvas expands: by height on wide screens, by width on narrower ones.
+        const float s = std::min(c.w / 1280.0f, c.h / 720.0f);
         EXPECT_NEAR(canvas->transform().localScale().x, s, 1e-5f);
         EXPECT_NEAR(RectTransform::of(canvas)->rect().width, c.w / s, 0.01f);
         expectBox(pixelBox(badge), c.w - 120 * s, c.h - 70 * s, 100 * s, 50 * s);
@@ -67,7 +69,7 @@ TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
         EXPECT_NEAR(mid.x, c.w / 2.0f, 0.01f);
         EXPECT_NEAR(mid.y, c.h / 2.0f, 0.01f);
         EXPECT_NEAR(RectTransform::of(badge)->anchoredPosition().x, -20, 1e-3f);
-        int columns = static_cast<int>((c.w / s - 40 + 20) / 120);  // 10, 13, 7
+        int columns = static_cast<int>((c.w / s - 40 + 20) / 120);  // 10, 13, 10
         EXPECT_EQ(grid->columnCount(), columns);
         // The first cell of the second row.
         EXPECT_NEAR(centre(strip->children()[columns].get()).y, c.h - 20 * s - 170 * s, 0.01f);
@@ -77,12 +79,18 @@ TEST_F(LayoutTest, AnchorsFollowEveryScreenSize) {
 
 TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlend) {
     CanvasScaler scaler;
+    scaler.expand = false;
     EXPECT_NEAR(scaler.scaleFactorFor({2400, 1080}), 1.5f, 1e-5f);
     scaler.matchWidthOrHeight = 0;
     EXPECT_NEAR(scaler.scaleFactorFor({2400, 1080}), 2400 / 1280.0f, 1e-5f);
     scaler.matchWidthOrHeight = 0.5f;
     EXPECT_NEAR(scaler.scaleFactorFor({2560, 360}), 1.0f, 1e-5f);  // twice as wide, half as tall
     EXPECT_GT(scaler.scaleFactorFor({0, 0}), 0.0f);
+    // Expand: never narrower or lower than the reference, whichever way the screen differs.
+    scaler.expand = true;
+    EXPECT_NEAR(scaler.scaleFactorFor({2400, 1080}), 1.5f, 1e-5f);  // wider: by height
+    EXPECT_NEAR(scaler.scaleFactorFor({960, 720}), 0.75f, 1e-5f);   // 4:3: by width, 1280 x 960 units
+    EXPECT_NEAR(scaler.scaleFactorFor({1280, 720}), 1.0f, 1e-5f);
 }
 
 TEST_F(LayoutTest, LocalPositionWrittenByCodeBecomesTheAnchoredPosition) {
