@@ -71,9 +71,15 @@ kit::SmoothMouseLook* armXifu::mouseLook() const {
 
 void armXifu::gatherEnemies() {
     list.clear();
+    auto consider = [this](EnemyBase* e) {
+        if (e && !e->dying() && e->gameObject()->activeInHierarchy()) list.emplace_back(e);
+    };
     if (battleM* b = battleM::instance.get())
-        for (const auto& r : b->listEnemies)
-            if (EnemyBase* e = r.get(); e && !e->dying() && e->gameObject()->activeInHierarchy()) list.push_back(r);
+        for (const auto& r : b->listEnemies) consider(r.get());
+    // No battle manager's enemies: the Climb run's.
+    if (list.empty())
+        if (ClimbRules* rules = climbRules())
+            for (eng::SceneObject* o : rules->enemies()) consider(o ? o->getComponent<EnemyBase>() : nullptr);
 }
 
 bool armXifu::IsDamagePart() {

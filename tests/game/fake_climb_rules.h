@@ -18,6 +18,7 @@ class FakeClimbRules : public eng::Component, public ClimbRules {
     bool headShotBuff = false;
     bool choiceOpen = false;
     int runsStarted = 0, losses = 0, resultsShown = 0, clears = 0;
+    std::vector<eng::SceneObject*> living;  // the run's enemies
 
     Keep keep() const override { return additions; }
     bool bornAttack() const override { return chaseAtBirth; }
@@ -27,7 +28,7 @@ class FakeClimbRules : public eng::Component, public ClimbRules {
     void lose() override { ++losses; }
     void showResults() override { ++resultsShown; }
     void clearEnemies() override { ++clears; }
-    std::vector<eng::SceneObject*> enemies() const override { return {}; }
+    std::vector<eng::SceneObject*> enemies() const override { return living; }
     eng::SceneObject* guide() const override { return nullptr; }
 
     static FakeClimbRules* install(bool climbMode = true) {

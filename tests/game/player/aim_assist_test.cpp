@@ -152,6 +152,15 @@ TEST_F(AimAssistTest, AnEnemyAtThePlayersPositionOrEyeLeavesTheViewAlone) {
     }
 }
 
+TEST_F(AimAssistTest, AClimbRunsEnemiesAreAssistedToo) {
+    game::EnemyBase* e = enemyAt(10, 12);
+    battle->listEnemies.clear();  // the run's enemies are not the battle manager's
+    game::test::FakeClimbRules::install()->living = {e->gameObject()};
+    frames(1);
+    EXPECT_EQ(assist().target.get(), e);
+    EXPECT_TRUE(assist().turned);
+}
+
 TEST_F(AimAssistTest, SwitchedOffItNeverTurns) {
     enemyAt(10, 12);
     game::LastDataManager::bAimAssist = false;
