@@ -7,6 +7,7 @@
 
 #include "app/game_session.h"
 #include "app/window_ui.h"
+#include "content/art/app_icon.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/app.h"
 #include "engine/core/driver_commands.h"
@@ -61,6 +62,7 @@ int runWindowed(const WindowOptions& o) {
         eng::log::warning("window: ", window.error());
         return kNoWindow;
     }
+    window.setIcon(64, content::drawAppIcon(64));
     // The interface lays itself out for eng::Screen too.
     eng::Screen::setResolution(std::max(window.drawableWidth(), 1), std::max(window.drawableHeight(), 1));
 

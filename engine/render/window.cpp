@@ -149,6 +149,16 @@ void Window::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Window::setIcon(int size, const std::vector<unsigned char>& rgba) {
+    if (!window_ || size <= 0 || rgba.size() != static_cast<size_t>(size) * size * 4) return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba.data()), size, size, 32,
+                                                        size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
 bool Window::setVsync(bool on) {
     if (!window_) return false;
     bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;

@@ -4,6 +4,7 @@
 // SDL_VIDEODRIVER=offscreen it renders through an EGL pbuffer and needs no X
 // server.
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -50,6 +51,8 @@ class Window {
     const std::string& videoDriver() const { return driver_; }
 
     void setTitle(const std::string& title);
+    // The window's icon: size x size RGBA pixels, rows from the top.
+    void setIcon(int size, const std::vector<unsigned char>& rgba);
     // Swap interval 1 (true) or 0; false when the driver refused.
     bool setVsync(bool on);
     bool vsync() const { return vsync_; }
