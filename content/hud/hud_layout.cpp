@@ -239,10 +239,17 @@ void buildCover(SceneObject* root, game::battleUI* hud) {
     pill(look, {0, -30}, {400, 54});
     label("Text", look, {0, -30}, {390, 40}, "Drag here to look around", 28, colors::kText);
 
-    SceneObject* fireHint = anchored("hintFire", cover, {1, 0}, {-190, 342}, {220, 44});
+    // Under the fire button, clear of the actions around it; with auto fire on
+    // (no fire button) the hint says what shoots instead, under the crosshair.
+    SceneObject* fireHint = anchored("hintFire", cover, {1, 0}, {-190, 40}, {220, 44});
     fading(fireHint);
     pill(fireHint, {0, 0}, {200, 44});
     label("Text", fireHint, {0, 0}, {200, 40}, "Hold to fire", 26, colors::kGold);
+    SceneObject* autoHint = anchored("hintAuto", cover, {0.5f, 0.5f}, {0, -90}, {640, 44});
+    fading(autoHint);
+    pill(autoHint, {0, 0}, {620, 44});
+    label("Text", autoHint, {0, 0}, {610, 40}, "Auto fire shoots when the crosshair is on an enemy", 24,
+          colors::kGold);
     cover->setActive(false);
     hud->coverUI = cover;
 }
@@ -315,7 +322,7 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
     layout->childAlignment = eng::TextAnchor::MiddleCenter;
     // The arsenal's guns and the reward guns; the profile decides which are
     // usable. Each shows its weapon's silhouette; "inHand" frames the weapon
-    // held, "how" says how a greyed one is had.
+    // held, "how" says how a greyed one is had, "ammo" a usable gun's rounds.
     weapons::registerWeaponIcons();
     for (int slot = 16; slot < 40; ++slot) {
         eng::Button* b =
@@ -333,6 +340,8 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
         frame->gameObject()->setActive(false);
         eng::Text* how = label("how", b->gameObject(), {0, 34}, {148, 18}, howToGet(slot), 13, colors::kMuted);
         how->gameObject()->setActive(false);
+        eng::Text* ammo = label("ammo", b->gameObject(), {0, 34}, {148, 18}, "", 14, colors::kMuted);
+        ammo->gameObject()->setActive(false);
         // The name greys out with the icon.
         auto* link = b->gameObject()->addComponent<AlphaLink>();
         link->source = icon;

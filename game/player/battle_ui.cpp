@@ -253,6 +253,11 @@ void battleUI::coverUIMask() {
     cover->setActive(true);
     g->setAlpha(1.0f);
     for (auto& c : cover->children()) c->setActive(!seenBefore);
+    // The fire hint points at what is on screen: the fire button, or auto fire.
+    if (!seenBefore) {
+        if (SceneObject* h = cover->findChild("hintFire")) h->setActive(!LastDataManager::isAutoMaticFire);
+        if (SceneObject* h = cover->findChild("hintAuto")) h->setActive(LastDataManager::isAutoMaticFire);
+    }
     if (seenBefore) {
         fadeGroup(g, 0.0f, 1.0f).setEase(eng::Ease::Linear).onComplete([self, hideCover] {
             hideCover();

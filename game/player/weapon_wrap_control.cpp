@@ -7,9 +7,11 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/data/data_base.h"
 #include "game/data/reward_data.h"
 #include "kit/player_weapons.h"
+#include "kit/weapon_behavior.h"
 
 namespace game {
 
@@ -57,17 +59,29 @@ void WeaponWrapControl::Enter() {
         return;
     }
     root->setActive(true);
-    markInHand();
+    showDetails();
     eng::Time::setTimeScale(0);
 }
 
-void WeaponWrapControl::markInHand() {
+void WeaponWrapControl::showDetails() {
     if (!grid) return;
     if (!pw) pw = kit::PlayerWeapons::m_this;
     const int held = pw ? pw->currentWeapon : -1;
-    for (auto& c : grid->children())
-        if (eng::SceneObject* mark = c ? c->findChild("inHand") : nullptr)
-            mark->setActive(slotOfName(c->name()) == held);
+    dataBase* db = dataBase::m_this.get();
+    for (auto& c : grid->children()) {
+        if (!c) continue;
+        const int s = slotOfName(c->name());
+        if (eng::SceneObject* mark = c->findChild("inHand")) mark->setActive(s == held);
+        eng::SceneObject* ammo = c->findChild("ammo");
+        if (!ammo) continue;
+        const kit::WeaponBehavior* w = pw && s >= 0 ? pw->behaviorAt(s) : nullptr;
+        const bool usable = db && s >= 0 && (db->weapons[s] > 0 || db->tempWeapons[s] > 0);
+        const bool counted = usable && w && !w->isMelee() && !w->unarmed && w->doReload;
+        ammo->setActive(counted);
+        if (counted)
+            if (auto* t = ammo->getComponent<eng::Text>())
+                t->setText(std::to_string(w->bulletsLeft) + "/" + std::to_string(w->ammo));
+    }
 }
 
 void WeaponWrapControl::Leave() {
@@ -151,7 +165,7 @@ void WeaponWrapControl::RefreshButton() {
     // Usable weapons first, greyed ones after.
     for (auto& b : btnSwitch)
         if (b) b->transform().setAsLastSibling();
-    markInHand();
+    showDetails();
 }
 
 void WeaponWrapControl::WrapGun(int index) {

@@ -3,7 +3,8 @@
 // weapon slot it selects (with a child image "Image"). Weapons the player
 // owns or may use in this battle come first and are clickable; the others
 // are greyed out after them, their child "how" (when there is one) saying how
-// they are had. The button of the weapon in hand shows its child "inHand".
+// they are had. The button of the weapon in hand shows its child "inHand";
+// a usable gun's child "ammo" its rounds in the magazine and in reserve.
 // The game is paused while the panel is open.
 #include <string>
 #include <vector>
@@ -47,8 +48,9 @@ class WeaponWrapControl : public eng::Component {
     // Battle start: this battle's reward guns become usable; the buttons are rebuilt.
     void EnterBattle();
     void RefreshButton();
-    // Shows each button's "inHand" child (when it has one) on the weapon held.
-    void markInHand();
+    // Fills in each button's optional children: "inHand" shows on the weapon
+    // held, "ammo" the rounds of a usable gun (none for melee weapons).
+    void showDetails();
     // Selects the weapon in `index`, remembers it when the player may use it, and closes.
     void WrapGun(int index);
 

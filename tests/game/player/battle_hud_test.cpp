@@ -387,8 +387,10 @@ TEST_F(BattleHudTest, FirstBattleShowsTheHintLaterBattlesFadeAndShowTheBossTip) 
     // The first battle ever: the hint for 3 s, then 2 s of fading; remembered.
     eng::Prefs::setInt(game::dataBase::firstEnterGame, 0);
     battle->mapCurrent.bossLevel = 1;
+    game::LastDataManager::isAutoMaticFire = false;
     hud->enterGame();
-    for (auto& c : cover->children()) EXPECT_TRUE(c->activeSelf());
+    for (auto& c : cover->children())
+        EXPECT_EQ(c->activeSelf(), c->name() != "hintAuto") << c->name() << ": the fire button's hint";
     EXPECT_EQ(db->GetFirstEnter(), 1);
     seconds(1.0f);
     EXPECT_NEAR(group->alpha(), 0.3f, 0.02f);
@@ -397,6 +399,14 @@ TEST_F(BattleHudTest, FirstBattleShowsTheHintLaterBattlesFadeAndShowTheBossTip) 
     seconds(1.2f);
     EXPECT_FALSE(cover->activeSelf());
     EXPECT_FALSE(hud->tipUI->activeSelf()) << "no boss tip on the first battle";
+
+    // With auto fire on there is no fire button to point at: the hint says what shoots.
+    eng::Prefs::setInt(game::dataBase::firstEnterGame, 0);
+    game::LastDataManager::isAutoMaticFire = true;
+    hud->enterGame();
+    EXPECT_FALSE(cover->findChild("hintFire")->activeSelf());
+    EXPECT_TRUE(cover->findChild("hintAuto")->activeSelf());
+    EXPECT_TRUE(cover->findChild("hintMove")->activeSelf());
 }
 
 TEST_F(BattleHudTest, DesktopKeysForTheHudActionsAndTheCursor) {

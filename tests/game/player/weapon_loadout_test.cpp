@@ -116,7 +116,7 @@ TEST_F(WeaponLoadoutTest, PanelPausesAndAPickSelectsAndRemembers) {
     EXPECT_TRUE(wasLogged("WrapGun(77)"));
 }
 
-TEST_F(WeaponLoadoutTest, ButtonsMarkTheWeaponInHandAndSayHowALockedOneIsHad) {
+TEST_F(WeaponLoadoutTest, ButtonsMarkTheWeaponInHandShowRoundsAndSayHowALockedOneIsHad) {
     wrap->EnterBattle();
     auto child = [&](int slot, const char* name) {
         return wrap->grid->findChild(std::to_string(slot))->findChild(name);
@@ -133,6 +133,16 @@ TEST_F(WeaponLoadoutTest, ButtonsMarkTheWeaponInHandAndSayHowALockedOneIsHad) {
     settle();
     wrap->Enter();
     EXPECT_EQ(marked(), std::vector<int>{kShotgun}) << "the mark follows the weapon in hand";
+    wrap->Leave();
+
+    // Usable guns show their rounds; the knife and greyed weapons show none.
+    weapon(kShotgun)->bulletsLeft = 5;
+    wrap->Enter();
+    eng::SceneObject* rounds = child(kShotgun, "ammo");
+    ASSERT_TRUE(rounds->activeSelf());
+    EXPECT_EQ(rounds->getComponent<eng::Text>()->text(), "5/" + std::to_string(weapon(kShotgun)->ammo));
+    EXPECT_FALSE(child(kKnife, "ammo")->activeSelf());
+    EXPECT_FALSE(child(kRifle, "ammo")->activeSelf());
     wrap->Leave();
 
     // Only greyed weapons say how they are had.
