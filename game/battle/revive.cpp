@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/find_component.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
@@ -31,23 +32,13 @@
 
 namespace game {
 
-namespace {
-template <class T>
-T* find(eng::SceneObject* o, const char* path) {
-    eng::SceneObject* c = o->findChild(path);
-    T* t = c ? c->getComponent<T>() : nullptr;
-    if (!t) eng::log::error("Revive: no ", T::kTypeName, " at \"", path, "\"");
-    return t;
-}
-}  // namespace
-
 void Revive::onCreate() {
     instance = this;
     if (!root) root = gameObject();
     auto* o = gameObject();
-    buttonRevive = find<eng::Button>(o, "buttonRevive");
-    textCount = find<eng::Text>(o, "textCount");
-    textLifeNum = find<eng::Text>(o, "textLifeNum");
+    buttonRevive = eng::findComponent<eng::Button>(o, "buttonRevive", "Revive");
+    textCount = eng::findComponent<eng::Text>(o, "textCount", "Revive");
+    textLifeNum = eng::findComponent<eng::Text>(o, "textLifeNum", "Revive");
     eng::Ref<Revive> self(this);
     if (auto* b = buttonRevive.get())
         b->onClick.addListener([self] {

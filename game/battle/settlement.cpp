@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/find_component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -27,13 +28,6 @@
 namespace game {
 
 namespace {
-template <class T>
-T* find(eng::SceneObject* o, const char* path) {
-    eng::SceneObject* c = o->findChild(path);
-    T* t = c ? c->getComponent<T>() : nullptr;
-    if (!t) eng::log::error("settlement: no ", T::kTypeName, " at \"", path, "\"");
-    return t;
-}
 void show(const eng::Ref<eng::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
@@ -47,15 +41,15 @@ void settlement::onCreate() {
     m_this = this;
     auto* o = gameObject();
     if (o->parent()) m_canvas = o->parent()->getComponentInParent<eng::Canvas>();
-    killText = find<eng::Text>(o, "StatisticsNum/KillNum");
-    HeadShootText = find<eng::Text>(o, "StatisticsNum/HeadShootNum");
-    rewardText = find<eng::Text>(o, "StatisticsNum/GoldNum");
-    backHome = find<eng::Button>(o, "backHome");
-    nextLevel = find<eng::Button>(o, "nextLevel");
-    restart = find<eng::Button>(o, "restart");
+    killText = eng::findComponent<eng::Text>(o, "StatisticsNum/KillNum", "settlement");
+    HeadShootText = eng::findComponent<eng::Text>(o, "StatisticsNum/HeadShootNum", "settlement");
+    rewardText = eng::findComponent<eng::Text>(o, "StatisticsNum/GoldNum", "settlement");
+    backHome = eng::findComponent<eng::Button>(o, "backHome", "settlement");
+    nextLevel = eng::findComponent<eng::Button>(o, "nextLevel", "settlement");
+    restart = eng::findComponent<eng::Button>(o, "restart", "settlement");
     addRoot = o->findChild("addRoot");
-    addButton = find<eng::Button>(o, "addRoot/addButton");
-    addRunImage = find<eng::Image>(o, "addRoot/addRunImage");
+    addButton = eng::findComponent<eng::Button>(o, "addRoot/addButton", "settlement");
+    addRunImage = eng::findComponent<eng::Image>(o, "addRoot/addRunImage", "settlement");
     if (stars.empty()) {
         for (const char* path : {"stars/0", "stars/1", "stars/2"})
             if (auto* s = o->findChild(path)) stars.emplace_back(s);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/find_component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
@@ -20,25 +21,15 @@
 
 namespace game {
 
-namespace {
-template <class T>
-T* childComponent(eng::SceneObject* o, const char* path) {
-    eng::SceneObject* c = o->findChild(path);
-    T* t = c ? c->getComponent<T>() : nullptr;
-    if (!t) eng::log::error("topLeftBattleUI: no ", T::kTypeName, " at \"", path, "\"");
-    return t;
-}
-}  // namespace
-
 void topLeftBattleUI::onCreate() {
     m_this = this;
     auto* o = gameObject();
-    hpNumber = childComponent<eng::Text>(o, "hp/number");
-    hpGreen = childComponent<eng::Image>(o, "hp/green");
+    hpNumber = eng::findComponent<eng::Text>(o, "hp/number", "topLeftBattleUI");
+    hpGreen = eng::findComponent<eng::Image>(o, "hp/green", "topLeftBattleUI");
     if (hpGreen) hpOrgLength = hpGreen->rectTransform()->sizeDelta().x;
-    enemyText = childComponent<eng::Text>(o, "enemy/Text");
-    bulletText = childComponent<eng::Text>(o, "bullet/Text");
-    if (!toggleAutoMaticFire) toggleAutoMaticFire = childComponent<eng::Toggle>(o, "autoFire");
+    enemyText = eng::findComponent<eng::Text>(o, "enemy/Text", "topLeftBattleUI");
+    bulletText = eng::findComponent<eng::Text>(o, "bullet/Text", "topLeftBattleUI");
+    if (!toggleAutoMaticFire) toggleAutoMaticFire = eng::findComponent<eng::Toggle>(o, "autoFire", "topLeftBattleUI");
     m_hp = hpMax;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/find_component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -37,18 +38,6 @@ namespace {
 
 void setActive(SceneObject* o, bool on) {
     if (o) o->setActive(on);
-}
-
-// A named child's component, with an error logged when the child or the component is missing.
-template <class T>
-T* childComponent(SceneObject* parent, const char* path) {
-    SceneObject* o = parent ? parent->findChild(path) : nullptr;
-    T* c = o ? o->getComponent<T>() : nullptr;
-    if (!o)
-        eng::log::error("battleUI: ", path, " is missing");
-    else if (!c)
-        eng::log::error("battleUI: ", path, " has no ", T::kTypeName);
-    return c;
 }
 
 SceneObject* child(SceneObject* parent, const char* path) {
@@ -161,8 +150,8 @@ void battleUI::setUp() {
 
     SceneObject* left = child(root, "left");
     SceneObject* right = child(root, "right");
-    rockerBar = childComponent<eng::Image>(left, "rockerBar");
-    movePoint = childComponent<eng::Image>(left, "movePoint");
+    rockerBar = eng::findComponent<eng::Image>(left, "rockerBar", "battleUI");
+    movePoint = eng::findComponent<eng::Image>(left, "movePoint", "battleUI");
     if (auto* r = rectOf(rockerBar)) {
         rockerBar_orgP_x = r->anchoredPosition().x;
         rockerBar_orgP_y = r->anchoredPosition().y;
@@ -172,14 +161,14 @@ void battleUI::setUp() {
         movePoint_orgP_y = r->anchoredPosition().y;
     }
     if (!leftControlFrame) leftControlFrame = left;
-    attackImg = childComponent<eng::Image>(right, "attack");
-    attackLeft = childComponent<eng::Image>(right, "attackLeft");
+    attackImg = eng::findComponent<eng::Image>(right, "attack", "battleUI");
+    attackLeft = eng::findComponent<eng::Image>(right, "attackLeft", "battleUI");
     skill1 = child(right, "1");
     skill2 = child(right, "2");
     skill3 = child(right, "3");
     skill4 = child(right, "4");
     skill5 = child(right, "5");
-    if (skill3) grenadeNumber = childComponent<eng::Text>(skill3.get(), "Text");
+    if (skill3) grenadeNumber = eng::findComponent<eng::Text>(skill3.get(), "Text", "battleUI");
     pauseButton = root->findChild("topRight/Button");
 
     const eng::Ref<battleUI> self(this);

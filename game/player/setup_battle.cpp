@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/core/find_component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -29,13 +30,6 @@ namespace game {
 
 namespace {
 
-template <class T>
-T* part(eng::SceneObject* o, const char* path) {
-    eng::SceneObject* c = o->findChild(path);
-    T* t = c ? c->getComponent<T>() : nullptr;
-    if (!t) eng::log::error("setupBattle: no ", T::kTypeName, " at \"", path, "\"");
-    return t;
-}
 
 // Calls `fn` on the live panel when `event` fires.
 template <class E, class... A>
@@ -62,14 +56,14 @@ int setupBattle::notchOf(float value) {
 void setupBattle::onCreate() {
     m_this = this;
     eng::SceneObject* o = gameObject();
-    toggleMusic = part<eng::Toggle>(o, "Toggle");
-    toggleVibrate = part<eng::Toggle>(o, "Toggle1");
-    toggleShootLeft = part<eng::Toggle>(o, "ToggleShootLeft");
-    toggleAssist = part<eng::Toggle>(o, "ToggleAssist");
-    sliderSensitivity = part<eng::Slider>(o, "Sensitivity");
-    sliderNumText = part<eng::Text>(o, "Sensitivity/Text");
-    backBt = part<eng::Button>(o, "back");
-    closeBt = part<eng::Button>(o, "close");
+    toggleMusic = eng::findComponent<eng::Toggle>(o, "Toggle", "setupBattle");
+    toggleVibrate = eng::findComponent<eng::Toggle>(o, "Toggle1", "setupBattle");
+    toggleShootLeft = eng::findComponent<eng::Toggle>(o, "ToggleShootLeft", "setupBattle");
+    toggleAssist = eng::findComponent<eng::Toggle>(o, "ToggleAssist", "setupBattle");
+    sliderSensitivity = eng::findComponent<eng::Slider>(o, "Sensitivity", "setupBattle");
+    sliderNumText = eng::findComponent<eng::Text>(o, "Sensitivity/Text", "setupBattle");
+    backBt = eng::findComponent<eng::Button>(o, "back", "setupBattle");
+    closeBt = eng::findComponent<eng::Button>(o, "close", "setupBattle");
     bg = o->findChild("bg");
 
     const eng::Ref<setupBattle> self(this);
