@@ -145,6 +145,13 @@ eng::Vector3 WeaponBehavior::spreadDirection(float degrees) const {
     return (roll * (eng::Quaternion::angleAxis(r, side) * dir)).normalized();
 }
 
+bool WeaponBehavior::aimsAtTarget() const {
+    const eng::Vector3 dir = weaponLookDirection;
+    const float reach = std::isfinite(range) ? std::max(range, 0.0f) : 0.0f;
+    auto hit = eng::Physics::raycast(aimTransform().position(), dir, reach, bulletMask);
+    return hit && HitObjectEnemy(*hit, dir, false);
+}
+
 void WeaponBehavior::fireRays() {
     eng::Vector3 origin = aimTransform().position();
     float spread = currentSpread();

@@ -137,6 +137,9 @@ class WeaponBehavior : public eng::Component {
     void HitObject(const eng::RaycastHit& hit, const eng::Vector3& direction);
     // Whether the hit is on something worth shooting (auto fire): an enemy or an explosive.
     bool HitObjectEnemy(const eng::RaycastHit& hit, const eng::Vector3& direction, bool isSecondCast) const;
+    // The aim test: the weapon's unspread ray (from the aim, along weaponLookDirection,
+    // as far as it shoots) is on something worth shooting (HitObjectEnemy).
+    bool aimsAtTarget() const;
     // Starts a reload when one can start; false otherwise.
     bool Reload();
     // Stops a reload under way (rounds already moved stay).

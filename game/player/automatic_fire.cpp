@@ -3,7 +3,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
-#include "engine/physics/physics.h"
 #include "game/data/last_data_manager.h"
 #include "game/player/arm_xifu.h"
 #include "kit/input_control.h"
@@ -20,7 +19,6 @@ void AutoMaticFire::onDestroy() {
 
 void AutoMaticFire::onStart() {
     playerWeapons = kit::PlayerWeapons::m_this;
-    if (eng::Camera* cam = eng::Camera::main()) mainCamTransform = &cam->transform();
 }
 
 bool AutoMaticFire::bShoot() {
@@ -29,12 +27,7 @@ bool AutoMaticFire::bShoot() {
     if (!pw) return false;
     wb = pw->behaviorAt(pw->currentWeapon);
     kit::WeaponBehavior* w = wb.get();
-    eng::Camera* cam = eng::Camera::main();
-    if (!w || !cam) return false;
-    mainCamTransform = &cam->transform();
-    const eng::Vector3 dir = w->weaponLookDirection;
-    auto hit = eng::Physics::raycast(mainCamTransform->position(), dir, w->range, w->bulletMask);
-    return hit && w->HitObjectEnemy(*hit, dir, false);
+    return w && eng::Camera::main() && w->aimsAtTarget();
 }
 
 void AutoMaticFire::onFrame() {

@@ -7,9 +7,6 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-namespace eng {
-class Transform;
-}
 namespace kit {
 class PlayerWeapons;
 class WeaponBehavior;
@@ -24,7 +21,6 @@ public:
 
     eng::Ref<kit::WeaponBehavior> wb;
     eng::Ref<kit::PlayerWeapons> playerWeapons;
-    eng::Transform* mainCamTransform = nullptr;  // re-read when the main camera changes
     float deltaTime = 0;
     float waitTime = 0.3f;
 
@@ -34,7 +30,7 @@ public:
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-    // The current weapon's aim ray hits a target.
+    // The current weapon's aim test (WeaponBehavior::aimsAtTarget).
     bool bShoot();
 };
 
