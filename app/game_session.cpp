@@ -1,6 +1,6 @@
 #include "app/game_session.h"
 
-#include "content/game_setup.h"
+#include "content/setup/game_setup.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "game/data/last_data_manager.h"

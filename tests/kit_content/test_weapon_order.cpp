@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "content/kit_setup.h"
+#include "content/setup/kit_setup.h"
 #include "content/weapons/weapon_order.h"
 #include "content/weapons/weapon_sounds.h"
 #include "engine/core/driver_commands.h"

@@ -1,12 +1,12 @@
-#include "content/game_wiring.h"
+#include "content/setup/game_wiring.h"
 
 #include "content/autopilot.h"
-#include "content/battle_setup.h"
-#include "content/scene_hooks.h"
-#include "engine/core/driver_commands.h"
 #include "content/hud/hud_setup.h"
+#include "content/scene_hooks.h"
 #include "content/screens/screens_setup.h"
+#include "content/setup/battle_setup.h"
 #include "content/start_panel.h"
+#include "engine/core/driver_commands.h"
 #include "game/data/data_components.h"
 #include "game/data/state_json.h"
 

@@ -1,10 +1,10 @@
-#include "content/game_setup.h"
+#include "content/setup/game_setup.h"
 
 #include "content/attach.h"
 #include "content/audio/sound_synth.h"
-#include "content/game_wiring.h"
-#include "content/kit_setup.h"
 #include "content/scene_list.h"
+#include "content/setup/game_wiring.h"
+#include "content/setup/kit_setup.h"
 #include "content/templates/templates.h"
 #include "engine/core/engine.h"
 

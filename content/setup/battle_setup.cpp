@@ -1,4 +1,4 @@
-#include "content/battle_setup.h"
+#include "content/setup/battle_setup.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "content/kit_setup.h"
+#include "content/setup/kit_setup.h"
 
 #include <string>
 
