@@ -6,8 +6,7 @@
 #include "game/battle/born_point.h"
 #include "game/battle/game_object_pool_manager.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/missile_rocket.h"
-#include "game/enemies/missile_zombie.h"
+#include "game/enemies/ballistic_missile.h"
 #include "game/enemies/remove_body.h"
 #include "kit/npc_ai.h"
 
@@ -207,8 +206,7 @@ eng::SceneObject* PoolBehaviour::takeProjectile(const char* pool, eng::SceneObje
     m->CreatGameObjectPool(pool, tpl);
     eng::SceneObject* obj = m->GetGameObject(pool, position, false);
     if (!obj) return nullptr;
-    if (auto* m = obj->getComponent<MissileZombie>()) m->Init(pointA, pointB, eb);
-    if (auto* r = obj->getComponent<MissileRocket>()) r->Init(pointA, pointB, eb);
+    if (auto* m = obj->getComponent<BallisticMissile>()) m->Init(pointA, pointB, eb);
     if (pointA) obj->transform().setRotation(worldRotation ? pointA->rotation() : pointA->localRotation());
     obj->setActive(true);
     return obj;

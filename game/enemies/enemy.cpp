@@ -87,37 +87,15 @@ void Enemy::InitAniEvent() {
     }
 }
 
-eng::Vector3 Enemy::playerPosition() const {
-    eng::SceneObject* p = playerObj.get();
-    return p ? p->transform().position() : transform().position();
-}
-
 bool Enemy::CanSeePlayer() {
-    if (LastDataManager::bPlayerDie) return false;
-    eng::SceneObject* p = playerObj.get();
-    if (!p) return false;
-    eng::Vector3 self = transform().position();
-    if (!bAttack) {
-        eng::Vector3 to = p->transform().position() - self;
-        float d = to.magnitude();
-        if (d < kNoticeBehindDistance) {
-            bAttack = true;
-            ChangeState(EnemyState::FIRE);
-            lookDir = to;
-            toPlayerDis = d;
-            return true;
-        }
-        if (d > 1e-6f && eng::Vector3::dot(transform().forward(), to / d) < kBehindDot) return false;
+    ray.origin = rayPoint ? rayPoint->transform().position() : transform().position() + eng::Vector3{0, 1.6f, 0};
+    Sight sight = sightTest(kNoticeBehindDistance, kBehindDot, ray.origin, lookDir);
+    ray.direction = lookDir;
+    if (sight == Sight::Close) {
+        bAttack = true;
+        ChangeState(EnemyState::FIRE);
     }
-    ray.origin = rayPoint ? rayPoint->transform().position() : self + eng::Vector3{0, 1.6f, 0};
-    lookDir = playerBodyCentre(p) - ray.origin;
-    toPlayerDis = lookDir.magnitude();
-    ray.direction = toPlayerDis > 1e-6f ? lookDir / toPlayerDis : transform().forward();
-    hitInfo = eng::Physics::raycast(ray.origin, ray.direction, std::max(toFindDis, 0.0f), kSightMask);
-    lookDir = ray.direction;
-    bool seen = hitInfo && hitInfo->sceneObject && hitInfo->sceneObject->name() == "FPS Player";
-    hitInfo.reset();
-    return seen;
+    return sight != Sight::Hidden;
 }
 
 float Enemy::shootDirFor(float disY, float angleDeg) {
@@ -139,24 +117,6 @@ void Enemy::SetShootDir(float disY) {
     if (animator) animator->setFloat("ShootDir", shootDirFor(disY, angle));
 }
 
-void Enemy::setAniState(int value) {
-    if (animator) animator->setInteger(aniStateLayer0, value);
-}
-
-void Enemy::stopAgent() {
-    if (agent) agent->isStopped = true;
-}
-
-void Enemy::startAgent(float speed) {
-    if (!agent) return;
-    agent->speed = speed;
-    agent->isStopped = false;
-}
-
-bool Enemy::headFor(const eng::Vector3& target) {
-    return agent && agent->setDestination(target);
-}
-
 bool Enemy::magazineEmpty() const {
     return gun && gun->GetBulletCurrent() <= 0;
 }
@@ -165,20 +125,28 @@ float Enemy::chaseLimit() const {
     return climbBornAttack() ? kBornAttackChaseSeconds : kChaseSeconds;
 }
 
-void Enemy::IdleState() {
-    if (CanSeePlayer() && toPlayerDis < toFindDis) {
-        bAttack = true;
-        if (toPlayerDis > toAttackRangedDis) {
-            ChangeState(EnemyState::TRACE);
-            return;
-        }
-        if (toPlayerDis < toAttackDis) {
-            ChangeState(EnemyState::FIRE);
-            return;
-        }
+bool Enemy::idleSighting() {
+    if (!CanSeePlayer() || toPlayerDis >= toFindDis) return false;
+    bAttack = true;
+    if (toPlayerDis > toAttackRangedDis) {
+        ChangeState(EnemyState::TRACE);
+        return true;
     }
+    if (toPlayerDis < toAttackDis) {
+        ChangeState(EnemyState::FIRE);
+        return true;
+    }
+    return false;  // between the two distances the soldier stays idle
+}
+
+void Enemy::beginIdle() {
+    AnimatorAI::AnimatorRandom(animator.get(), aniStateLayer0, {0, 4}, {50, 50});
+}
+
+void Enemy::IdleState() {
+    if (idleSighting()) return;
     if (entering()) {
-        AnimatorAI::AnimatorRandom(animator.get(), aniStateLayer0, {0, 4}, {50, 50});
+        beginIdle();
         deltaTime = 0;
         stopAgent();
         idleTime = static_cast<float>(eng::Random::range(3, 7));
@@ -188,29 +156,37 @@ void Enemy::IdleState() {
     if (deltaTime > idleTime) ChangeState(EnemyState::WALK);
 }
 
-void Enemy::WalkState() {
-    if (CanSeePlayer() && toPlayerDis < toFindDis) {
-        bAttack = true;
-        if (toPlayerDis > toAttackRangedDis) {
-            ChangeState(EnemyState::TRACE);
-            return;
-        }
-        if (toPlayerDis > toAttackDis && toPlayerDis < toAttackRangedDis) {
-            ChangeState(EnemyState::FIREMOVE);
-            return;
-        }
-        if (toPlayerDis < toAttackDis) {
-            ChangeState(EnemyState::FIRE);
-            return;
-        }
+bool Enemy::walkSighting() {
+    if (!CanSeePlayer() || toPlayerDis >= toFindDis) return false;
+    bAttack = true;
+    if (toPlayerDis > toAttackRangedDis) {
+        ChangeState(EnemyState::TRACE);
+        return true;
     }
+    if (toPlayerDis > toAttackDis && toPlayerDis < toAttackRangedDis) {
+        ChangeState(EnemyState::FIREMOVE);
+        return true;
+    }
+    if (toPlayerDis < toAttackDis) {
+        ChangeState(EnemyState::FIRE);
+        return true;
+    }
+    return false;
+}
+
+void Enemy::beginWalk() {
+    setAniState(1);
+    startAgent(walkSpeed);
+}
+
+void Enemy::WalkState() {
+    if (walkSighting()) return;
     if (entering()) {
         if (!prunePatrols()) {
             ChangeState(EnemyState::IDLE);
             return;
         }
-        setAniState(1);
-        startAgent(walkSpeed);
+        beginWalk();
         bAttack = false;
         preState = state;
         if (!headForNextPatrol()) return;  // a single waypoint: no arrival check on this frame

@@ -25,9 +25,6 @@ class GunBase;
 class Enemy : public EnemyBase {
     VS_COMPONENT(Enemy)
   public:
-    // Sight layer mask: every layer but the enemy hit boxes (13).
-    static constexpr int kSightMask = -8193;
-
     std::vector<eng::AnimationClipPtr> clips;
     eng::Ref<GunBase> gun;
     std::shared_ptr<EnemyBornInfo> info;  // the spawn record it came from (shared with the spawn points)
@@ -38,7 +35,6 @@ class Enemy : public EnemyBase {
         eng::Vector3 origin;
         eng::Vector3 direction;
     } ray;
-    std::optional<eng::RaycastHit> hitInfo;  // valid only during the sight test
     eng::Vector3 lookDir;
     float toAttackRangedDis = 27;
     float deltaTime = 0;
@@ -64,7 +60,7 @@ class Enemy : public EnemyBase {
     // Alerts unalerted comrades within 10 units into a chase.
     void WakeEnemy();
     // Seconds a chase lasts before the soldier gives up.
-    float chaseLimit() const;
+    virtual float chaseLimit() const;
 
     void Init() override;
     void IdleState() override;
@@ -83,15 +79,10 @@ class Enemy : public EnemyBase {
     void inspect(eng::Inspector& in) override;
 
   protected:
-    bool entering() const { return preState != state; }
     bool magazineEmpty() const;
     // The decision shared by the end of a reload and a hit: fire, walk-fire or chase.
     void engageDecision();
     void findParts();
-    void setAniState(int value);
-    void stopAgent();
-    void startAgent(float speed);
-    bool headFor(const eng::Vector3& target);
     // Patrols: drops waypoints that are gone (false when none is left); heads
     // for a waypoint other than the last one (false with a single waypoint,
     // whose walk skips the arrival check on its first frame); goes idle once
@@ -99,7 +90,12 @@ class Enemy : public EnemyBase {
     bool prunePatrols();
     bool headForNextPatrol();
     void endWalkOnArrival();
-    eng::Vector3 playerPosition() const;
+    // The idle and walk parts a kind changes: what a sighting does (true: the
+    // state handler stops here) and how a pause or a leg starts.
+    virtual bool idleSighting();
+    virtual void beginIdle();
+    virtual bool walkSighting();
+    virtual void beginWalk();
     // Keeps the kit AI's target on the player while alerted (its bursts need it).
     void syncAiTarget();
 };

@@ -1,5 +1,7 @@
 #include "game/enemies/enemy_base.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -7,7 +9,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/physics.h"
 #include "game/data/last_data_manager.h"
+#include "game/enemies/player_ref.h"
 #include "game/enemies/skill_base.h"
 
 namespace game {
@@ -29,6 +33,51 @@ void EnemyBase::LookAtPlayer() {
     eng::Vector3 target = pp * 2.0f - cp;
     if ((target - self).sqrMagnitude() < 1e-8f) return;
     transform().lookAt(target);
+}
+
+void EnemyBase::setAniState(int value) {
+    if (animator) animator->setInteger(aniStateLayer0, value);
+}
+
+void EnemyBase::stopAgent() {
+    if (agent) agent->isStopped = true;
+}
+
+void EnemyBase::startAgent(float speed) {
+    if (!agent) return;
+    agent->speed = speed;
+    agent->isStopped = false;
+}
+
+bool EnemyBase::headFor(const eng::Vector3& target) {
+    return agent && agent->setDestination(target);
+}
+
+eng::Vector3 EnemyBase::playerPosition() const {
+    eng::SceneObject* p = playerObj.get();
+    return p ? p->transform().position() : transform().position();
+}
+
+EnemyBase::Sight EnemyBase::sightTest(float closeDistance, float behindDot, const eng::Vector3& origin,
+                                      eng::Vector3& lookDir) {
+    if (LastDataManager::bPlayerDie) return Sight::Hidden;
+    eng::SceneObject* p = playerObj.get();
+    if (!p) return Sight::Hidden;
+    if (!bAttack) {
+        eng::Vector3 to = p->transform().position() - transform().position();
+        float d = to.magnitude();
+        if (d < closeDistance) {
+            lookDir = d > 1e-6f ? to / d : transform().forward();
+            toPlayerDis = d;
+            return Sight::Close;
+        }
+        if (d > 1e-6f && eng::Vector3::dot(transform().forward(), to / d) < behindDot) return Sight::Hidden;
+    }
+    eng::Vector3 to = playerBodyCentre(p) - origin;
+    toPlayerDis = to.magnitude();
+    lookDir = toPlayerDis > 1e-6f ? to / toPlayerDis : transform().forward();
+    auto hit = eng::Physics::raycast(origin, lookDir, std::max(toFindDis, 0.0f), kSightMask);
+    return hit && hit->sceneObject && hit->sceneObject->name() == "FPS Player" ? Sight::Seen : Sight::Hidden;
 }
 
 int EnemyBase::lootKindClimb(float draw) {

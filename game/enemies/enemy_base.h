@@ -49,6 +49,9 @@ class EnemyBase : public eng::Component {
     float toAttackDis = 0;
     std::vector<eng::Ref<SkillBase>> skills;
 
+    // Sight layer mask: every layer but the enemy hit boxes (13).
+    static constexpr int kSightMask = -8193;
+
     bool dying() const { return state == EnemyState::DIE || preState == EnemyState::DIE; }
 
     // Sets the state unless the enemy is dying.
@@ -99,6 +102,22 @@ class EnemyBase : public eng::Component {
     void inspect(eng::Inspector& in) override;
 
   protected:
+    bool entering() const { return preState != state; }
+    void setAniState(int value);
+    void stopAgent();
+    void startAgent(float speed);
+    bool headFor(const eng::Vector3& target);
+    eng::Vector3 playerPosition() const;
+
+    // The sight test every kind shares. Not seen while the player is dead. An
+    // enemy not yet alerted feels a player nearer than closeDistance (Close:
+    // the caller reacts) and does not see one almost straight behind it (the
+    // dot of its forward and the way to the player below behindDot). Otherwise
+    // seen when the ray from `origin` (length toFindDis, every layer but the
+    // enemy hit boxes) first meets the player. Sets lookDir (normalised) and
+    // toPlayerDis.
+    enum class Sight { Hidden, Close, Seen };
+    Sight sightTest(float closeDistance, float behindDot, const eng::Vector3& origin, eng::Vector3& lookDir);
     // Runs the handler of `state`.
     void dispatch();
 };

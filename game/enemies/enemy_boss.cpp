@@ -10,7 +10,6 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "engine/physics/physics.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/character_damage.h"
 #include "game/enemies/player_ref.h"
@@ -60,33 +59,11 @@ void EnemyBoss::Init() {
     }
 }
 
-eng::Vector3 EnemyBoss::playerPosition() const {
-    eng::SceneObject* p = playerObj.get();
-    return p ? p->transform().position() : transform().position();
-}
-
 bool EnemyBoss::CanSeePlayer() {
-    if (LastDataManager::bPlayerDie) return false;
-    eng::SceneObject* p = playerObj.get();
-    if (!p) return false;
-    eng::Vector3 self = transform().position();
-    if (!bAttack) {
-        eng::Vector3 to = p->transform().position() - self;
-        float d = to.magnitude();
-        if (d < kCloseDistance) {
-            if (!dying()) state = EnemyState::FIRE;
-            lookDir = to;
-            toPlayerDis = d;
-            return true;
-        }
-        if (d > 1e-6f && eng::Vector3::dot(transform().forward(), to / d) < kBehindDot) return false;
-    }
-    eng::Vector3 origin = self + eng::Vector3{0, kEyeHeight, 0};
-    lookDir = playerBodyCentre(p) - origin;
-    toPlayerDis = lookDir.magnitude();
-    eng::Vector3 dir = toPlayerDis > 1e-6f ? lookDir / toPlayerDis : transform().forward();
-    auto hit = eng::Physics::raycast(origin, dir, std::max(toFindDis, 0.0f), kSightMask);
-    return hit && hit->sceneObject && hit->sceneObject->name() == "FPS Player";
+    eng::Vector3 origin = transform().position() + eng::Vector3{0, kEyeHeight, 0};
+    Sight sight = sightTest(kCloseDistance, kBehindDot, origin, lookDir);
+    if (sight == Sight::Close && !dying()) state = EnemyState::FIRE;
+    return sight != Sight::Hidden;
 }
 
 std::optional<eng::Vector3> EnemyBoss::pointOnMesh(const eng::NavMeshTriangulation& tri, int triangle, float u,
@@ -128,17 +105,7 @@ void EnemyBoss::enterCommon() {
     showRifles(true, false);
 }
 
-void EnemyBoss::setAniState(int value) {
-    if (animator) animator->setInteger(aniStateLayer0, value);
-}
-
-void EnemyBoss::startAgent(float speed) {
-    if (!agent) return;
-    agent->speed = speed;
-    agent->isStopped = false;
-}
-
-void EnemyBoss::stopAgent() {
+void EnemyBoss::haltAgent() {
     if (!agent || !agent->isOnNavMesh()) return;
     agent->isStopped = true;
     agent->speed = 0;
@@ -158,7 +125,7 @@ void EnemyBoss::faceTowards(const eng::Vector3& point) {
 void EnemyBoss::IdleState() {
     if (entering()) {
         enterCommon();
-        stopAgent();
+        haltAgent();
         setAniState(0);
         idleTime = static_cast<float>(eng::Random::range(5, 10));
         deltaTime = 0;
@@ -222,7 +189,7 @@ void EnemyBoss::TraceState() {
 void EnemyBoss::FireState() {
     if (entering()) {
         enterCommon();
-        stopAgent();
+        haltAgent();
         fireTime = eng::Random::range(2.0f, 4.0f);
         deltaTime = 0;
         setAniState(5);

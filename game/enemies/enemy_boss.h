@@ -20,7 +20,6 @@ class CharacterDamage;
 class EnemyBoss : public EnemyBase {
     VS_COMPONENT(EnemyBoss)
   public:
-    static constexpr int kSightMask = -8193;  // every layer but the enemy hit boxes (13)
     static constexpr float kCloseDistance = 5;
     static constexpr float kBehindDot = -0.98f;
     static constexpr float kEyeHeight = 1;  // the sight ray leaves from the chest, above the feet
@@ -71,17 +70,13 @@ class EnemyBoss : public EnemyBase {
     void inspect(eng::Inspector& in) override;
 
   private:
-    bool entering() const { return preState != state; }
     void enterCommon();  // the rifles every state but FIREMOVE shows
     void showRifles(bool right, bool left);
-    void setAniState(int value);
-    void startAgent(float speed);
-    void stopAgent();
+    void haltAgent();  // stopped at speed 0 (when on the mesh)
     bool pathComplete(const eng::Vector3& to);
     void faceTowards(const eng::Vector3& point);
     void enterStrafeSide(bool right);
     bool retreatOver();
-    eng::Vector3 playerPosition() const;
 };
 
 }  // namespace game

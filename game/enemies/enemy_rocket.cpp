@@ -2,7 +2,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/time.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
 
@@ -29,31 +28,6 @@ void EnemyRocket::InitAniEvent() {
         if (clip->name() == "AimFire_RPG") clip->addEvent(0.25f * clip->length(), "ShootRocket");
         if (clip->name() == "Reload_RPG") clip->addEvent(clip->length(), "ReloadEnd");
     }
-}
-
-void EnemyRocket::TraceState() {
-    if (magazineEmpty()) {
-        preState = state;
-        ChangeState(EnemyState::RELOAD);
-        return;
-    }
-    if (CanSeePlayer() && toPlayerDis <= toAttackDis) {
-        ChangeState(EnemyState::FIRE);
-        return;
-    }
-    if (entering()) {
-        deltaTime = 0;
-        startAgent(runSpeed);
-        setAniState(2);
-        LookAtPlayer();
-        preState = state;
-    }
-    deltaTime += eng::Time::deltaTime();
-    if (deltaTime >= kChaseSeconds) {
-        ChangeState(EnemyState::WALK);
-        deltaTime = 0;
-    }
-    headFor(playerPosition());
 }
 
 void EnemyRocket::FireState() {

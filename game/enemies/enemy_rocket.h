@@ -1,7 +1,8 @@
 #pragma once
-// The rocket soldier: idles and patrols like the rifle soldier, but engages
-// from a distance, standing still and firing rockets that fly in an arc to
-// where the player stood. It reloads its launcher when it is empty.
+// The rocket soldier: idles, patrols and chases like the rifle soldier (its
+// attack and walk-fire distances are both 20, so it never fires walking), but
+// engages from a distance, standing still and firing rockets that fly in an
+// arc to where the player stood. It reloads its launcher when it is empty.
 #include "engine/core/object.h"
 #include "game/enemies/enemy.h"
 
@@ -17,7 +18,7 @@ class EnemyRocket : public Enemy {
 
     void Init() override;
     void InitAniEvent() override;
-    void TraceState() override;
+    float chaseLimit() const override { return kChaseSeconds; }
     void FireState() override;
     void FireMoveState() override {}
 

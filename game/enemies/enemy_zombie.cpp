@@ -84,41 +84,21 @@ EnemyState EnemyZombie::engageState() const {
     return toPlayerDis > toAttackDis ? EnemyState::TRACE : EnemyState::FIRE;
 }
 
-void EnemyZombie::IdleState() {
-    if (sighted()) {
-        ChangeState(engageState());
-        return;
-    }
-    if (entering()) {
-        bAttack = false;
-        setAniState(0);
-        deltaTime = 0;
-        stopAgent();
-        idleTime = static_cast<float>(eng::Random::range(3, 7));
-        preState = state;
-    }
-    deltaTime += eng::Time::deltaTime();
-    if (deltaTime > idleTime) ChangeState(EnemyState::WALK);
+void EnemyZombie::beginIdle() {
+    bAttack = false;
+    setAniState(0);
 }
 
-void EnemyZombie::WalkState() {
-    if (sighted()) {
-        ChangeState(engageState());
-        return;
-    }
-    if (entering()) {
-        if (!prunePatrols()) {
-            ChangeState(EnemyState::IDLE);
-            return;
-        }
-        AnimatorAI::AnimatorRandom(animator.get(), aniStateLayer0, {1, 2}, {50, 50});
-        walkSpeed = eng::Random::range(0.3f, 0.6f);
-        startAgent(walkSpeed);
-        bAttack = false;
-        preState = state;
-        if (!headForNextPatrol()) return;
-    }
-    endWalkOnArrival();
+bool EnemyZombie::walkSighting() {
+    if (!sighted()) return false;
+    ChangeState(engageState());
+    return true;
+}
+
+void EnemyZombie::beginWalk() {
+    AnimatorAI::AnimatorRandom(animator.get(), aniStateLayer0, {1, 2}, {50, 50});
+    walkSpeed = eng::Random::range(0.3f, 0.6f);
+    startAgent(walkSpeed);
 }
 
 void EnemyZombie::TraceState() {

@@ -42,8 +42,6 @@ class EnemyZombie : public Enemy {
     void Init() override;
     void InitAniEvent() override;
     void InitDress() override {}
-    void IdleState() override;
-    void WalkState() override;
     void TraceState() override;
     void FireState() override;
     void FireMoveState() override {}
@@ -65,6 +63,10 @@ class EnemyZombie : public Enemy {
     virtual void onChargeEntry() { toAttackDis = multiple * 2; }
     // Sight plus the sight range, alerting on a sighting.
     bool sighted();
+    bool idleSighting() override { return walkSighting(); }
+    void beginIdle() override;
+    bool walkSighting() override;
+    void beginWalk() override;
     float chargeLimit() const;
 };
 

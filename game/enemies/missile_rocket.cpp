@@ -1,18 +1,14 @@
 #include "game/enemies/missile_rocket.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/time.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "game/battle/pool_behaviour.h"
 #include "game/enemies/enemy_base.h"
-#include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
-#include "kit/player_weapons.h"
 #include "kit/weapon_effects.h"
 
 namespace game {
@@ -33,37 +29,17 @@ eng::Vector3 MissileRocket::blastPush(const eng::Vector3& blast, const eng::Vect
     return dir.normalized() * (kPushPerMass * falloff);
 }
 
-void MissileRocket::Init(eng::Transform* pointStart, eng::Transform* pointTo, EnemyBase* eb) {
-    if (bFirst) return;
-    pointA = pointStart ? pointStart->owner() : nullptr;
-    pointB = pointTo ? pointTo->owner() : nullptr;
-    fps = findPlayerComponent();
-    if (kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get())
-        WeaponEffectsComponent = pw->WeaponEffectsComponent;
-    eScr = eb;
-    if (!aSource) aSource = gameObject()->getComponent<eng::AudioSource>();
-}
-
 void MissileRocket::setVisible(bool on) {
     for (auto* r : gameObject()->getComponentsInChildren<eng::MeshRenderer>(true)) r->setEnabled(on);
     for (auto* c : gameObject()->getComponentsInChildren<eng::Collider>(true)) c->setEnabled(on);
 }
 
 void MissileRocket::onEnable() {
-    flying_ = false;
     exploding_ = false;
-    eng::SceneObject* a = pointA.get();
-    eng::SceneObject* b = pointB.get();
-    if (!a || !b) return;
-    flight.launch(a->transform().position(), b->transform().position(), ShotSpeed, eng::Time::fixedDeltaTime());
+    if (!aSource) aSource = gameObject()->getComponent<eng::AudioSource>();
+    if (!launch()) return;
     setVisible(true);
-    flying_ = true;
     startRoutine(Recover());
-}
-
-void MissileRocket::onFixedStep() {
-    if (!flying_) return;
-    transform().setPosition(transform().position() + flight.advance(eng::Time::fixedDeltaTime()));
 }
 
 void MissileRocket::onTriggerEnter(eng::Collider& other) {
@@ -72,12 +48,8 @@ void MissileRocket::onTriggerEnter(eng::Collider& other) {
     if (o->layer() == eng::Layers::Default) {
         startRoutine(Explode());
     } else if (o->layer() == eng::Layers::Player) {
-        EnemyBase* eb = eScr.get();
-        float damage = eb ? eng::Random::range(eb->minAp, eb->maxAp) : 0.0f;
-        kit::FPSPlayer* p = o->getComponentInParent<kit::FPSPlayer>();
-        if (!p) p = fps.get();
-        if (p) {
-            p->ApplyDamage(damage, nullptr, false);
+        if (kit::FPSPlayer* p = playerOf(o)) {
+            p->ApplyDamage(drawDamage(), nullptr, false);
             if (kit::FPSRigidBodyWalker* walker = p->FPSWalkerComponent.get())
                 walker->push(blastPush(transform().position(), p->transform().position()));
         }
@@ -118,16 +90,12 @@ void MissileRocket::returnToPool() {
 }
 
 void MissileRocket::onCloned(const eng::CloneMap& map) {
-    map.remap(pointA);
-    map.remap(pointB);
+    BallisticMissile::onCloned(map);
     map.remap(aSource);
 }
 
 void MissileRocket::inspect(eng::Inspector& in) {
-    in("ShotSpeed", ShotSpeed);
-    in.readOnly("time", flight.time);
-    in.readOnly("dTime", flight.dTime);
-    in.readOnly("flying", flying_);
+    BallisticMissile::inspect(in);
     in.readOnly("exploding", exploding_);
 }
 
