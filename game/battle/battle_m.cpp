@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/methods.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
@@ -22,6 +23,7 @@
 #include "game/data/last_data_manager.h"
 #include "game/enemies/character_damage.h"
 #include "game/enemies/enemy_base.h"
+#include "game/enemies/enemy_zombie.h"
 #include "game/enemies/player_ref.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
@@ -257,24 +259,40 @@ EnemyBase* battleM::createEnemy(const std::shared_ptr<EnemyBornInfo>& info) {
         return nullptr;
     }
     eng::SceneObject* obj = nullptr;
+    bool revive = false;
     switch (mapCurrent.bossLevel) {
         case 0:
             obj = pools->AddEnemy(info);
             break;
         case 1:
-        case 2:
-            if (!warnedKind_)
-                eng::log::warning("battleM: ", mapCurrent.bossLevel == 1 ? "boss" : "zombie",
-                                  " waves are not part of this build; level ", mapCurrent.levelIndex + 1,
-                                  " creates no enemies");
-            warnedKind_ = true;
-            return nullptr;
+            // The armed boss or one of the two zombie bosses, a third each.
+            switch (eng::Random::range(0, 3)) {
+                case 0:
+                    obj = pools->AddBoss(info);
+                    break;
+                case 1:
+                    obj = pools->AddEnemyZombieBoss(info, 0);
+                    revive = true;
+                    break;
+                default:
+                    obj = pools->AddEnemyZombieBoss(info, 1);
+                    revive = true;
+                    break;
+            }
+            break;
+        case 2: {
+            obj = pools->AddEnemyZombie(info, eng::Random::range(0.0f, 1.0f) >= 0.7f ? 1 : 0);
+            revive = zombieRevives(mapCurrent.mapIndex, eng::Random::range(0.0f, 1.0f));
+            break;
+        }
         default:
             if (!warnedKind_)
                 eng::log::warning("battleM: level kind ", mapCurrent.bossLevel, " creates nothing");
             warnedKind_ = true;
             return nullptr;
     }
+    if (obj && revive)
+        if (auto* z = obj->getComponent<EnemyZombie>()) z->bCanRevive = true;
     EnemyBase* e = obj ? obj->getComponent<EnemyBase>() : nullptr;
     if (!e) {
         if (obj) {
@@ -285,6 +303,12 @@ EnemyBase* battleM::createEnemy(const std::shared_ptr<EnemyBornInfo>& info) {
     }
     hookUp(e);
     return e;
+}
+
+bool battleM::zombieRevives(int mapIndex, float draw) {
+    if (mapIndex == 3 || mapIndex == 4) return draw <= 0.3f;
+    if (mapIndex > 4) return draw <= 0.5f;
+    return false;
 }
 
 void battleM::hookUp(EnemyBase* e) {

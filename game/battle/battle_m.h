@@ -87,9 +87,12 @@ class battleM : public eng::Component {
     int pendingRefills() const { return pendingRefills_; }
 
     // Creates one enemy of the level's kind at a spawn point and hooks it up
-    // (null for kinds not built or without a spawn point).
+    // (null for an unknown kind or without a spawn point): soldiers (kind 0),
+    // a boss or zombie boss (1), zombies, three in ten ranged (2).
     EnemyBase* createEnemy(const std::shared_ptr<EnemyBornInfo>& info);
     eng::Vector3 playerPosition() const;
+    // Whether a zombie of a zombie wave may revive, for a map (1-based) and a draw in [0, 1].
+    static bool zombieRevives(int mapIndex, float draw);
 
     // Climb mode's rules, held while `owner` lives (null: Normal mode).
     void setClimbRules(ClimbRules* rules, const eng::Object& owner);

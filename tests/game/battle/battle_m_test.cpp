@@ -1,10 +1,12 @@
 // The battle manager: first wave, refills and their timing, win and loss and
 // their guards, a revive's resumption.
 #include <cmath>
+#include <set>
 
 #include "engine/gfx/camera.h"
 #include "game/battle/battle_state_json.h"
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/enemies/enemy_kinds_fixture.h"
 
 namespace game::test {
 namespace {
@@ -248,26 +250,77 @@ TEST_F(BattleM, EnemiesGoWithTheirBattle) {
     EXPECT_TRUE(eng::SceneObject::find("PoolBehaviour")->getComponentsInChildren<Enemy>(true).empty());
 }
 
-TEST_F(BattleM, BossAndZombieLevelsCreateNothingAndSayWhy) {
-    for (int kind : {1, 2}) {
-        LevelData::levelDataInfos.clear();
-        logs.clear();
-        addLevel(3, 8, 300, kind);
+class BattleWaves : public EnemyKindsTest {
+  protected:
+    // A battle of the given level kind with every enemy template in the pools.
+    battleM* start(int kind, int live) {
+        addLevel(live, 20, 300, kind);
         LastDataManager::gameMode = GameMode::NORMAL;
-        if (!dataBase::m_this) makeProfile();
-        if (!rig.player) makePlayer();
-        if (!BornPoint::instance) {
-            makeEditor({{0, 0.02f, 0}, {1, 0.02f, 0}}, enemyLine(10));
-            makePools();
-            makeBornPoint();
-        }
+        makeProfile();
+        makePlayer();
+        makeEditor({{0, 0.02f, 0}, {1, 0.02f, 0}}, enemyLine(14));
+        PoolBehaviour* pools = makePools();
+        pools->enemyZombie = {zombieTemplate(true), zombieTemplate(false)};
+        pools->bossPrefab = bossTemplate();
+        auto* zb = body("ZombieBoss");
+        zb->addComponent<EnemyZombie>()->enemyType = EnemyType::ZOMBIEBOSS;
+        auto* zbr = body("ZombieBossRanged");
+        zbr->addComponent<EnemyZombieRanged>()->enemyType = EnemyType::ZOMBIEBOSSRANGE;
+        pools->enemyZombieBoss = zb;
+        pools->enemyZombieBossRanged = zbr;
+        makeBornPoint();
         auto* bm = eng::SceneObject::create("battleM")->addComponent<battleM>();
         frames(1);
-        EXPECT_EQ(bm->createdCount, 0);
-        EXPECT_EQ(bm->surplusEnemyNum, 8);
-        EXPECT_TRUE(logged("waves are not part of this build")) << kind;
-        bm->gameObject()->destroyImmediate();
+        return bm;
     }
+};
+
+TEST_F(BattleWaves, AZombieLevelCreatesZombiesSomeOfThemRanged) {
+    battleM* bm = start(2, 10);
+    ASSERT_EQ(bm->createdCount, 10);
+    // The whole level (killed ones are refilled like soldiers): about three in ten throw.
+    std::set<EnemyBase*> seen;
+    int ranged = 0;
+    for (int round = 0; round < 11; ++round) {
+        for (auto& r : bm->listEnemies) {
+            ASSERT_TRUE(r);
+            if (!seen.insert(r.get()).second) continue;
+            EXPECT_EQ(r->enemyType, EnemyType::ZOMBIE);
+            ASSERT_NE(dynamic_cast<EnemyZombie*>(r.get()), nullptr);
+            ranged += dynamic_cast<EnemyZombieRanged*>(r.get()) ? 1 : 0;
+            EXPECT_FALSE(static_cast<EnemyZombie*>(r.get())->bCanRevive);  // map 1: no revives
+        }
+        kill(firstAlive(bm));
+        seconds(2.1f);
+    }
+    EXPECT_EQ(bm->createdCount, 20);
+    EXPECT_GT(ranged, 0);
+    EXPECT_LT(ranged, 15);
+}
+
+TEST_F(BattleWaves, ABossLevelCreatesBossesAndRevivableZombieBosses) {
+    battleM* bm = start(1, 10);
+    ASSERT_EQ(bm->createdCount, 10);
+    int bosses = 0;
+    for (auto& r : bm->listEnemies) {
+        ASSERT_TRUE(r);
+        if (r->enemyType == EnemyType::BOSS) {
+            ++bosses;
+            continue;
+        }
+        EXPECT_TRUE(r->enemyType == EnemyType::ZOMBIEBOSS || r->enemyType == EnemyType::ZOMBIEBOSSRANGE);
+        EXPECT_TRUE(static_cast<EnemyZombie*>(r.get())->bCanRevive);
+    }
+    EXPECT_GT(bosses, 0);
+    EXPECT_LT(bosses, 10);
+    EXPECT_EQ(bm->createdByType[static_cast<size_t>(EnemyType::BOSS)], bosses);
+}
+
+TEST_F(BattleWaves, ZombieRevivesByMap) {
+    const std::tuple<int, float, bool> cases[] = {{1, 0.0f, false}, {2, 0.1f, false}, {3, 0.3f, true},
+                                                  {4, 0.31f, false}, {5, 0.5f, true}, {6, 0.51f, false}};
+    for (auto [map, draw, revives] : cases)
+        EXPECT_EQ(battleM::zombieRevives(map, draw), revives) << map << " " << draw;
 }
 
 TEST_F(BattleM, AMissingLevelRowFallsBackToTheFirstRowAndAnEmptyTableStartsNothing) {
