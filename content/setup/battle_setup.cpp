@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/enemy_kinds.h"
+#include "content/setup/enemy_kinds.h"
 #include "content/scene_hooks.h"
 #include "content/templates/resource_paths.h"
 #include "engine/core/driver_commands.h"

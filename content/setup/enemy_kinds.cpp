@@ -1,4 +1,4 @@
-#include "content/enemy_kinds.h"
+#include "content/setup/enemy_kinds.h"
 
 #include <string>
 
