@@ -430,6 +430,10 @@ void battleM::winOrLose(bool isWin) {
     onBattleEnded.raise(stats);
 }
 
+bool battleM::playing() const {
+    return stats.outcome == BattleOutcome::Playing && !LastDataManager::bPlayerDie && !LastDataManager::bWin;
+}
+
 void battleM::ResumeAfterRevive() {
     LastDataManager::bPlayerDie = false;
     stats.outcome = BattleOutcome::Playing;

@@ -74,6 +74,8 @@ class battleM : public eng::Component {
     void win();
     void lose();
     void winOrLose(bool isWin);
+    // True while the level is being played: not yet won or lost, the player alive.
+    bool playing() const;
     void ShowResultNum();
     void settlementEnterWin();
     void ClearEnemy();

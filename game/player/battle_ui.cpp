@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/screen.h"
+#include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -379,6 +380,13 @@ void battleUI::SetAttackButtonState(bool state) {
 void battleUI::ResetShootState() {
     bReady = true;
     waitTime = 0;
+}
+
+void battleUI::onFrame() {
+    if (!eng::Input::focusLost() || bPause || eng::Time::timeScale() <= 0) return;
+    const battleM* battle = battleM::instance.get();
+    if (battle && !battle->playing()) return;
+    setBtClick();
 }
 
 void battleUI::setBtClick() {

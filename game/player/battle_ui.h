@@ -125,6 +125,9 @@ class battleUI : public eng::Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    // The window losing the focus (the app going to the background on a
+    // phone) pauses a battle being played and opens the pause panel.
+    void onFrame() override;
     void inspect(eng::Inspector& in) override;
 
   private:

@@ -3,6 +3,7 @@
 #include "engine/core/app.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/battle/battle_m.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
 #include "game/player/setup_battle.h"
@@ -59,7 +60,11 @@ void DesktopHudKeys::onFrame() {
 
     const setupBattle* settings = setupBattle::m_this.get();
     const bool open = (wrap && wrap->isOpen()) || hud->grenadeOfferShown() || (settings && settings->isOpen());
-    setCursor(eng::Time::timeScale() > 0 && !open && !hud->bPause);
+    // Locked only while the battle is played: free over any panel, the revive
+    // offer and the results screen.
+    const battleM* battle = battleM::instance.get();
+    const bool ended = battle && !battle->playing();
+    setCursor(eng::Time::timeScale() > 0 && !open && !hud->bPause && !ended);
 }
 
 }  // namespace game

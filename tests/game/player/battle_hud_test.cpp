@@ -440,5 +440,54 @@ TEST_F(BattleHudTest, DesktopKeysForTheHudActionsAndTheCursor) {
     EXPECT_FALSE(eng::App::cursorLocked());
 }
 
+TEST_F(BattleHudTest, LosingTheFocusPausesABattleBeingPlayed) {
+    eng::Input::injectFocus(false);
+    frames(1);
+    EXPECT_TRUE(hud->bPause);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    eng::Input::injectFocus(true);
+    frames(2);
+    EXPECT_TRUE(hud->bPause) << "coming back leaves the game paused for the player to resume";
+    hud->ResumeTime();
+    hud->ResetSetupState(0);
+    ASSERT_FALSE(hud->bPause);
+
+    // Nothing to pause once the battle is over.
+    game::LastDataManager::gameMode = game::GameMode::NONE;  // a battle manager that runs nothing
+    auto* battle = eng::SceneObject::create("battleM")->addComponent<game::battleM>();
+    frames(1);
+    battle->stats.outcome = game::BattleOutcome::Won;
+    eng::Input::injectFocus(false);
+    frames(1);
+    EXPECT_FALSE(hud->bPause);
+    eng::Input::injectFocus(true);
+}
+
+TEST_F(BattleHudTest, DesktopCursorIsLockedOnlyWhileTheBattleIsPlayed) {
+    game::setControlScheme(game::ControlScheme::Desktop);
+    game::LastDataManager::gameMode = game::GameMode::NONE;  // a battle manager that runs nothing
+    auto* battle = eng::SceneObject::create("battleM")->addComponent<game::battleM>();
+    frames(1);
+    game::LastDataManager::gameMode = game::GameMode::NORMAL;
+    frames(1);
+    EXPECT_TRUE(eng::App::cursorLocked());
+    // The results screen or the revive offer is up: the cursor is free to click them.
+    for (auto outcome : {game::BattleOutcome::Won, game::BattleOutcome::Lost}) {
+        battle->stats.outcome = outcome;
+        frames(2);
+        EXPECT_FALSE(eng::App::cursorLocked()) << "after the battle ended";
+        EXPECT_TRUE(eng::App::cursorVisible());
+        battle->stats.outcome = game::BattleOutcome::Playing;  // a revive goes on playing
+        frames(1);
+        EXPECT_TRUE(eng::App::cursorLocked());
+    }
+    game::LastDataManager::bPlayerDie = true;
+    frames(1);
+    EXPECT_FALSE(eng::App::cursorLocked()) << "dead";
+    game::LastDataManager::bPlayerDie = false;
+    frames(1);
+    EXPECT_TRUE(eng::App::cursorLocked());
+}
+
 }  // namespace
 }  // namespace player_test
