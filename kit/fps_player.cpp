@@ -69,6 +69,9 @@ void FPSPlayer::ApplyDamage(float damage, eng::Transform* attacker, bool isMelee
         if (hooks().adjustDamage) damage = hooks().adjustDamage(*this, damage);
         if (hooks().onDamaged) hooks().onDamaged(*this, hitPoints, damage);
         hitPoints -= damage;
+        // Death stops the count at 0: an overkill must not leave a debt that a
+        // later heal (the revive) has to pay off before the player lives again.
+        if (hitPoints < 1 && !showHpUnderZero) hitPoints = 0;
     }
     notifyHitPoints();
     if (damage > 0 && !invulnerable) {
@@ -85,6 +88,8 @@ void FPSPlayer::HealPlayer(float healAmt, bool isHungryThirsty, float addHitPoin
         eng::log::warning("FPSPlayer: ignored a non-finite heal");
         return;
     }
+    // A dead player is healed from 0, whatever count was kept below it.
+    if (dead && hitPoints < 0) hitPoints = 0;
     hitPoints += addHitPoints;
     maximumHitPoints += addMaxHitPoints;
     if (hitPoints < 1) {

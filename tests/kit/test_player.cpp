@@ -134,6 +134,22 @@ TEST_F(PlayerTest, DamageToZeroRaisesDieOnce) {
     EXPECT_EQ(deaths, 2);
 }
 
+TEST_F(PlayerTest, AnyKillingHitLeavesZeroAndTheReviveBringsBackALivingPlayer) {
+    frames(1);
+    auto& p = *rig.fpsPlayer;
+    for (float hit : {100.0f, 100.5f, 5000.0f, 100000.0f, 1e30f}) {
+        SCOPED_TRACE(hit);
+        p.HealPlayer(0, false, 1000, 0);
+        ASSERT_FALSE(p.dead);
+        p.ApplyDamage(hit);
+        EXPECT_TRUE(p.dead);
+        EXPECT_FLOAT_EQ(p.hitPoints, 0);
+        p.HealPlayer(0, false, 1000, 0);  // the revive
+        EXPECT_FALSE(p.dead);
+        EXPECT_FLOAT_EQ(p.hitPoints, p.maximumHitPoints);
+    }
+}
+
 TEST_F(PlayerTest, HealingAddsCapsAndGrowsTheMaximum) {
     auto& p = *rig.fpsPlayer;
     p.hitPoints = 50;
