@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -114,6 +115,25 @@ bool writeTextAtomic(const std::filesystem::path& path, std::string_view text) {
 bool exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+int removeStaleTemporaries(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fe;
+        if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(fe)) continue;
+        const auto written = fs::last_write_time(it->path(), fe);
+        if (fe || written > cutoff) continue;
+        if (fs::remove(it->path(), fe)) ++removed;
+    }
+    if (removed > 0) log::info("files: removed ", removed, " unfinished save(s) of ", path.string());
+    return removed;
 }
 
 }  // namespace eng::files

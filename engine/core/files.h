@@ -17,6 +17,12 @@ std::optional<std::string> readText(const std::filesystem::path& path);
 // folder must exist.
 bool writeTextAtomic(const std::filesystem::path& path, std::string_view text);
 
+// Removes the temporary files writeTextAtomic left beside path when a save
+// was cut off (the process was killed between writing and renaming). Only
+// files older than a minute go, so a save in progress elsewhere is spared.
+// Returns how many were removed.
+int removeStaleTemporaries(const std::filesystem::path& path);
+
 // True when something exists at path (never throws).
 bool exists(const std::filesystem::path& path);
 

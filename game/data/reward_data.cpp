@@ -87,6 +87,9 @@ std::optional<RewardData::Clock::time_point> RewardData::ParseTimeText(std::stri
     const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
                                           std::chrono::day{static_cast<unsigned>(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || sec > 60) return std::nullopt;
+    // The clock counts nanoseconds in 64 bits (about 1678 to 2261): a year far
+    // off is refused before any arithmetic, so the loan it claims ends.
+    if (y < kEarliestYear || y > kLatestYear) return std::nullopt;
 
     const std::string_view rest = text.substr(19);
     if (rest.empty()) {  // local time without an offset

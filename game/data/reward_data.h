@@ -36,6 +36,9 @@ struct RewardData {
 
     // A collected reward is lent for this long.
     static constexpr std::chrono::minutes loanTime{10};
+    // Years a collection time may name.
+    static constexpr int kEarliestYear = 1970;
+    static constexpr int kLatestYear = 2199;
 
     // indexShow = the profile's reward row (0 while there is no profile).
     static void SetCurrentIndex();
@@ -55,7 +58,8 @@ struct RewardData {
     // "2025-03-21T18:05:09+03:30".
     static std::string TimeText(Clock::time_point t);
     // Reads TimeText's form back (also without the offset, as local time, or
-    // with "Z"); nullopt for anything else.
+    // with "Z"); nullopt for anything else, and for a year outside
+    // kEarliestYear..kLatestYear.
     static std::optional<Clock::time_point> ParseTimeText(std::string_view text);
 };
 
