@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/methods.h"
+#include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 
 namespace eng {
@@ -91,6 +92,11 @@ void Engine::step(float realDt) {
     scenes_.applyPendingLoad();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onRender();
     compactLive();
+    // Preference changes a locked database refused are tried again about once a second.
+    if (Prefs::unsavedCount() > 0 && t.realtimeSinceStartup >= nextPrefsRetry_) {
+        nextPrefsRetry_ = t.realtimeSinceStartup + 1.0;
+        Prefs::flush();
+    }
 }
 
 void Engine::runFixedSteps() {

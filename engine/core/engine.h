@@ -156,6 +156,7 @@ private:
     int constructionDepth_ = 0;
     std::vector<std::shared_ptr<struct LifeToken>> deferredCreate_;
     double fixedAccumulator_ = 0;
+    double nextPrefsRetry_ = 0;  // real time of the next retry of refused preference writes
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -36,6 +38,11 @@ struct Store {
     Statements st;
     std::map<std::string, int> mem;  // used in Unopened and Memory modes
     bool warnedUnopened = false;
+    // Database mode: changes the file refused, replayed by the next write.
+    // A key maps to its value, or to nullopt when it was deleted.
+    std::map<std::string, std::optional<int>> pending;
+    bool pendingClear = false;  // a delete-all comes before the pending keys
+    std::string lastError;
 };
 
 Store& store() {
@@ -178,7 +185,16 @@ std::optional<std::string> moveAside(const std::string& path) {
     return target;
 }
 
-// Leaves the database after a failure mid-run, keeping what can still be read.
+void bindKey(sqlite3_stmt* st, const std::string& key) {
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+bool hasPending(const Store& s) {
+    return s.pendingClear || !s.pending.empty();
+}
+
+// Leaves the database after a failed read mid-run, keeping what can still be read.
 void degradeToMemory(Store& s, const char* what) {
     log::error("prefs: ", what, " failed on ", s.path, ": ", dbError(s.db),
                "; preferences stay in memory for the rest of this run");
@@ -191,8 +207,81 @@ void degradeToMemory(Store& s, const char* what) {
             if (auto v = columnInt(s.st.all, 1, key)) s.mem[key] = *v;
         }
     }
+    if (s.pendingClear) s.mem.clear();
+    for (const auto& [key, v] : s.pending) {
+        if (v) s.mem[key] = *v;
+        else s.mem.erase(key);
+    }
+    s.pending.clear();
+    s.pendingClear = false;
     closeDb(s);
     s.mode = Mode::Memory;
+}
+
+int stepOnce(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc;
+}
+
+int writeKey(Store& s, const std::string& key, const std::optional<int>& value) {
+    if (!value) {
+        bindKey(s.st.del, key);
+        return stepOnce(s.st.del);
+    }
+    bindKey(s.st.set, key);
+    sqlite3_bind_int64(s.st.set, 2, *value);
+    return stepOnce(s.st.set);
+}
+
+// Writes the refused changes in one transaction. A failure leaves them pending.
+bool replayPending(Store& s) {
+    if (!hasPending(s)) return true;
+    int rc = exec(s.db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && s.pendingClear) {
+        sqlite3_reset(s.st.delAll);
+        rc = stepOnce(s.st.delAll) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    }
+    for (auto it = s.pending.begin(); rc == SQLITE_OK && it != s.pending.end(); ++it)
+        rc = writeKey(s, it->first, it->second) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    if (rc == SQLITE_OK) rc = exec(s.db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        s.lastError = dbError(s.db);
+        if (sqlite3_get_autocommit(s.db) == 0) exec(s.db, "ROLLBACK");
+        return false;
+    }
+    log::info("prefs: ", s.pending.size() + (s.pendingClear ? 1 : 0), " held change(s) saved to ", s.path);
+    s.pending.clear();
+    s.pendingClear = false;
+    s.lastError.clear();
+    return true;
+}
+
+// Applies one change in Database mode. Held changes are replayed first, so
+// changes reach the file in the order they were made. Returns whether the
+// file holds the result; otherwise the change is held (logged when a run of
+// refusals begins).
+template <class Write>
+bool writeThrough(Store& s, const std::string& what, Write&& write, const std::string* key,
+                  std::optional<int> value) {
+    const bool hadPending = hasPending(s);
+    if (replayPending(s)) {
+        if (write() == SQLITE_DONE) {
+            s.lastError.clear();
+            return true;
+        }
+        s.lastError = dbError(s.db);
+    }
+    if (key) {
+        s.pending[*key] = value;
+    } else {
+        s.pending.clear();
+        s.pendingClear = true;
+    }
+    if (!hadPending)
+        log::error("prefs: ", what, " was not saved to ", s.path, " (", s.lastError,
+                   "); changes are kept in memory and written when the database accepts them");
+    return false;
 }
 
 void useMemory(Store& s, const std::string& why) {
@@ -210,10 +299,6 @@ Store& active() {
     return s;
 }
 
-void bindKey(sqlite3_stmt* st, const std::string& key) {
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
 
 }  // namespace
 
@@ -270,9 +355,15 @@ bool Prefs::open(const std::string& dbFile) {
 
 void Prefs::close() {
     Store& s = store();
+    if (s.mode == Mode::Database && hasPending(s) && !replayPending(s))
+        log::error("prefs: ", s.pending.size() + (s.pendingClear ? 1 : 0), " change(s) could not be saved to ",
+                   s.path, " (", s.lastError, ") and are lost");
     closeDb(s);
     s.mode = Mode::Unopened;
     s.mem.clear();
+    s.pending.clear();
+    s.pendingClear = false;
+    s.lastError.clear();
     s.warnedUnopened = false;
 }
 
@@ -284,9 +375,27 @@ bool Prefs::isPersistent() {
     return store().mode == Mode::Database;
 }
 
+namespace {
+
+// A held change for key: its value, nullopt when it was deleted; an empty
+// answer (has_value false on the outer optional) when nothing is held.
+std::optional<std::optional<int>> heldValue(const Store& s, const std::string& key) {
+    if (const auto it = s.pending.find(key); it != s.pending.end()) return it->second;
+    if (s.pendingClear) return std::optional<int>{};
+    return std::nullopt;
+}
+
+bool memoryOnly(Store& s) {
+    s.lastError = s.mode == Mode::Unopened ? "the preferences are not open" : "no database file is in use";
+    return false;
+}
+
+}  // namespace
+
 int Prefs::getInt(const std::string& key, int def) {
     Store& s = active();
     if (s.mode == Mode::Database) {
+        if (const auto held = heldValue(s, key)) return held->value_or(def);
         bindKey(s.st.get, key);
         const int rc = sqlite3_step(s.st.get);
         if (rc == SQLITE_ROW) {
@@ -302,22 +411,20 @@ int Prefs::getInt(const std::string& key, int def) {
     return it == s.mem.end() ? def : it->second;
 }
 
-void Prefs::setInt(const std::string& key, int value) {
+bool Prefs::setInt(const std::string& key, int value) {
     Store& s = active();
     if (s.mode == Mode::Database) {
-        bindKey(s.st.set, key);
-        sqlite3_bind_int64(s.st.set, 2, value);
-        const int rc = sqlite3_step(s.st.set);
-        sqlite3_reset(s.st.set);
-        if (rc == SQLITE_DONE) return;
-        degradeToMemory(s, "writing");
+        return writeThrough(
+            s, "writing '" + key + "'", [&] { return writeKey(s, key, value); }, &key, value);
     }
     s.mem[key] = value;
+    return memoryOnly(s);
 }
 
 bool Prefs::hasKey(const std::string& key) {
     Store& s = active();
     if (s.mode == Mode::Database) {
+        if (const auto held = heldValue(s, key)) return held->has_value();
         bindKey(s.st.get, key);
         const int rc = sqlite3_step(s.st.get);
         sqlite3_reset(s.st.get);
@@ -327,47 +434,126 @@ bool Prefs::hasKey(const std::string& key) {
     return s.mem.count(key) != 0;
 }
 
-void Prefs::deleteKey(const std::string& key) {
+bool Prefs::deleteKey(const std::string& key) {
     Store& s = active();
     if (s.mode == Mode::Database) {
-        bindKey(s.st.del, key);
-        const int rc = sqlite3_step(s.st.del);
-        sqlite3_reset(s.st.del);
-        if (rc == SQLITE_DONE) return;
-        degradeToMemory(s, "deleting");
+        return writeThrough(
+            s, "deleting '" + key + "'", [&] { return writeKey(s, key, std::nullopt); }, &key, std::nullopt);
     }
     s.mem.erase(key);
+    return memoryOnly(s);
 }
 
-void Prefs::deleteAll() {
+bool Prefs::deleteAll() {
     Store& s = active();
     if (s.mode == Mode::Database) {
-        sqlite3_reset(s.st.delAll);
-        const int rc = sqlite3_step(s.st.delAll);
-        sqlite3_reset(s.st.delAll);
-        if (rc == SQLITE_DONE) return;
-        degradeToMemory(s, "deleting all");
+        return writeThrough(
+            s, "deleting all",
+            [&] {
+                sqlite3_reset(s.st.delAll);
+                return stepOnce(s.st.delAll);
+            },
+            nullptr, std::nullopt);
     }
     s.mem.clear();
+    return memoryOnly(s);
+}
+
+bool Prefs::flush() {
+    Store& s = store();
+    if (s.mode != Mode::Database) return !hasPending(s);
+    return replayPending(s);
+}
+
+std::size_t Prefs::unsavedCount() {
+    const Store& s = store();
+    return s.pending.size() + (s.pendingClear ? 1 : 0);
+}
+
+std::string Prefs::lastError() {
+    return store().lastError;
 }
 
 std::vector<std::pair<std::string, int>> Prefs::all() {
     Store& s = active();
     std::vector<std::pair<std::string, int>> out;
     if (s.mode == Mode::Database) {
+        std::map<std::string, int> merged;
         sqlite3_reset(s.st.all);
-        int rc;
-        while ((rc = sqlite3_step(s.st.all)) == SQLITE_ROW) {
-            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s.st.all, 0));
-            std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.st.all, 0)));
-            if (auto v = columnInt(s.st.all, 1, key)) out.emplace_back(std::move(key), *v);
+        int rc = SQLITE_DONE;
+        if (!s.pendingClear) {
+            while ((rc = sqlite3_step(s.st.all)) == SQLITE_ROW) {
+                const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s.st.all, 0));
+                std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.st.all, 0)));
+                if (auto v = columnInt(s.st.all, 1, key)) merged[std::move(key)] = *v;
+            }
+            sqlite3_reset(s.st.all);
         }
-        sqlite3_reset(s.st.all);
-        if (rc == SQLITE_DONE) return out;
-        out.clear();
+        if (rc == SQLITE_DONE) {
+            for (const auto& [key, v] : s.pending) {
+                if (v) merged[key] = *v;
+                else merged.erase(key);
+            }
+            return {merged.begin(), merged.end()};
+        }
         degradeToMemory(s, "listing");
     }
     out.assign(s.mem.begin(), s.mem.end());
+    return out;
+}
+
+std::vector<std::pair<std::string, int>> Prefs::inspectFile(const std::string& dbFile,
+                                                          std::vector<std::string>& findings) {
+    std::vector<std::pair<std::string, int>> out;
+    std::error_code ec;
+    const auto status = fs::status(dbFile, ec);
+    if (!fs::exists(status)) {
+        findings.push_back(dbFile + ": no profile yet; a fresh one would be made");
+        return out;
+    }
+    if (!fs::is_regular_file(status)) {
+        findings.push_back(dbFile + ": not a regular file; the game would keep its preferences in memory");
+        return out;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string check;
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA quick_check", &check);
+    const bool locked = classify(rc) == OpenResult::Locked && rc != SQLITE_OK;
+    if (rc != SQLITE_OK || check != "ok") {
+        const std::string why = rc != SQLITE_OK ? dbError(db) : "integrity check failed: " + check;
+        sqlite3_close(db);
+        findings.push_back(dbFile + ": " + why +
+                           (locked ? "; another process holds it, the game would leave it alone"
+                                   : "; it would be moved aside and the profile would start empty"));
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        findings.push_back(dbFile + ": no preferences table (" + dbError(db) + "); it would be created empty");
+        sqlite3_close(db);
+        return out;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+            findings.push_back(dbFile + ": '" + key + "' is not an integer; it would be ignored");
+            continue;
+        }
+        const std::int64_t v = sqlite3_column_int64(st, 1);
+        if (!std::in_range<int>(v)) {
+            findings.push_back(dbFile + ": '" + key + "' = " + std::to_string(v) +
+                               " is outside the 32-bit range; it would be clamped");
+        }
+        out.emplace_back(std::move(key), static_cast<int>(std::clamp<std::int64_t>(
+                                             v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    }
+    if (rc != SQLITE_DONE)
+        findings.push_back(dbFile + ": reading failed (" + dbError(db) + "); the game would keep its preferences in memory");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
     return out;
 }
 

@@ -7,6 +7,12 @@
 // empty one; if no file can be used at all the store lives in memory for the
 // run. Before open() (and after close()) reads and writes use a scratch
 // in-memory store that open() discards. Main thread only.
+//
+// A write the database refuses (another process holds it locked, the disk is
+// full) is reported: the writer returns false and the failure is logged. The
+// value is kept and read back meanwhile, and every later write (and flush())
+// tries the database again, so a brief lock loses nothing.
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,12 +33,29 @@ class Prefs {
 
     // Stored value of key, or def when absent or unusable (logged).
     static int getInt(const std::string& key, int def = 0);
-    static void setInt(const std::string& key, int value);
+    // The writers return true when the change reached the database file, false
+    // when it is held in memory only for now (see above) or the store has no
+    // file at all.
+    static bool setInt(const std::string& key, int value);
     static bool hasKey(const std::string& key);
-    static void deleteKey(const std::string& key);
-    static void deleteAll();
+    static bool deleteKey(const std::string& key);
+    static bool deleteAll();
+    // Tries again to write what the database refused; true when nothing is
+    // left unsaved.
+    static bool flush();
+    // Changes not yet in the database file.
+    static std::size_t unsavedCount();
+    // Why the last write did not reach the file ("" after a good one).
+    static std::string lastError();
     // Every stored pair, sorted by key (byte order).
     static std::vector<std::pair<std::string, int>> all();
+
+    // Reads a database file without changing it (read-only, whatever store
+    // is open) and says what open() would repair: one line per finding in
+    // `findings` ("" none). Returns the values open() would read, sorted by
+    // key; empty when the file is missing or unusable.
+    static std::vector<std::pair<std::string, int>> inspectFile(const std::string& dbFile,
+                                                                std::vector<std::string>& findings);
 };
 
 }  // namespace eng

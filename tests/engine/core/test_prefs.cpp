@@ -205,6 +205,95 @@ TEST_F(PrefsTest, LockedDatabaseIsLeftUntouchedAndTheRunUsesMemory) {
     EXPECT_EQ(Prefs::getInt("gold"), 5);
 }
 
+// Another process holds the database mid-run: the refused changes are
+// reported, read back meanwhile, and reach the file with the next write that
+// gets through (or a flush), in the order they were made.
+TEST_F(PrefsTest, WritesALockRefusesAreReportedHeldAndSavedLater) {
+    ASSERT_TRUE(Prefs::open(db.string()));
+    ASSERT_TRUE(Prefs::setInt("gold", 1));
+    ASSERT_TRUE(Prefs::setInt("old", 9));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    const auto hold = [&] { ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    const auto release = [&] { sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr); };
+
+    hold();
+    EXPECT_FALSE(Prefs::setInt("gold", 2));
+    EXPECT_FALSE(Prefs::lastError().empty());
+    EXPECT_FALSE(Prefs::deleteKey("old"));
+    EXPECT_FALSE(Prefs::setInt("kills", 3));
+    EXPECT_EQ(errors.size(), 1u) << "one error for a run of refusals";
+    EXPECT_TRUE(Prefs::isPersistent()) << "the store does not give up on the file";
+    EXPECT_EQ(Prefs::unsavedCount(), 3u);
+    EXPECT_EQ(Prefs::getInt("gold"), 2);
+    EXPECT_FALSE(Prefs::hasKey("old"));
+    EXPECT_EQ(Prefs::all(), (std::vector<std::pair<std::string, int>>{{"gold", 2}, {"kills", 3}}));
+    EXPECT_FALSE(Prefs::flush());
+    release();
+
+    EXPECT_TRUE(Prefs::setInt("stars", 4));
+    EXPECT_EQ(Prefs::unsavedCount(), 0u);
+    EXPECT_TRUE(Prefs::lastError().empty());
+
+    // A delete-all held behind a lock, then saved by a flush.
+    hold();
+    EXPECT_FALSE(Prefs::deleteAll());
+    EXPECT_FALSE(Prefs::setInt("fresh", 5));
+    EXPECT_EQ(Prefs::all(), (std::vector<std::pair<std::string, int>>{{"fresh", 5}}));
+    release();
+    EXPECT_TRUE(Prefs::flush());
+    sqlite3_close(holder);
+
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(db.string()));
+    EXPECT_EQ(Prefs::all(), (std::vector<std::pair<std::string, int>>{{"fresh", 5}}));
+}
+
+TEST_F(PrefsTest, ChangesStillRefusedAtCloseAreReportedLost) {
+    ASSERT_TRUE(Prefs::open(db.string()));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(Prefs::setInt("gold", 2));
+    errors.clear();
+    Prefs::close();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("lost"), std::string::npos) << errors[0];
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+
+TEST_F(PrefsTest, WritesWithoutAFileReportThatTheyWereNotSaved) {
+    EXPECT_FALSE(Prefs::setInt("before", 1)) << "before open()";
+    fs::create_directories(dir / "folder.db");
+    EXPECT_FALSE(Prefs::open((dir / "folder.db").string()));
+    EXPECT_FALSE(Prefs::setInt("k", 1));
+    EXPECT_FALSE(Prefs::lastError().empty());
+    EXPECT_EQ(Prefs::getInt("k"), 1);
+}
+
+// Inspecting a file changes nothing and says what open() would do.
+TEST_F(PrefsTest, InspectFileReportsWhatOpenWouldRepair) {
+    rawExec(db,
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER); INSERT INTO prefs VALUES "
+            "('gold', 5), ('big', 9999999999), ('text', 'x')");
+    std::vector<std::string> findings;
+    const auto values = Prefs::inspectFile(db.string(), findings);
+    EXPECT_EQ(values, (std::vector<std::pair<std::string, int>>{{"big", INT_MAX}, {"gold", 5}}));
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_NE(findings[0].find("clamped"), std::string::npos) << findings[0];
+    EXPECT_NE(findings[1].find("ignored"), std::string::npos) << findings[1];
+
+    const fs::path junk = dir / "junk.db";
+    spit(junk, std::string(4096, 'j'));
+    findings.clear();
+    EXPECT_TRUE(Prefs::inspectFile(junk.string(), findings).empty());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].find("moved aside"), std::string::npos) << findings[0];
+    EXPECT_EQ(slurp(junk), std::string(4096, 'j'));
+    EXPECT_FALSE(fs::exists(junk.string() + ".corrupt-1"));
+}
+
 TEST_F(PrefsTest, UnusablePathsFallBackToMemory) {
     spit(dir / "file", "x");
     fs::create_directories(dir / "folder.db");
