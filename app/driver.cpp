@@ -8,6 +8,7 @@
 #include "engine/core/driver_commands.h"
 #include "engine/core/engine.h"
 #include "engine/core/inspect.h"
+#include "engine/core/json_record.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -48,6 +49,14 @@ const json& need(const json& req, const char* key) {
     auto it = req.find(key);
     if (it == req.end()) throw eng::DriverError(std::string("missing \"") + key + "\"");
     return *it;
+}
+
+// A screen coordinate: a finite number well inside the float range.
+float pixel(const json& req, const char* key) {
+    const json& v = need(req, key);
+    if (!v.is_number() || !(std::abs(v.get<double>()) <= 1e7))
+        throw eng::DriverError(std::string("\"") + key + "\" must be a number of pixels");
+    return v.get<float>();
 }
 
 // Inspection of the transform, which every object has.
@@ -98,18 +107,25 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
                 {"time", t.time}};
     }
     if (cmd == "frames") {
-        long long n = need(req, "n").get<long long>();
-        if (n < 0 || n > kMaxFramesPerRequest) throw eng::DriverError("n must be 0.." + std::to_string(kMaxFramesPerRequest));
+        const long long n = eng::intArg(req, "n", 0, kMaxFramesPerRequest);
         for (long long i = 0; i < n && !engine_.quitRequested(); ++i) engine_.step(dt_);
         return timeAnswer(t);
     }
     if (cmd == "advance") {
-        double s = need(req, "seconds").get<double>();
-        bool real = req.value("real", false);
+        const json& sv = need(req, "seconds");
+        if (!sv.is_number()) throw eng::DriverError("\"seconds\" must be a number");
+        const double s = sv.get<double>();
+        const bool real = req.value("real", false);
         if (!(s >= 0)) throw eng::DriverError("seconds must be >= 0");
+        // Refused before running anything: at most an hour of frames per request.
+        const double perFrame = real ? dt_ : dt_ * t.timeScale;
+        if (!real && !(t.timeScale > 0))
+            throw eng::DriverError("game time cannot advance (time scale " + std::to_string(t.timeScale) + ")");
+        if (!(s / perFrame - 1e-9 <= static_cast<double>(kMaxFramesPerRequest)))
+            throw eng::DriverError("\"seconds\" is more than one request may run (" +
+                                   std::to_string(kMaxFramesPerRequest) + " frames)");
         if (real) {
-            long long n = static_cast<long long>(std::ceil(s / dt_ - 1e-9));
-            if (n > kMaxFramesPerRequest) throw eng::DriverError("too many seconds for one request");
+            const long long n = static_cast<long long>(std::ceil(s / dt_ - 1e-9));
             for (long long i = 0; i < n && !engine_.quitRequested(); ++i) engine_.step(dt_);
         } else {
             double until = t.time + s - 1e-9;
@@ -160,23 +176,22 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
     }
     if (cmd == "prefs_set") {
         std::string key = need(req, "key").get<std::string>();
-        const json& v = need(req, "value");
-        if (!v.is_number_integer()) throw eng::DriverError("value must be an integer");
-        long long x = v.get<long long>();
-        if (x < INT32_MIN || x > INT32_MAX) throw eng::DriverError("value must fit in 32 bits");
-        eng::Prefs::setInt(key, static_cast<int>(x));
+        const int x = static_cast<int>(eng::intArg(req, "value", INT32_MIN, INT32_MAX));
+        if (!eng::Prefs::setInt(key, x)) throw eng::DriverError("prefs: " + key + " was not saved: " + eng::Prefs::lastError());
         return true;
     }
     if (cmd == "prefs_delete_all") {
-        eng::Prefs::deleteAll();
+        if (!eng::Prefs::deleteAll()) throw eng::DriverError("prefs: the deletion was not saved: " + eng::Prefs::lastError());
         return true;
     }
     if (cmd == "seed") {
-        eng::Random::seed(need(req, "value").get<unsigned long long>());
+        const json& v = need(req, "value");
+        if (!v.is_number_unsigned()) throw eng::DriverError("\"value\" must be a whole number from 0");
+        eng::Random::seed(v.get<unsigned long long>());
         return true;
     }
     if (cmd == "load_scene") {
-        int index = need(req, "index").get<int>();
+        const int index = static_cast<int>(eng::intArg(req, "index", INT32_MIN, INT32_MAX));
         if (!engine_.scenes().hasScene(index)) throw eng::DriverError("no scene " + std::to_string(index));
         engine_.scenes().loadScene(index);
         engine_.step(dt_);  // loads apply at the end of a frame
@@ -189,9 +204,8 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
             {"canceled", eng::TouchPhase::Canceled}};
         auto ph = phases.find(need(req, "phase").get<std::string>());
         if (ph == phases.end()) throw eng::DriverError("phase is began, moved, stationary, ended or canceled");
-        int finger = req.value("finger", 0);
-        if (finger < 0 || finger > 9) throw eng::DriverError("finger must be 0..9");
-        eng::Input::injectTouch(finger, ph->second, need(req, "x").get<float>(), need(req, "y").get<float>());
+        const int finger = static_cast<int>(eng::intArg(req, "finger", 0, 9, 0));
+        eng::Input::injectTouch(finger, ph->second, pixel(req, "x"), pixel(req, "y"));
         return true;
     }
     if (cmd == "key") {
@@ -220,11 +234,9 @@ json Driver::dispatch(const std::string& cmd, const json& req) {
 json Driver::handleLine(const std::string& line) {
     json req;
     json id = nullptr;
-    try {
-        req = json::parse(line);
-    } catch (const std::exception& e) {
-        return {{"id", nullptr}, {"ok", false}, {"error", std::string("malformed request: ") + e.what()}};
-    }
+    std::string why;
+    if (!eng::json::parse(line, req, why))
+        return {{"id", nullptr}, {"ok", false}, {"error", "malformed request: " + why}};
     if (!req.is_object()) return {{"id", nullptr}, {"ok", false}, {"error", "a request is a JSON object"}};
     if (req.contains("id")) id = req["id"];
     try {
@@ -234,6 +246,18 @@ json Driver::handleLine(const std::string& line) {
         return {{"id", id}, {"ok", true}, {"result", result}};
     } catch (const std::exception& e) {
         return {{"id", id}, {"ok", false}, {"error", e.what()}};
+    } catch (...) {
+        return {{"id", id}, {"ok", false}, {"error", "the command failed"}};
+    }
+}
+
+std::string Driver::answerText(const json& answer) {
+    try {
+        // Text from the request (an id, a path in an error) may hold bytes
+        // that are not UTF-8: they are replaced, so every answer is valid JSON.
+        return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        return json{{"id", nullptr}, {"ok", false}, {"error", std::string("answer not writable: ") + e.what()}}.dump();
     }
 }
 
@@ -241,7 +265,7 @@ int Driver::serve(std::istream& in, std::ostream& out) {
     std::string line;
     while (!quit_ && !engine_.quitRequested() && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << handleLine(line).dump() << '\n';
+        out << answerText(handleLine(line)) << '\n';
         out.flush();
     }
     return 0;

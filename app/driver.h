@@ -20,6 +20,8 @@ public:
     // Reads requests until end of input or "quit"; returns the exit code.
     int serve(std::istream& in, std::ostream& out);
     bool quit() const { return quit_; }
+    // The answer as one line of valid UTF-8 JSON (never throws).
+    static std::string answerText(const nlohmann::json& answer);
 
 private:
     nlohmann::json dispatch(const std::string& cmd, const nlohmann::json& req);

@@ -85,9 +85,7 @@ json playerCommand(const json& req) {
     if (req.contains("give_all") && p->PlayerWeaponsComponent)
         p->PlayerWeaponsComponent->GiveAllWeaponsAndAmmo();
     if (req.contains("select")) {
-        const json& v = req["select"];
-        if (!v.is_number_integer()) throw eng::DriverError("select must be a weapon slot (integer)");
-        int slot = v.get<int>();
+        const int slot = static_cast<int>(eng::intArg(req, "select", 0, 39));
         PlayerWeapons* pw = p->PlayerWeaponsComponent.get();
         if (!pw || !pw->behaviorAt(slot)) throw eng::DriverError("no weapon in slot " + std::to_string(slot));
         pw->selectWeapon(slot);
@@ -122,12 +120,7 @@ json inputCommand(const json& req) {
         in->clearInputs();
     }
     if (req.contains("set")) {
-        int frames = 0;
-        if (req.contains("frames")) {
-            if (!req["frames"].is_number_integer()) throw eng::DriverError("frames must be an integer");
-            frames = req["frames"].get<int>();
-            if (frames < 0 || frames > 216000) throw eng::DriverError("frames must be 0 … 216000");
-        }
+        const int frames = static_cast<int>(eng::intArg(req, "frames", 0, 216000, 0));
         std::string error;
         if (!in->script(req["set"], frames, &error)) throw eng::DriverError(error);
     }

@@ -5,6 +5,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_record.h"
+
 #include "content/art/mesh_builder.h"
 #include "engine/core/app.h"
 #include "engine/core/files.h"
@@ -104,9 +106,10 @@ Color MapLayout::color(const std::string& keyOrHex, const Color& fallback) const
 }
 
 std::optional<MapLayout> parseMapLayout(std::string_view text, const std::string& source) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        eng::log::error("error : ", source, " (not a JSON object)");
+    json j;
+    std::string why;
+    if (!eng::json::parse(text, j, why) || !j.is_object()) {
+        eng::log::error("error : ", source, " (", why.empty() ? "not a JSON object" : why, ")");
         return std::nullopt;
     }
     try {

@@ -18,17 +18,15 @@ namespace {
 // The driver's "start_level" {"level": N}: starts Normal level N (1-180) the
 // way the home screen's play button does, through the loading panel.
 nlohmann::json startLevelCommand(const nlohmann::json& req) {
-    const auto& level = req.contains("level") ? req["level"] : nlohmann::json();
-    if (!level.is_number_integer() || level.get<int>() < 1 || level.get<int>() > 180)
-        throw eng::DriverError("start_level: \"level\" must be 1 to 180");
+    const int level = static_cast<int>(eng::intArg(req, "level", 1, 180));
     auto* db = game::dataBase::m_this.get();
     if (!db) throw eng::DriverError("start_level: no profile yet");
     if (game::loading::instance && game::loading::instance->loadingNow())
         throw eng::DriverError("start_level: a scene is loading");
-    db->SetLastLevel(level.get<int>() - 1);
+    db->SetLastLevel(level - 1);
     game::LastDataManager::gameMode = game::GameMode::NORMAL;
     game::BattleFlow::startGame();
-    return {{"level", level.get<int>()}, {"scene", db->GetLastMap() + game::BattleFlow::kFirstBattleScene}};
+    return {{"level", level}, {"scene", db->GetLastMap() + game::BattleFlow::kFirstBattleScene}};
 }
 
 void buildScreens(eng::SceneObject* root) {

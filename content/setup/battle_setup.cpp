@@ -79,7 +79,7 @@ void setupBattle() {
     eng::DriverCommands::add("battle", [](const nlohmann::json&) { return game::battleStateJson(); });
 #ifdef VS_DEVELOPER
     eng::DriverCommands::add("kill_enemy", [](const nlohmann::json& req) {
-        int index = req.value("index", 0);
+        const int index = static_cast<int>(eng::intArg(req, "index", 0, 1 << 20, 0));
         bool head = req.value("head", false);
         if (!game::killEnemyForTests(index, head))
             throw eng::DriverError("no living enemy " + std::to_string(index));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/json_record.h"
 #include <sstream>
 
 #include "content/anim/clip_tables.h"
@@ -43,8 +45,9 @@ int largestEnemiesAlive(const std::string& folder, int fallback, ValidationRepor
         r.notes.push_back("no " + path + ": assuming at most " + std::to_string(fallback) + " enemies alive");
         return fallback;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("TemplateLevel") || !j["TemplateLevel"].is_array()) {
+    nlohmann::json j;
+    std::string why;
+    if (!eng::json::parse(*text, j, why) || !j.is_object() || !j.contains("TemplateLevel") || !j["TemplateLevel"].is_array()) {
         r.errors.push_back(path + " has no \"TemplateLevel\" list");
         return fallback;
     }

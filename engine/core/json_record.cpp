@@ -1,17 +1,77 @@
 #include "engine/core/json_record.h"
 
-namespace eng::json::detail {
+#include <algorithm>
 
-bool parseText(std::string_view text, nlohmann::json& out, std::string& error) {
+namespace eng::json {
+
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            depth = std::max(depth - 1, 0);
+        }
+    }
+    return deepest;
+}
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
+            const unsigned b = p[i + 1];
+            if (len == 2) ok = c >= 0xC2;
+            if (len == 3) ok = !(c == 0xE0 && b < 0xA0) && !(c == 0xED && b >= 0xA0);
+            if (len == 4) ok = !(c == 0xF0 && b < 0x90) && !(c == 0xF4 && b >= 0x90) && c <= 0xF4;
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+bool parse(std::string_view text, nlohmann::json& out, std::string& error) {
+    out = nullptr;
+    if (const int depth = nestingDepth(text); depth > kMaxDepth) {
+        error = "nested " + std::to_string(depth) + " levels deep, more than " + std::to_string(kMaxDepth);
+        return false;
+    }
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
         return true;
     } catch (const nlohmann::json::exception& e) {
-        error = e.what();
+        // The message quotes the bytes last read, which may be part of a character.
+        error = validUtf8(e.what());
     }
     out = nullptr;
     return false;
 }
+
+}  // namespace eng::json
+
+namespace eng::json::detail {
+
 
 double shortestDouble(float f) {
     if (!std::isfinite(f)) return f;

@@ -58,6 +58,24 @@
 
 namespace eng::json {
 
+// Deepest nesting of arrays and objects that parse() accepts. Our files nest a
+// handful of levels; copying or printing a value nested far deeper would
+// recurse past the end of the stack.
+inline constexpr int kMaxDepth = 64;
+
+// Parses text into out. Text that is not JSON or nests deeper than kMaxDepth
+// leaves out null and fills error (always valid UTF-8, so it can go into an
+// answer or a log as it is). Never throws.
+bool parse(std::string_view text, nlohmann::json& out, std::string& error);
+
+// How deeply text nests arrays and objects (brackets inside strings do not
+// count), read without parsing.
+int nestingDepth(std::string_view text);
+
+// text with every byte that is not part of a well-formed UTF-8 sequence
+// replaced by '?'.
+std::string validUtf8(std::string_view text);
+
 namespace detail {
 struct NoVisit {
     template <class M>
@@ -82,8 +100,6 @@ struct IsVector<std::vector<E, A>> : std::true_type {};
 template <class>
 inline constexpr bool kUnsupported = false;
 
-// Parses text; on a syntax error fills error and returns false.
-bool parseText(std::string_view text, nlohmann::json& out, std::string& error);
 // Writes a float as the shortest decimal that reads back as the same float.
 double shortestDouble(float f);
 // "expected <what>, got <kind of j>".
@@ -217,7 +233,7 @@ bool fromJson(const nlohmann::json& j, T& out, std::string& error) {
 template <Record T>
 bool parseRecord(std::string_view text, T& out, std::string& error) {
     nlohmann::json j;
-    if (!detail::parseText(text, j, error)) return false;
+    if (!json::parse(text, j, error)) return false;
     return fromJson(j, out, error);
 }
 
@@ -230,7 +246,7 @@ bool parseList(std::string_view text, std::vector<T>& out, std::string& error) {
     out.clear();
     error.clear();
     nlohmann::json j;
-    if (!detail::parseText(text, j, error)) return false;
+    if (!json::parse(text, j, error)) return false;
     if (!j.is_array()) {
         error = detail::mismatch("a JSON array of records", j);
         return false;

@@ -150,6 +150,51 @@ TEST(JsonRecord, ParseListWantsATopLevelArrayAndNeverThrows) {
     EXPECT_TRUE(out.empty());
 }
 
+// Text nested deeper than the limit is refused before parsing (copying or
+// printing it would run off the stack), and every error is valid UTF-8.
+TEST(JsonParse, RefusesDeepNestingAndReportsErrorsInValidUtf8) {
+    const auto deep = [](int n, char open, char close) { return std::string(n, open) + std::string(n, close); };
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const std::vector<Case> cases = {
+        {deep(json::kMaxDepth, '[', ']'), true},
+        {deep(json::kMaxDepth + 1, '[', ']'), false},
+        {"{\"a\":" + deep(100000, '[', ']') + "}", false},
+        {"[\"" + std::string(200, '[') + "\"]", true},  // brackets inside a string do not nest
+        {"[\"\\\"" + std::string(200, '{') + "\"]", true},  // nor after an escaped quote
+        {"\xc3\xa9", false},
+        {"\xff", false},
+        {"{\"a\": \xe2\x82}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        nlohmann::json out = 1;
+        std::string error;
+        EXPECT_EQ(json::parse(c.text, out, error), c.parses) << error;
+        if (c.parses) continue;
+        EXPECT_TRUE(out.is_null());
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(json::validUtf8(error), error);
+        EXPECT_NO_THROW((void)nlohmann::json(error).dump());
+    }
+}
+
+TEST(JsonParse, ValidUtf8ReplacesOnlyBrokenSequences) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"a\xff" "b", "a?b"},
+        {"\xc3", "?"},                  // cut short
+        {"\xe2\x82", "??"},            // cut short
+        {"\xc0\xaf", "??"},            // overlong
+        {"\xed\xa0\x80", "???"},      // a surrogate
+        {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(json::validUtf8(in), out) << in;
+}
+
 TEST(JsonRecord, WritesMembersInDeclaredOrder) {
     Level r;
     r.map = 2;
