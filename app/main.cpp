@@ -7,6 +7,7 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "engine/core/log.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
@@ -32,12 +33,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "strike: %s runs headless\n", opts->driver ? "--driver" : "--bot");
         opts->headless = true;
     }
+    // Checking the player's files must not open (and so create or repair) them.
+    if (opts->validateUser) {
+        if (!app::configurePaths(*opts, argc > 0 ? argv[0] : "", error)) {
+            std::fprintf(stderr, "strike: %s\n", error.c_str());
+            return 1;
+        }
+        return app::validateUser(*opts);
+    }
     if (!app::configurePlatform(*opts, argc > 0 ? argv[0] : "", error)) {
         std::fprintf(stderr, "strike: %s\n", error.c_str());
         return 1;
     }
     if (opts->validateData) return app::validateData(*opts);
     if (opts->validateContent) return app::validateContent(*opts);
+    if (std::string why = app::unplayableData(); !why.empty()) {
+        std::fprintf(stderr, "strike: cannot play: %s\n", why.c_str());
+        eng::log::info("cannot play: ", why);
+        app::shutdownPlatform();
+        return 1;
+    }
     if (!opts->headless) {
         int rc = 0;
         if (app::tryRunWindowed(*opts, rc)) return rc;

@@ -32,6 +32,8 @@ std::string usage() {
            "  --lang CODE             language instead of the system's (en, fa, de, ...)\n"
            "  --validate-data         check the data files and exit\n"
            "  --validate-content      check the scenes and templates and exit\n"
+           "  --validate-user [DIR]   check the player's profile and reward copy (DIR or the user\n"
+           "                          data folder), say what would be repaired, change nothing\n"
            "  --size WxH, --fullscreen, --gles, --stats, --touch\n"
            "  --controls touch|desktop  touch controls (mouse as a finger) or WASD + mouse look\n"
            "  --ads ready|none, --ad-outcome completed|skipped|failed  what the test ad network does\n"
@@ -68,6 +70,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--repeat") o.repeat = true;
         else if (a == "--validate-data") o.validateData = true;
         else if (a == "--validate-content") o.validateContent = true;
+        else if (a == "--validate-user") {
+            o.validateUser = true;
+            // An optional folder: the next argument unless it is an option.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateUserDir = args[++i];
+        }
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--gles") o.gles = true;
         else if (a == "--stats") o.stats = true;

@@ -13,6 +13,8 @@ struct Options {
     bool bot = false;
     bool validateData = false;
     bool validateContent = false;
+    bool validateUser = false;
+    std::string validateUserDir;  // --validate-user DIR (empty: the user data folder)
     bool help = false;
     bool version = false;
     bool verbose = false;  // the whole log on the terminal too

@@ -10,6 +10,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "game/data/validate.h"
+#include "game/data/validate_user.h"
 #include "game/player/control_scheme.h"
 #include "game/services/ad_sdk/ad_sdk_driver.h"
 
@@ -46,11 +47,20 @@ bool findData(const Options& o, const std::string& argv0, std::string& error) {
     return false;
 }
 
-}  // namespace
-
-bool configurePlatform(const Options& o, const std::string& argv0, std::string& error) {
+void setPlatformAndUserFolder(const Options& o) {
     eng::App::setPlatform(o.headless ? eng::Platform::Headless : eng::Platform::LinuxDesktop);
     if (!o.userDir.empty()) eng::App::setPersistentDataPath(o.userDir);
+}
+
+}  // namespace
+
+bool configurePaths(const Options& o, const std::string& argv0, std::string& error) {
+    setPlatformAndUserFolder(o);
+    return findData(o, argv0, error);
+}
+
+bool configurePlatform(const Options& o, const std::string& argv0, std::string& error) {
+    setPlatformAndUserFolder(o);
     configureLog(o);
     eng::log::info(versionLine(), " starting");
     if (!findData(o, argv0, error)) {
@@ -75,7 +85,15 @@ void shutdownPlatform() {
     eng::log::closeFile();
 }
 
+std::string unplayableData() { return game::unplayableReason(eng::App::dataPath()); }
+
 int validateData(const Options&) { return game::validateDataCommand(eng::App::dataPath().string()); }
+
+int validateUser(const Options& o) {
+    const std::filesystem::path dir = o.validateUserDir.empty() ? eng::App::persistentDataPath()
+                                                                : std::filesystem::path(o.validateUserDir);
+    return game::validateUserCommand(dir, eng::App::dataPath());
+}
 
 int validateContent(const Options&) { return content::validateContentCommand(); }
 

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "game/audio/bgmusic_m.h"
+#include "game/battle/battle_flow.h"
 #include "game/battle/born_point.h"
 #include "game/battle/climb_rules.h"
 #include "game/battle/loading.h"
@@ -179,7 +180,12 @@ void battleM::EnterMap() {
         std::find_if(maps.begin(), maps.end(), [last](const MapInfo& m) { return m.levelIndex == last; });
     if (it == maps.end()) {
         if (maps.empty()) {
-            eng::log::error("battleM: the level table is empty; the battle cannot start");
+            // Nothing to play: leave the loading panel and go home at once
+            // rather than hold a battle scene that never starts.
+            eng::log::error("battleM: level ", last + 1,
+                            " cannot start: the level table is empty; back to the home screen");
+            if (loading* panel = loading::instance.get()) panel->loadDone();
+            BattleFlow::enterHome();
             return;
         }
         eng::log::error("battleM: no level row for level index ", last, "; playing the first row");

@@ -12,6 +12,7 @@
 #include "game/data/climb_level_data.h"
 #include "game/data/level_data.h"
 #include "game/data/reward_data.h"
+#include "game/data/validate.h"
 
 namespace game {
 
@@ -30,9 +31,10 @@ void loadTable(const fs::path& path, const char* member, std::vector<T>& list, F
         eng::log::error("error : " + where);
         return;
     }
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        eng::log::error("error : " + where, " (not valid JSON)");
+    nlohmann::json j;
+    std::string why;
+    if (!eng::json::parse(*text, j, why)) {
+        eng::log::error("error : " + where, " (not valid JSON: ", why, ")");
         return;
     }
     const auto it = j.is_object() ? j.find(member) : j.end();
@@ -52,9 +54,9 @@ void loadTable(const fs::path& path, const char* member, std::vector<T>& list, F
     }
 }
 
-// Why a writable reward table cannot be used, or empty when it can. `packaged`
-// may be empty (packaged table unreadable): then only the rows themselves count.
-std::string rewardCopyProblem(const std::vector<RewardInfo>& rows, const std::vector<RewardInfo>& packaged) {
+}  // namespace
+
+std::string LevelControl::rewardCopyProblem(const std::vector<RewardInfo>& rows, const std::vector<RewardInfo>& packaged) {
     if (rows.empty()) return "it holds no rows";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].getConditionNum < 1) return "row " + std::to_string(i) + " has no condition";
@@ -68,13 +70,19 @@ std::string rewardCopyProblem(const std::vector<RewardInfo>& rows, const std::ve
     return {};
 }
 
-}  // namespace
-
 void LevelControl::onCreate() {
     InitMap();
     InitReward();
     InitClimb();
     InitAddition();
+    WarnAboutData();
+}
+
+void LevelControl::WarnAboutData() {
+    // The loaders are lenient (a row that maps is used); what the validator
+    // would reject is still worth a line in the log.
+    const DataReport report = validateData(eng::App::dataPath());
+    for (const std::string& p : report.problems) eng::log::warning("data: ", p);
 }
 
 void LevelControl::InitMap() {
@@ -101,6 +109,7 @@ fs::path LevelControl::userRewardPath() {
 
 void LevelControl::InitReward() {
     pathReward = userRewardPath().string();
+    eng::files::removeStaleTemporaries(pathReward);
 
     const fs::path packagedPath = packagedRewardPath();
     std::vector<RewardInfo> packaged;

@@ -6,10 +6,13 @@
 // frame and no screen ever sees a half-loaded table.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 
 namespace game {
+
+struct RewardInfo;
 
 class LevelControl : public eng::Component {
     VS_COMPONENT(LevelControl)
@@ -17,7 +20,8 @@ class LevelControl : public eng::Component {
     // Full path of the writable reward file once known.
     static inline std::string pathReward;
 
-    // InitMap, InitReward, InitClimb, InitAddition, in this order.
+    // InitMap, InitReward, InitClimb, InitAddition, in this order, then
+    // WarnAboutData.
     void onCreate() override;
 
     // Each appends the rows of its packaged file to its holder; a missing or
@@ -29,6 +33,14 @@ class LevelControl : public eng::Component {
     // copy is missing, empty, broken or does not match the packaged rows; then
     // runs RewardData::CheckTime, which saves it.
     static void InitReward();
+    // Logs a warning for each problem the data validator finds in the
+    // packaged data folder (the tables load all the same).
+    static void WarnAboutData();
+
+    // Why the player's reward copy `rows` cannot be used, or empty when it
+    // can. `packaged` may be empty (packaged table unreadable): then only the
+    // rows themselves count.
+    static std::string rewardCopyProblem(const std::vector<RewardInfo>& rows, const std::vector<RewardInfo>& packaged);
 
     // The packaged and the writable location of the reward table.
     static std::filesystem::path packagedRewardPath();

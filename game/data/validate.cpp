@@ -83,7 +83,9 @@ std::optional<T> strictRow(const nlohmann::json& j, const std::string& where, Si
 std::string rawText(const nlohmann::json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return "?";
     const nlohmann::json& v = j[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    if (v.is_string()) return v.get<std::string>();
+    // A label names the row; a list or an object in that place is shown by its kind alone.
+    return v.is_structured() ? std::string("<") + v.type_name() + ">" : v.dump();
 }
 
 template <class T>
@@ -100,9 +102,10 @@ std::optional<nlohmann::json> readJson(const fs::path& path, Sink& sink) {
         sink.add("", "missing or unreadable (", path.string(), ")");
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        sink.add("", "not valid JSON");
+    nlohmann::json j;
+    std::string why;
+    if (!eng::json::parse(*text, j, why)) {
+        sink.add("", "not valid JSON (", why, ")");
         return std::nullopt;
     }
     return j;
@@ -138,20 +141,58 @@ std::vector<Row<T>> readRows(const fs::path& path, const char* member, Sink& sin
     return rows;
 }
 
-// Fewest enemy spawn markers over the six battle maps, or nullopt when the map
-// files are not in this data folder.
-std::optional<int> fewestEnemyMarkers(const fs::path& dataDir) {
+// A marker list of a map file: an array of objects whose "pos" is [x, y, z].
+bool markersUsable(const nlohmann::json& j, const char* key, std::size_t atLeast, Sink& sink) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array()) {
+        sink.add("", "no \"", key, "\" list");
+        return false;
+    }
+    if (it->size() < atLeast) {
+        sink.add("", "\"", key, "\" has ", it->size(), " markers, expected at least ", atLeast);
+        return false;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const nlohmann::json& m = (*it)[i];
+        const nlohmann::json* pos = m.is_object() && m.contains("pos") ? &m["pos"] : nullptr;
+        bool ok = pos && pos->is_array() && pos->size() == 3;
+        for (std::size_t k = 0; ok && k < 3; ++k) ok = (*pos)[k].is_number() && std::isfinite((*pos)[k].get<double>());
+        if (!ok) {
+            sink.add(std::string(key) + "[" + std::to_string(i) + "]", "\"pos\" is not [x, y, z]");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks the six battle map files (present, JSON, player and enemy markers)
+// and returns the fewest enemy spawn markers over them, or nullopt when a map
+// is unusable (reported).
+std::optional<int> fewestEnemyMarkers(const fs::path& dataDir, DataReport& report) {
     std::optional<int> fewest;
+    bool allUsable = true;
     for (int v = 0; v < kMapCount; ++v) {
-        const auto text = eng::files::readText(dataDir / "maps" / ("map_" + std::to_string(v) + ".json"));
-        if (!text) return std::nullopt;
-        const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("enemy") || !j["enemy"].is_array())
-            return std::nullopt;
-        const int n = static_cast<int>(j["enemy"].size());
+        const std::string name = "map_" + std::to_string(v) + ".json";
+        Sink sink{report.problems, "maps/" + name};
+        const auto j = readJson(dataDir / "maps" / name, sink);
+        if (!j) {
+            allUsable = false;
+            continue;
+        }
+        if (!j->is_object()) {
+            sink.add("", "not a JSON object");
+            allUsable = false;
+            continue;
+        }
+        const bool players = markersUsable(*j, "player", 1, sink);
+        if (!markersUsable(*j, "enemy", 1, sink) || !players) {
+            allUsable = false;
+            continue;
+        }
+        const int n = static_cast<int>((*j)["enemy"].size());
         fewest = fewest ? std::min(*fewest, n) : n;
     }
-    return fewest;
+    return allUsable ? fewest : std::nullopt;
 }
 
 // ---- Data.json ----------------------------------------------------------------------
@@ -166,7 +207,7 @@ void checkLevels(const fs::path& dir, DataReport& report) {
         });
     if (total != kLevelCount) sink.add("", total, " levels, expected ", kLevelCount);
 
-    const std::optional<int> markers = fewestEnemyMarkers(dir);
+    const std::optional<int> markers = fewestEnemyMarkers(dir, report);
     std::map<int, std::size_t> seen;  // global index -> row
     struct MapSums {
         double hp = 0, damage = 0, all = 0;
@@ -249,7 +290,7 @@ void checkLevels(const fs::path& dir, DataReport& report) {
     report.summary.push_back(
         "Data.json: " + std::to_string(total) + " levels, " + std::to_string(goldTotal) + " gold in all" +
         (markers ? ", at least " + std::to_string(*markers) + " enemy spawn points per map"
-                 : ", battle maps not checked"));
+                 : ", battle maps unusable"));
 }
 
 // ---- Climb.json ----------------------------------------------------------------------
@@ -369,6 +410,24 @@ void checkRewards(const fs::path& dir, DataReport& report) {
 }
 
 }  // namespace
+
+std::string unplayableReason(const fs::path& dataDir) {
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) return "the data folder " + dataDir.string() + " does not exist";
+    const fs::path levels = dataDir / "Data.json";
+    const auto text = eng::files::readText(levels);
+    if (!text) return levels.string() + " is missing or unreadable";
+    nlohmann::json j;
+    std::string why;
+    if (!eng::json::parse(*text, j, why)) return levels.string() + " is not valid JSON (" + why + ")";
+    const auto it = j.is_object() ? j.find("TemplateLevel") : j.end();
+    if (it == j.end() || !it->is_array()) return levels.string() + " has no \"TemplateLevel\" list";
+    for (const nlohmann::json& row : *it) {
+        LevelDataInfo info;
+        if (eng::json::fromJson(row, info, why)) return {};
+    }
+    return levels.string() + " holds no usable level";
+}
 
 DataReport validateData(const fs::path& dataDir) {
     DataReport report;

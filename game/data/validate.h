@@ -28,6 +28,11 @@ struct DataReport {
 // markers of dataDir/maps/map_<v>.json against the levels' live enemies).
 DataReport validateData(const std::filesystem::path& dataDir);
 
+// Why the game cannot play at all with the data folder dataDir (the folder
+// is missing, or its level table is missing, broken or empty), in one line
+// naming the file; empty when it can play.
+std::string unplayableReason(const std::filesystem::path& dataDir);
+
 // `strike --validate-data`: prints every problem (stderr) or the summary
 // (stdout); returns 0 when the data is good, 1 otherwise.
 int validateDataCommand(const std::string& dataDir);

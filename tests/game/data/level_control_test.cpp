@@ -1,5 +1,6 @@
 #include "game/data/level_control.h"
 
+#include <chrono>
 #include <regex>
 
 #include "data_fixture.h"
@@ -36,6 +37,42 @@ TEST_F(LoaderTest, LoadsEveryShippedTableBeforeTheFirstFrame) {
     EXPECT_EQ(RewardData::rewardInfos.size(), packagedRows().size());
     EXPECT_EQ(LevelControl::pathReward, userReward().string());
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A row the loader accepts but the validator rejects still loads, with a warning.
+TEST_F(LoaderTest, RowsTheValidatorRejectsLoadWithAWarning) {
+    const fs::path data = tmp / "data";
+    fs::create_directories(data);
+    fs::copy(VS_TEST_ASSETS, data, fs::copy_options::recursive);
+    std::string text = slurp(data / "Data.json");
+    const auto at = text.find("\"enemyNumLive\"");
+    ASSERT_NE(at, std::string::npos);
+    const auto value = text.find_first_of("0123456789", at);
+    text.replace(value, text.find_first_not_of("0123456789", value) - value, "0");
+    spit(data / "Data.json", text);
+    eng::App::setDataPath(data);
+    load();
+    EXPECT_EQ(LevelData::levelDataInfos.size(), 180u);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("data: Data.json: TemplateLevel[0] (map 1 level 1): enemyNumLive 0"), std::string::npos)
+        << errors[0];
+}
+
+// A save cut off between writing and renaming leaves a temporary file; the
+// next start removes it (a fresh one may be another copy's save in progress).
+TEST_F(LoaderTest, UnfinishedSavesAreRemovedAtStart) {
+    const fs::path old = userDir / ".Reward.json.tmp-Ab12Cd";
+    const fs::path fresh = userDir / ".Reward.json.tmp-Ef34Gh";
+    const fs::path other = userDir / ".other.json.tmp-Ij56Kl";
+    for (const fs::path& p : {old, fresh, other}) spit(p, "[{\"id\": 0");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(old, longAgo);
+    fs::last_write_time(other, longAgo);
+    LevelControl::InitReward();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(userReward()));
 }
 
 TEST_F(LoaderTest, FirstStartWritesThePackagedRewardTable) {
@@ -150,6 +187,9 @@ TEST_F(LoaderTest, CheckTimeExpiresLoansAndRestartsFullBars) {
         {"collected 10 minutes ago", row(true, 2, 2, RewardData::TimeText(now - 10min)), false, "0"},
         {"unreadable time", row(true, 2, 2, "21/03/2025 18:05"), false, "0"},
         {"time in the future", row(true, 2, 2, RewardData::TimeText(now + 1h)), false, "0"},
+        {"collected in 2300", row(true, 2, 2, "2300-01-01T00:00:00Z"), false, "0"},
+        {"collected in 2999, local time", row(true, 2, 2, "2999-06-01T12:00:00"), false, "0"},
+        {"collected in 1600", row(true, 2, 2, "1600-06-01T12:00:00+01:00"), false, "0"},
         {"collecting", row(false, 1, 2, "0"), true, ""},
         {"full, never collected", row(false, 2, 2, "kept"), false, "kept"},
         {"past full, never collected", row(false, 5, 2, "0"), false, "0"},
@@ -184,7 +224,8 @@ TEST(RewardTime, FixedIsoFormRoundTrips) {
     EXPECT_TRUE(RewardData::ParseTimeText("2025-03-21T18:05:09"));  // local, no offset
     for (const char* bad : {"0", "", "2025-02-30T10:00:00Z", "2025-03-21 18:05:09", "2025-03-21T24:00:00Z",
                             "2025-03-21T18:05:09+3:30", "2025-03-21T18:05:09Zjunk", "+025-03-21T18:05:09Z",
-                            "2025-03-21T18:05:-1Z"})
+                            "2025-03-21T18:05:-1Z", "2999-01-01T00:00:00Z", "2262-04-12T00:00:00",
+                            "1677-09-21T00:00:00-01:00", "9999-12-31T23:59:59+23:59"})
         EXPECT_FALSE(RewardData::ParseTimeText(bad)) << bad;
 }
 

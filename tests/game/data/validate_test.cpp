@@ -35,6 +35,7 @@ class BrokenCopy : public DataTest {
         fs::create_directories(dir);
         for (const char* f : {"Data.json", "Climb.json", "Addition.json", "Reward.json"})
             fs::copy_file(fs::path(VS_TEST_ASSETS) / f, dir / f);
+        fs::copy(fs::path(VS_TEST_ASSETS) / "maps", dir / "maps", fs::copy_options::recursive);
     }
     void edit(const char* file, const std::function<void(json&)>& change) {
         json j = json::parse(slurp(dir / file));
@@ -100,6 +101,14 @@ TEST_F(BrokenCopy, NamesTheBrokenRow) {
              j = json::array({j[0], j.back()});
          },
          "2 rows, expected 4 to 6"},
+        {"maps/map_2.json", [](json& j) { j.erase("enemy"); }, "maps/map_2.json: no \"enemy\" list"},
+        {"maps/map_3.json", [](json& j) { j["player"] = json::array(); },
+         "maps/map_3.json: \"player\" has 0 markers"},
+        {"maps/map_4.json", [](json& j) { j["enemy"][1]["pos"] = {1, "x", 2}; },
+         "maps/map_4.json: enemy[1]: \"pos\" is not [x, y, z]"},
+        {"maps/map_0.json", [](json& j) { j = json::array(); }, "maps/map_0.json: not a JSON object"},
+        {"Data.json", [](json& j) { j["TemplateLevel"][9]["map"] = json::parse(std::string(60, '[') + std::string(60, ']')); },
+         "TemplateLevel[9] (map <array> level 10)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -110,6 +119,28 @@ TEST_F(BrokenCopy, NamesTheBrokenRow) {
         spit(dir / c.file, original);
     }
     EXPECT_TRUE(validateData(dir).ok());
+}
+
+TEST_F(BrokenCopy, MissingOrBrokenMapFilesAreProblems) {
+    struct Case {
+        std::function<void()> change;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {[&] { fs::remove(dir / "maps" / "map_5.json"); }, "maps/map_5.json: missing"},
+        {[&] { spit(dir / "maps" / "map_1.json", "{\"enemy\": [}"); }, "maps/map_1.json: not valid JSON"},
+        {[&] { spit(dir / "maps" / "map_1.json", std::string(100000, '[')); }, "maps/map_1.json: not valid JSON"},
+        {[&] { fs::remove_all(dir / "maps"); }, "maps/map_0.json: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        c.change();
+        const DataReport r = validateData(dir);
+        EXPECT_NE(joined(r.problems).find(c.expected), std::string::npos) << joined(r.problems);
+        EXPECT_NE(joined(r.summary).find("battle maps unusable"), std::string::npos);
+        fs::remove_all(dir / "maps");
+        fs::copy(fs::path(VS_TEST_ASSETS) / "maps", dir / "maps", fs::copy_options::recursive);
+    }
 }
 
 TEST_F(BrokenCopy, CommandFailsAndPrintsTheProblems) {
