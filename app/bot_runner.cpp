@@ -2,10 +2,15 @@
 
 #include "app/demo_report.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -279,11 +284,42 @@ class RunPilot {
     std::string outcome_, then_;
 };
 
-// A throwaway profile folder for battles that must not touch the player's own.
+// A lifetime counter after adding n, as the profile keeps it: it stops at the
+// 32-bit maximum instead of wrapping.
+long long savedCount(long long before, long long n) {
+    return std::min<long long>(before + n, std::numeric_limits<std::int32_t>::max());
+}
+
+constexpr const char* kScratchPrefix = "strike-bot-";
+
+// Removes throwaway profiles left behind by runs that were killed: their
+// folder names carry the process id, and that process no longer runs.
+void removeStaleScratch(const fs::path& tmp) {
+    std::error_code ec;
+    for (fs::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kScratchPrefix, 0) != 0) continue;
+        const std::string rest = name.substr(std::string(kScratchPrefix).size());
+        char* stop = nullptr;
+        const long pid = std::strtol(rest.c_str(), &stop, 10);
+        if (pid <= 0 || !stop || *stop != '-' || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code rm;
+        fs::remove_all(it->path(), rm);
+    }
+}
+
+// A throwaway profile folder for battles that must not touch the player's
+// own: made only when asked for, removed at the end (and, after a crash, by
+// the next run).
 struct ScratchProfile {
     fs::path dir;
-    ScratchProfile() {
-        std::string tmpl = (fs::temp_directory_path() / "strike-bot-XXXXXX").string();
+    void make() {
+        std::error_code ec;
+        const fs::path tmp = fs::temp_directory_path(ec);
+        if (ec) return;
+        removeStaleScratch(tmp);
+        std::string tmpl = (tmp / (kScratchPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (::mkdtemp(tmpl.data())) dir = tmpl;
     }
     ~ScratchProfile() {
@@ -300,7 +336,8 @@ int runBot(const Options& o) {
         return 2;
     }
     ScratchProfile scratch;
-    if (o.userDir.empty() && !scratch.dir.empty()) {
+    if (o.userDir.empty()) scratch.make();
+    if (!scratch.dir.empty()) {
         eng::App::setPersistentDataPath(scratch.dir);
         eng::Prefs::open((scratch.dir / "prefs.db").string());
     }
@@ -364,13 +401,17 @@ int runBot(const Options& o) {
         totals["profileKills"] = profileKills;
         totals["profileHeadShots"] = profileHeads;
         totals["rulesKept"] = !broke;
+        totals["stalled"] = stalled;
+        // The profile's lifetime counters stop at their maximum: compare with that.
+        const bool countsAgree = (db ? db->GetKillNum() : 0) == (db ? savedCount(killsBefore, kills) : 0) &&
+                                 (db ? db->GetHeadShootNum() : 0) == (db ? savedCount(headsBefore, heads) : 0);
         // A stalled battle, a broken rule or totals that do not add up fail the run.
         const char* failure = stalled ? "a battle stalled"
                               : broke ? "a battle broke its level's rules"
-                              : profileKills != kills || profileHeads != heads
-                                  ? "the profile's totals differ from the battles'"
-                                  : nullptr;
+                              : !countsAgree ? "the profile's totals differ from the battles'"
+                                             : nullptr;
         if (failure) rc = 1;
+        if (failure && !o.demo) std::fprintf(stderr, "strike: %s\n", failure);
         if (!o.demo)
             std::printf("%s\n", nlohmann::ordered_json{{"totals", totals}}.dump().c_str());
         else if (failure)
@@ -379,7 +420,7 @@ int runBot(const Options& o) {
             std::printf("Demo: %d of %d levels won\n", wins, runs);
         std::fflush(stdout);
     }
-    if (o.userDir.empty() && !scratch.dir.empty()) eng::Prefs::close();
+    if (!scratch.dir.empty()) eng::Prefs::close();
     return rc;
 }
 

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/bot_runner.h"
+#include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 
 namespace {
 
@@ -90,6 +96,49 @@ TEST(Bot, TheSameSeedPlaysTheSameBattles) {
         EXPECT_NE(lines[i].find("\"level\":2,"), std::string::npos) << lines[i];
         EXPECT_NE(lines[i].find("\"outcome\":\"stopped\""), std::string::npos) << lines[i];
     }
+}
+
+// A profile whose lifetime counters are near their maximum: they stop there,
+// and the runner's totals check allows for it. Throwaway profile folders of
+// runs that died are cleaned up, and a run's own goes at its end.
+TEST(Bot, SaturatedLifetimeCountersStillAddUpAndScratchFoldersDoNotPileUp) {
+    eng::log::setStderrLevel(eng::LogLevel::Error);
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/vs-bot-user-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path user = tmpl;
+    ASSERT_TRUE(eng::Prefs::open((user / "prefs.db").string()));
+    eng::Prefs::setInt("KillEnemyNum", INT32_MAX - 1);
+    eng::Prefs::setInt("HeadShootNum", INT32_MAX);
+    eng::Prefs::close();
+
+    const fs::path stale = fs::temp_directory_path() / "strike-bot-999999999-dead00";
+    const auto scratchCount = [] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+            n += e.path().filename().string().rfind("strike-bot-" + std::to_string(::getpid()) + "-", 0) == 0;
+        return n;
+    };
+
+    app::Options o = botOptions(1, 1, 1);
+    o.userDir = user.string();
+    eng::App::setPersistentDataPath(user);
+    ASSERT_TRUE(eng::Prefs::open((user / "prefs.db").string()));
+    std::string out;
+    EXPECT_EQ(runCaptured(o, out), 0) << out;
+    EXPECT_NE(out.find("\"outcome\":\"win\""), std::string::npos) << out;
+    EXPECT_EQ(eng::Prefs::getInt("KillEnemyNum"), INT32_MAX);
+    eng::Prefs::close();
+
+    fs::create_directories(stale);
+    o.userDir.clear();
+    o.seconds = 2;
+    EXPECT_EQ(runCaptured(o, out), 0) << out;
+    EXPECT_FALSE(fs::exists(stale)) << "the folder of a process that is gone";
+    EXPECT_EQ(scratchCount(), 0) << "this run's own folder went at its end";
+    std::error_code ec;
+    fs::remove_all(user, ec);
+    fs::remove_all(stale, ec);
 }
 
 }  // namespace
