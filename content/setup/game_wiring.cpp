@@ -5,6 +5,7 @@
 #include "content/scene_hooks.h"
 #include "content/screens/screens_setup.h"
 #include "content/setup/battle_setup.h"
+#include "content/setup/driver_events.h"
 #include "content/start_panel.h"
 #include "engine/core/driver_commands.h"
 #include "game/data/data_components.h"
@@ -19,6 +20,7 @@ void wireGame() {
     // Start-up order on the persistent root: profile, data loader, frame-rate policy.
     persistentRootBuilders().push_back([](eng::SceneObject* root) { game::addDataComponents(*root); });
     eng::DriverCommands::add("state", [](const nlohmann::json&) { return game::stateToJson(); });
+    setupDriverEvents();
     // Pools, battle manager and spawn points, damage rules, the battle's driver commands.
     setupBattle();
     setupAutopilot();

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_system.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,6 +142,8 @@ AudioSystem::VoiceId AudioSystem::startVoice(AudioClipPtr clip, const VoicePlace
         }
         voices_.erase(oldest);
     }
+    if (startedClips_.size() >= kStartedClipsKept) startedClips_.erase(startedClips_.begin());
+    startedClips_.push_back(clip->name());
     Voice v;
     v.id = nextId_++;
     v.clip = std::move(clip);
@@ -219,6 +223,10 @@ size_t AudioSystem::voiceCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<size_t>(
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.ended; }));
+}
+
+std::vector<std::string> AudioSystem::takeStartedClips() {
+    return std::exchange(startedClips_, {});
 }
 
 AudioSystem::VoiceId AudioSystem::playClipAtPoint(AudioClipPtr clip, const Vector3& position, float volume) {

@@ -86,6 +86,10 @@ class AudioSystem : public EngineSystem {
     double voiceTime(VoiceId id) const;
     void seekVoice(VoiceId id, double seconds);
     size_t voiceCount() const;
+    // Names of the clips started since the last call, oldest first (for the
+    // automation driver; only the latest kStartedClipsKept are kept).
+    std::vector<std::string> takeStartedClips();
+    static constexpr size_t kStartedClipsKept = 256;
 
     // A placed one-shot that belongs to no source (audible up to 500 units).
     VoiceId playClipAtPoint(AudioClipPtr clip, const Vector3& position, float volume = 1.0f);
@@ -128,6 +132,7 @@ class AudioSystem : public EngineSystem {
     mutable std::mutex mutex_;  // guards voices_ (the device's thread mixes them)
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
+    std::vector<std::string> startedClips_;  // main thread only
     std::unique_ptr<AudioBackend> backend_;
     std::atomic<int> rate_{kNullRate};
     std::vector<AudioSource*> sources_;

@@ -36,6 +36,7 @@ struct State {
     std::string lastURL;
     bool quit = false;
     bool cursorLocked = false;
+    int vibrations = 0;
     bool cursorVisible = true;
     std::vector<pid_t> children;  // launched link handlers not yet reaped
 };
@@ -316,7 +317,12 @@ void App::setSystemLanguage(const std::string& language) {
 }
 
 void App::vibrate() {
+    ++state().vibrations;
     log::info("app: vibrate (no vibration on this platform)");
+}
+
+int App::vibrationCount() {
+    return state().vibrations;
 }
 
 void App::setCursorLocked(bool locked) {

@@ -60,6 +60,8 @@ class App {
 
     // Device vibration: a logged no-op on the desktop.
     static void vibrate();
+    // Vibrations asked for since the start of the run.
+    static int vibrationCount();
 
     // Cursor state requested by the game; the windowed app applies it.
     static void setCursorLocked(bool locked);

@@ -1,5 +1,6 @@
 #include "game/battle/battle_state_json.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -7,6 +8,7 @@
 #include "game/battle/battle_m.h"
 #include "game/data/game_mode.h"
 #include "game/data/last_data_manager.h"
+#include "game/battle/game_object_pool_manager.h"
 #include "game/enemies/character_damage.h"
 #include "game/battle/pool_behaviour.h"
 #include "game/enemies/enemy.h"
@@ -72,6 +74,14 @@ nlohmann::json enemyJson(const EnemyBase& e) {
         j["bCanRevive"] = z->bCanRevive;
         j["bRevive"] = z->bRevive;
     }
+    // What the body animates from: the animator's state and aim parameters.
+    nlohmann::json anim;
+    if (const eng::Animator* a = e.animator.get()) {
+        anim = nlohmann::json::object();
+        if (a->hasParameter("AniState")) anim["AniState"] = a->getInteger("AniState");
+        if (a->hasParameter("ShootDir")) anim["ShootDir"] = a->getFloat("ShootDir");
+    }
+    j["animator"] = anim;
     return j;
 }
 
@@ -135,6 +145,12 @@ nlohmann::json battleStateJson() {
         j["enemies"] = std::move(enemies);
         j["missiles"] = missilesJson();
     }
+    nlohmann::json pools = nlohmann::json::object();
+    if (PoolBehaviour* pb = PoolBehaviour::instance.get())
+        if (GameObjectPoolManager* m = pb->poolManager.get())
+            for (auto& [name, pool] : m->poolDic)
+                pools[name] = {{"live", pool->GetLiveCount()}, {"queued", pool->GetQueueCount()}};
+    j["pools"] = std::move(pools);
     j["player"] = playerJson();
     return j;
 }

@@ -30,9 +30,15 @@ eng::SceneObject* GameObjectPool::take() {
     return o;
 }
 
+int GameObjectPool::GetLiveCount() {
+    std::erase_if(out_, [](const eng::Ref<eng::SceneObject>& r) { return !r || r->destroyPending(); });
+    return static_cast<int>(out_.size());
+}
+
 eng::SceneObject* GameObjectPool::Get(const eng::Vector3& position, bool bSetTrue) {
     eng::SceneObject* o = take();
     if (!o) return nullptr;
+    out_.emplace_back(o);
     o->transform().setPosition(position);
     if (bSetTrue) o->setActive(true);
     return o;
@@ -41,6 +47,7 @@ eng::SceneObject* GameObjectPool::Get(const eng::Vector3& position, bool bSetTru
 eng::SceneObject* GameObjectPool::GetToVec2(const eng::Vector2& position) {
     eng::SceneObject* o = take();
     if (!o) return nullptr;
+    out_.emplace_back(o);
     o->transform().setLocalScale({1, 1, 1});
     eng::RectTransform::of(o)->setAnchoredPosition(position);
     o->setActive(true);
@@ -49,6 +56,7 @@ eng::SceneObject* GameObjectPool::GetToVec2(const eng::Vector2& position) {
 
 void GameObjectPool::Remove(eng::SceneObject* obj, bool bDestroy) {
     if (!obj) return;
+    std::erase_if(out_, [obj](const eng::Ref<eng::SceneObject>& r) { return r.get() == obj; });
     if (bDestroy) {
         obj->destroy();
     } else {

@@ -4,6 +4,7 @@
 // queued twice; at most maxCount + 1 objects wait (surplus returns are destroyed).
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -42,11 +43,14 @@ class GameObjectPool {
     virtual void Remove(eng::SceneObject* obj, bool bDestroy);
 
     int GetQueueCount() const { return static_cast<int>(queue.size()); }
+    // Objects handed out by Get/GetToVec2 and not yet given back or destroyed.
+    int GetLiveCount();
     // Forgets the queue (the objects are left alone).
     void Destory() { queue.clear(); }
 
   private:
     eng::SceneObject* take();
+    std::vector<eng::Ref<eng::SceneObject>> out_;  // handed out
 };
 
 }  // namespace game

@@ -218,14 +218,16 @@ void dataBase::gainGold(int num) {
 
 void dataBase::costGold(int num, const std::function<void()>& onSuccess,
                         const std::function<void()>& onFail) {
-    if (gold >= num) {
+    const bool paid = gold >= num;
+    if (paid) {
         gold = addCount(gold, num == kIntMin ? static_cast<int>(kIntMax) : -num);
         Prefs::setInt("gold", gold);
         onGoldChanged.raise(gold);
-        if (onSuccess) onSuccess();
-    } else if (onFail) {
-        onFail();
     }
+    if (costLog.size() >= kCostLogKept) costLog.erase(costLog.begin());
+    costLog.push_back({num, paid, gold});
+    if (paid && onSuccess) onSuccess();
+    if (!paid && onFail) onFail();
 }
 
 // ---- counters and switches ------------------------------------------------------

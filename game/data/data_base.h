@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -87,6 +88,15 @@ class dataBase : public eng::Component {
     void gainGold(int num);
     // Exactly one of the actions runs (when given).
     void costGold(int num, const std::function<void()>& onSuccess, const std::function<void()>& onFail = {});
+    // What costGold answered, oldest first, for the automation driver (which
+    // empties it); only the latest kCostLogKept are kept.
+    struct GoldCost {
+        int amount = 0;
+        bool paid = false;
+        int goldAfter = 0;
+    };
+    static inline std::vector<GoldCost> costLog;
+    static constexpr std::size_t kCostLogKept = 64;
 
     int GetFirstEnter() const;
     void SetFirstEnter();

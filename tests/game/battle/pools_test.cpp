@@ -31,6 +31,23 @@ TEST_F(Pools, EmptyPoolCopiesUnderItsParentAndReturnsAreReusedOnce) {
     EXPECT_EQ(m->GetPoolCount("Nope"), 0);
 }
 
+TEST_F(Pools, LiveCountsWhatIsOutAndNotGivenBackOrDestroyed) {
+    GameObjectPoolManager* m = manager();
+    GameObjectPool* pool = m->CreatGameObjectPool("Dots", eng::SceneObject::createTemplate("Dot"));
+    eng::SceneObject* a = m->GetGameObject("Dots", {}, true);
+    eng::SceneObject* b = m->GetGameObject("Dots", {}, true);
+    m->GetGameObject("Dots", {}, false);
+    EXPECT_EQ(pool->GetLiveCount(), 3);
+    m->Remove("Dots", a, false);
+    EXPECT_EQ(pool->GetLiveCount(), 2);
+    EXPECT_EQ(pool->GetQueueCount(), 1);
+    b->destroy();  // gone without coming back
+    EXPECT_EQ(pool->GetLiveCount(), 1);
+    EXPECT_EQ(m->GetGameObject("Dots", {}, true), a);
+    EXPECT_EQ(pool->GetLiveCount(), 2);
+    EXPECT_EQ(pool->GetQueueCount(), 0);
+}
+
 TEST_F(Pools, AFullQueueDestroysTheSurplus) {
     GameObjectPoolManager* m = manager();
     m->CreatGameObjectPool("Dots", eng::SceneObject::createTemplate("Dot"));

@@ -140,6 +140,13 @@ TEST_F(ProfileTest, CostGoldRunsExactlyOneAction) {
     EXPECT_EQ(shown, (std::vector<int>{99, 100, 0}));
     db->costGold(5, nullptr, nullptr);  // no actions given: nothing to run, nothing charged
     EXPECT_EQ(db->gold, 0);
+    // Every answer is logged for the driver, paid or not, with the gold left.
+    ASSERT_GE(dataBase::costLog.size(), 3u);
+    const auto& last = dataBase::costLog.back();
+    EXPECT_EQ(last.amount, 5);
+    EXPECT_FALSE(last.paid);
+    EXPECT_EQ(last.goldAfter, 0);
+    EXPECT_TRUE(dataBase::costLog[dataBase::costLog.size() - 2].paid);
 }
 
 TEST_F(ProfileTest, CountersSaturateAndNeverGoNegative) {
