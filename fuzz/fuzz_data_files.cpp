@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
@@ -30,11 +34,37 @@ struct Folders {
 const Folders& folders() {
     static const Folders f = [] {
         eng::log::setStderrLevel(eng::LogLevel::Error);
-        const fs::path root = fs::temp_directory_path() / ("vs-fuzz-data-" + std::to_string(::getpid()));
+        // In memory when the system offers it: every reward save syncs its file.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path root = base / ("vs-fuzz-data-" + std::to_string(::getpid()));
         fs::remove_all(root);
+        static fs::path made = root;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(made, ignored);
+        });
         Folders out{root / "data", root / "user"};
         fs::create_directories(out.user);
-        fs::copy(VS_FUZZ_ASSETS, out.data, fs::copy_options::recursive);
+        fs::create_directories(out.data / "maps");
+        // A small copy of the shipped data (a few rows of each table, bare
+        // maps), so that each input costs little besides the file it replaces.
+        const auto shipped = [](const char* name) {
+            std::ifstream in(fs::path(VS_FUZZ_ASSETS) / name, std::ios::binary);
+            return nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        };
+        const auto write = [&](const fs::path& p, const nlohmann::json& j) { std::ofstream(p) << j.dump(); };
+        for (const auto& [file, member] : {std::pair<const char*, const char*>{"Data.json", "TemplateLevel"},
+                                           {"Climb.json", "Climb"},
+                                           {"Addition.json", "Addition"}}) {
+            nlohmann::json j = shipped(file);
+            auto& rows = j[member];
+            if (rows.size() > 3) rows.erase(rows.begin() + 3, rows.end());
+            write(out.data / file, j);
+        }
+        write(out.data / "Reward.json", shipped("Reward.json"));
+        const nlohmann::json bareMap = {{"player", {{{"pos", {0, 0, 0}}}}}, {"enemy", {{{"pos", {4, 0, 4}}}}}};
+        for (int v = 0; v < 6; ++v) write(out.data / "maps" / ("map_" + std::to_string(v) + ".json"), bareMap);
         eng::App::setDataPath(out.data);
         eng::App::setPersistentDataPath(out.user);
         return out;
