@@ -157,9 +157,9 @@ TEST(Robustness, DataTheGameCannotPlayWithEndsTheRunWithOneClearLine) {
         {root / "nolevels", "Data.json"},
     };
     for (const Case& c : cases) {
-        for (const char* mode : {"--headless", "--driver"}) {
+        for (const char* mode : {"--demo", "--driver"}) {
             SCOPED_TRACE(c.data.string() + " " + mode);
-            const StrikeRun r = runStrike({mode, "--frames", "2", "--data-dir", c.data.string(), "--user-dir",
+            const StrikeRun r = runStrike({"--headless", mode, "--data-dir", c.data.string(), "--user-dir",
                                      (root / "user").string()});
             EXPECT_EQ(r.status, 1);
             // One line, naming what is missing or broken.
