@@ -108,6 +108,9 @@ bool Input::focusGained() {
 bool Input::hasFocus() {
     return !sys() || sys()->hasFocus();
 }
+int Input::gamepadCount() {
+    return sys() ? sys()->gamepadCount() : 0;
+}
 
 void Input::injectTouch(int finger, TouchPhase phase, float x, float y) {
     InputEvent e;
@@ -157,6 +160,10 @@ void Input::injectMouseWheel(float dx, float dy) {
     InputEvent e;
     e.type = InputEvent::Type::MouseWheel;
     e.delta = {dx, dy};
+    queue(e);
+}
+
+void Input::injectEvent(const InputEvent& e) {
     queue(e);
 }
 

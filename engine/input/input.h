@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/input_event.h"
 #include "engine/input/touch.h"
 
 namespace eng {
@@ -50,6 +51,10 @@ class Input {
     static bool focusGained();
     static bool hasFocus();
 
+    // Game controllers connected now (their buttons are keys "pad a"...,
+    // their sticks and triggers joystick axes; see gamepad.h).
+    static int gamepadCount();
+
     // Scripted source: events are applied at the start of the next frame.
     static void injectTouch(int finger, TouchPhase phase, float x, float y);
     static void injectKey(const std::string& name, bool down);
@@ -57,6 +62,8 @@ class Input {
     static void injectMouseButton(int button, bool down);
     static void injectMouseWheel(float dx, float dy);
     static void injectFocus(bool focused);
+    // Any raw event, as a device source would give it (a fake controller in tests).
+    static void injectEvent(const InputEvent& e);
 };
 
 }  // namespace eng

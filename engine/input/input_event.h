@@ -28,6 +28,9 @@ struct InputEvent {
         MouseButtonUp,
         MouseWheel,
         Focus,
+        PadAxis,          // joystick axis `button` of the input map set to `value`
+        PadConnected,     // a game controller came (`finger` identifies it)
+        PadDisconnected,  // and went
     };
     Type type = Type::KeyDown;
     // For touches, who made the finger. For mouse events, Scripted means "use
@@ -40,6 +43,7 @@ struct InputEvent {
     std::string key;
     int button = 0;
     bool focused = true;
+    float value = 0;  // PadAxis
 };
 
 // A producer of raw events, polled once per frame before the record is made.

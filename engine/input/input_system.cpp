@@ -179,6 +179,15 @@ void InputSystem::apply(const InputEvent& e, std::vector<InputEvent>& later) {
         case T::Focus:
             setFocus(e.focused);
             break;
+        case T::PadAxis:
+            setJoystickAxis(e.button, e.value);
+            break;
+        case T::PadConnected:
+            ++gamepads_;
+            break;
+        case T::PadDisconnected:
+            gamepads_ = std::max(0, gamepads_ - 1);
+            break;
     }
 }
 

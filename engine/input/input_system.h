@@ -73,8 +73,10 @@ class InputSystem : public EngineSystem {
     bool buttonUp(const std::string& name) const;
     // Sets every axis back to 0 (a new scene, a paused game).
     void resetAxes() { axisValues_.clear(); }
-    // A joystick axis value in [-1, 1] (no joystick source yet; scripts may set one).
+    // A joystick axis value in [-1, 1] (game controllers set them, see gamepad.h).
     void setJoystickAxis(int axis, float v);
+    // Game controllers connected now.
+    int gamepadCount() const { return gamepads_; }
 
   private:
     struct TouchState {
@@ -117,6 +119,7 @@ class InputSystem : public EngineSystem {
     int nextListener_ = 1;
     std::vector<float> axisValues_;
     float joystick_[8] = {};
+    int gamepads_ = 0;
     double now_ = 0;
     double lastTapTime_ = -1e9;
     Vector2 lastTapPos_;

@@ -122,10 +122,44 @@ void SdlInputSource::poll(std::vector<InputEvent>& out) {
                 out.push_back(e);
                 break;
             }
+            // Game controllers: plugged in or out at any time.
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    const int64_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                    controllers_[id] = c;
+                    pads_.connected(id, out);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                const int64_t id = ev.cdevice.which;
+                pads_.disconnected(id, out);
+                if (auto it = controllers_.find(id); it != controllers_.end()) {
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+                    controllers_.erase(it);
+                }
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                pads_.button(ev.cbutton.which, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN, out);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                pads_.axis(ev.caxis.which, ev.caxis.axis, static_cast<float>(ev.caxis.value) / 32767.0f, out);
+                break;
             default:
                 break;
         }
     }
+}
+
+SdlInputSource::SdlInputSource(Window& window, bool exposeTouches) : window_(window), touches_(exposeTouches) {
+    // Controllers already plugged in arrive as "added" events on the first poll.
+    padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+SdlInputSource::~SdlInputSource() {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    if (padsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace eng

@@ -5,8 +5,13 @@
 // controls work with a mouse (SDL also turns a touch screen's taps into mouse
 // events then). Escape and the phone's back button both read as "escape".
 // Positions are converted to drawable pixels with the origin at the bottom-left.
+// Game controllers, plugged in or out at any time, become the "pad ..." keys
+// and joystick axes of eng::Gamepads.
+#include <cstdint>
 #include <functional>
+#include <map>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input_event.h"
 
 namespace eng {
@@ -15,7 +20,10 @@ class Window;
 
 class SdlInputSource : public InputSource {
   public:
-    SdlInputSource(Window& window, bool exposeTouches) : window_(window), touches_(exposeTouches) {}
+    SdlInputSource(Window& window, bool exposeTouches);
+    ~SdlInputSource() override;
+    SdlInputSource(const SdlInputSource&) = delete;
+    SdlInputSource& operator=(const SdlInputSource&) = delete;
 
     void poll(std::vector<InputEvent>& out) override;
 
@@ -29,6 +37,9 @@ class SdlInputSource : public InputSource {
     Window& window_;
     bool touches_;
     bool minimized_ = false;
+    Gamepads pads_;
+    std::map<int64_t, void*> controllers_;  // open SDL_GameController handles by instance id
+    bool padsReady_ = false;
 };
 
 }  // namespace eng

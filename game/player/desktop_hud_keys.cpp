@@ -25,7 +25,19 @@ void DesktopHudKeys::onDisable() {
     setCursor(false);
 }
 
+void DesktopHudKeys::followControllers() {
+    const bool pads = eng::Input::gamepadCount() > 0;
+    if (pads && controlScheme() == ControlScheme::Touch) {
+        setControlScheme(ControlScheme::Desktop);
+        schemeByPad_ = true;
+    } else if (!pads && schemeByPad_) {
+        schemeByPad_ = false;
+        if (controlScheme() == ControlScheme::Desktop) setControlScheme(ControlScheme::Touch);
+    }
+}
+
 void DesktopHudKeys::onFrame() {
+    followControllers();
     battleUI* hud = battleUI::instance.get();
     if (controlScheme() != ControlScheme::Desktop || !hud) {
         // The mouse stands in for a finger: it must stay free.
@@ -37,7 +49,7 @@ void DesktopHudKeys::onFrame() {
     const bool wrapOpen = wrap && wrap->isOpen();
 
     // The settings panel hides the HUD and closes itself on these keys.
-    if (Input::getKeyDown("escape")) {
+    if (Input::getKeyDown("escape") || Input::getKeyDown("pad start")) {
         if (wrapOpen)
             wrap->Leave();
         else if (hud->grenadeOfferShown())
@@ -47,13 +59,13 @@ void DesktopHudKeys::onFrame() {
     } else if (Input::getKeyDown("p")) {
         hud->setBtClick();
     }
-    if (Input::getKeyDown("tab") && wrap) {
+    if ((Input::getKeyDown("tab") || Input::getKeyDown("pad y") || Input::getKeyDown("pad back")) && wrap) {
         if (wrapOpen)
             wrap->Leave();
         else if (eng::Time::timeScale() > 0)
             hud->openWeaponSwitch();
     }
-    const bool g = Input::getKey("g") && eng::Time::timeScale() > 0;
+    const bool g = (Input::getKey("g") || Input::getKey("pad leftshoulder")) && eng::Time::timeScale() > 0;
     if (g && !grenadeHeld_) hud->grenadeTouchStart();
     if (!g && grenadeHeld_) hud->grenadeTouchEnd();
     grenadeHeld_ = g;

@@ -197,7 +197,7 @@ void InputControl::pcUpdate() {
     eng::Vector2 mouse = finite({Input::getAxisRaw("Mouse X"), Input::getAxisRaw("Mouse Y")}) * sensitivity;
     eng::Vector2 pad = finite({Input::getAxisRaw("Joystick Look X"), Input::getAxisRaw("Joystick Look Y")});
     pad = pad * pad.magnitude() * smoothDeltaTime_ * 60.0f;
-    pad = radialDeadzone(pad);
+    pad = radialDeadzone(pad) * sensitivity;
     lookInput = mouse + pad;
     lookX = lookInput.x;
     lookY = lookInput.y;

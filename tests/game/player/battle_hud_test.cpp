@@ -1,4 +1,5 @@
 // The battle HUD: press-to-aim, grenades and their offer, held buttons, pause, banners and the cover.
+#include "engine/input/gamepad.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -461,6 +462,40 @@ TEST_F(BattleHudTest, LosingTheFocusPausesABattleBeingPlayed) {
     frames(1);
     EXPECT_FALSE(hud->bPause);
     eng::Input::injectFocus(true);
+}
+
+TEST_F(BattleHudTest, AControllerPlaysTheBattleAndUnpluggedGivesTheTouchControlsBack) {
+    eng::Gamepads pads;
+    std::vector<eng::InputEvent> events;
+    auto send = [&] {
+        for (const eng::InputEvent& e : events) eng::Input::injectEvent(e);
+        events.clear();
+        frames(2);
+    };
+    ASSERT_EQ(game::controlScheme(), game::ControlScheme::Touch);
+    pads.connected(1, events);
+    send();
+    EXPECT_EQ(game::controlScheme(), game::ControlScheme::Desktop) << "the desktop reading reads the pad";
+
+    game::LastDataManager::isAutoMaticFire = false;
+    pads.axis(1, 1, -1.0f, events);  // left stick forward
+    pads.axis(1, 5, 1.0f, events);   // right trigger
+    pads.button(1, 0, true, events);  // A
+    send();
+    EXPECT_GT(input->moveY, 0.5f);
+    EXPECT_TRUE(input->fireHold);
+    EXPECT_TRUE(input->jumpHold);
+    pads.axis(1, 1, 0, events);
+    pads.axis(1, 5, 0, events);
+    pads.button(1, 0, false, events);
+    pads.button(1, 6, true, events);  // Start pauses
+    send();
+    EXPECT_TRUE(hud->bPause);
+    EXPECT_FALSE(input->fireHold);
+
+    pads.disconnected(1, events);
+    send();
+    EXPECT_EQ(game::controlScheme(), game::ControlScheme::Touch);
 }
 
 TEST_F(BattleHudTest, DesktopCursorIsLockedOnlyWhileTheBattleIsPlayed) {
