@@ -356,6 +356,7 @@ int runBot(const Options& o) {
         const int runs = std::max(o.runs, 1);
         int wins = 0, kills = 0, heads = 0;
         bool broke = false, stalled = false;
+        content::setAutopilotSkill(game::BattleBot::skillFromName(o.skill).value_or(game::BattleBot::Skill::Expert));
         content::setAutopilot(true);
         // The first battle starts as the home screen's play button starts it.
         auto startLevel = [&](int levelIndex, unsigned long long s) {
@@ -390,10 +391,12 @@ int runBot(const Options& o) {
             if (r.summary.value("then", "") == "stuck") break;
         }
         content::setAutopilot(false);
+        content::setAutopilotSkill(game::BattleBot::Skill::Expert);
         db = game::dataBase::m_this.get();
         int profileKills = db ? db->GetKillNum() - killsBefore : 0;
         int profileHeads = db ? db->GetHeadShootNum() - headsBefore : 0;
         nlohmann::ordered_json totals;
+        totals["skill"] = o.skill;
         totals["runs"] = runs;
         totals["wins"] = wins;
         totals["kills"] = kills;

@@ -1,5 +1,6 @@
 #pragma once
-// `strike --headless --bot --level N [--runs K] [--repeat] [--seed S] [--dt T] [--seconds X]`:
+// `strike --headless --bot --level N [--runs K] [--repeat] [--skill novice|expert] [--seed S] [--dt T]
+// [--seconds X]`:
 // the autopilot plays K battles through the game's own screens, starting at
 // level N (1-based over all 180 levels): each battle loads behind the loading
 // panel, the autopilot fights through the input record, takes the revive

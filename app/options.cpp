@@ -24,6 +24,8 @@ std::string usage() {
            "                          each (what scripts/run does without a display)\n"
            "  --bot --level N [--runs K] [--repeat]  the autopilot plays K battles from level N\n"
            "                          (next level after a win; --repeat: the same level each time)\n"
+           "  --skill novice|expert   the autopilot's skill (expert): the novice reacts slower,\n"
+           "                          aims less surely and knows only what the minimap shows\n"
            "  --dt SECONDS            headless frame time (default 1/60)\n"
            "  --seed N                seed of the random generator\n"
            "  --frames N | --seconds S  headless: stop after N frames or S game seconds\n"
@@ -118,6 +120,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!next(o.controls)) return std::nullopt;
             if (o.controls != "touch" && o.controls != "desktop") {
                 error = "--controls is touch or desktop";
+                return std::nullopt;
+            }
+        } else if (a == "--skill") {
+            if (!next(o.skill)) return std::nullopt;
+            if (o.skill != "novice" && o.skill != "expert") {
+                error = "--skill is novice or expert";
                 return std::nullopt;
             }
         } else if (a == "--ads") {

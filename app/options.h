@@ -28,6 +28,7 @@ struct Options {
     int level = 1;         // --bot: first level to play
     int runs = 0;          // --bot: battles to play (0: one; --demo: three)
     bool repeat = false;   // --bot: restart the same level instead of going on to the next
+    std::string skill = "expert";  // --bot, --demo: the autopilot's skill, novice or expert
     // Windowed.
     int width = 1280, height = 720;
     bool fullscreen = false;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kObjectName = "Autopilot";
 bool gOn = false;
+game::BattleBot::Skill gSkill = game::BattleBot::Skill::Expert;
 
 game::BattleBot* attachedBot() {
     eng::SceneObject* o = eng::SceneObject::find(kObjectName);
@@ -20,7 +21,7 @@ game::BattleBot* attachedBot() {
 }
 
 void addBot() {
-    eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>();
+    eng::SceneObject::create(kObjectName)->addComponent<game::BattleBot>()->setSkill(gSkill);
 }
 
 nlohmann::json autopilotCommand(const nlohmann::json& req) {
@@ -28,10 +29,18 @@ nlohmann::json autopilotCommand(const nlohmann::json& req) {
         if (!req["on"].is_boolean()) throw eng::DriverError("autopilot: \"on\" must be true or false");
         setAutopilot(req["on"].get<bool>());
     }
+    if (req.contains("skill")) {
+        const auto skill = req["skill"].is_string()
+                               ? game::BattleBot::skillFromName(req["skill"].get<std::string>())
+                               : std::nullopt;
+        if (!skill) throw eng::DriverError("autopilot: \"skill\" must be \"novice\" or \"expert\"");
+        setAutopilotSkill(*skill);
+    }
     game::BattleBot* bot = attachedBot();
     nlohmann::json mode = nullptr;
     if (bot) mode = game::BattleBot::modeName(bot->mode());
-    return {{"on", gOn}, {"attached", bot != nullptr}, {"mode", mode}};
+    return {{"on", gOn}, {"attached", bot != nullptr}, {"mode", mode},
+            {"skill", game::BattleBot::skillName(gSkill)}};
 }
 
 }  // namespace
@@ -43,6 +52,11 @@ void setAutopilot(bool on) {
     } else if (!on) {
         if (game::BattleBot* bot = attachedBot()) bot->gameObject()->destroy();
     }
+}
+
+void setAutopilotSkill(game::BattleBot::Skill skill) {
+    gSkill = skill;
+    if (game::BattleBot* bot = attachedBot()) bot->setSkill(skill);
 }
 
 void setupAutopilot() {

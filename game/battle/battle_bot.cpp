@@ -72,6 +72,27 @@ const char* BattleBot::modeName(Mode m) {
     return "?";
 }
 
+const char* BattleBot::skillName(Skill s) {
+    return s == Skill::Novice ? "novice" : "expert";
+}
+
+std::optional<BattleBot::Skill> BattleBot::skillFromName(const std::string& name) {
+    if (name == "novice") return Skill::Novice;
+    if (name == "expert") return Skill::Expert;
+    return std::nullopt;
+}
+
+void BattleBot::setSkill(Skill s) {
+    skill_ = s;
+    const bool novice = s == Skill::Novice;
+    reactionTime = novice ? 0.4f : 0.3f;
+    aimGain = novice ? 0.12f : 0.3f;
+    maxTurn = novice ? 4.0f : 8.0f;
+    aimWander = novice ? 1.6f : 0.0f;
+    memory = novice ? 5.0f : 0.0f;
+    preAim = !novice;
+}
+
 void BattleBot::onStart() {
     nextPlan_ = 0;
 }
@@ -110,6 +131,7 @@ void BattleBot::perceive(const eng::Vector3& eye) {
             t.aim = chest;
             t.visible = lineOfSight(eye, *e, chest);
         }
+        if (t.visible) seenAt_[e] = clock_;
         t.melee = dynamic_cast<EnemyZombie*>(e) && !dynamic_cast<EnemyZombieRanged*>(e);
         t.priority = e->enemyType == EnemyType::WITH_ROCKET;
         t.boss = e->enemyType == EnemyType::BOSS || e->enemyType == EnemyType::ZOMBIEBOSS ||
@@ -118,6 +140,12 @@ void BattleBot::perceive(const eng::Vector3& eye) {
     }
     std::stable_sort(threats_.begin(), threats_.end(),
                      [](const Threat& a, const Threat& b) { return a.distance < b.distance; });
+}
+
+bool BattleBot::known(const Threat& t) const {
+    if (memory <= 0 || t.visible) return true;
+    auto it = seenAt_.find(t.enemy);
+    return it != seenAt_.end() && clock_ - it->second <= memory;
 }
 
 float BattleBot::meleeGap(const eng::Vector3& foot) const {
@@ -169,6 +197,7 @@ int BattleBot::exposureAt(const eng::Vector3& foot) const {
     eng::SceneObject* self = player_ ? player_->gameObject() : nullptr;
     int n = 0;
     for (const Threat& t : threats_) {
+        if (!known(t)) continue;  // cover against what it has seen, not what it cannot know
         eng::Vector3 from = t.position + eng::Vector3{0, kEnemyEye, 0};
         eng::Vector3 d = body - from;
         float len = d.magnitude();
@@ -295,13 +324,13 @@ eng::Vector2 BattleBot::steer(const eng::Vector3& foot, float yaw) {
 }
 
 eng::Vector2 BattleBot::lookToward(const eng::Vector3& eye, const eng::Vector3& point, float yaw, float pitch,
-                                   float* error) const {
+                                   float* error, eng::Vector2 drift) const {
     eng::Vector3 d = point - eye;
     float horiz = std::sqrt(d.x * d.x + d.z * d.z);
     float wantYaw = std::atan2(d.x, d.z) * eng::mathf::kRad2Deg;
     float wantPitch = -std::atan2(d.y, std::max(horiz, 1e-4f)) * eng::mathf::kRad2Deg;
-    float dy = wrap180(wantYaw - yaw);
-    float dp = wantPitch - pitch;
+    float dy = wrap180(wantYaw + drift.x - yaw);
+    float dp = wantPitch + drift.y - pitch;
     if (error) *error = std::sqrt(dy * dy + dp * dp);
     float sens = look_ && look_->sensitivity > 0 ? look_->sensitivity : 3.0f;
     float turnX = std::clamp(dy * aimGain, -maxTurn, maxTurn);
@@ -324,6 +353,7 @@ void BattleBot::onFrame() {
     }
     const float dt = eng::Time::deltaTime();
     const float now = eng::Time::time();
+    clock_ += dt;
     eng::Camera* cam = eng::Camera::main();
     const eng::Vector3 eye =
         cam ? cam->transform().position() : p->transform().position() + eng::Vector3{0, kEye, 0};
@@ -369,11 +399,19 @@ void BattleBot::onFrame() {
     float error = 180;
     eng::Vector2 lookInput;
     if (target_) {
-        lookInput = lookToward(eye, target_->aim, look_->yaw(), look_->pitch(), &error);
-    } else if (!threats_.empty()) {
+        // An unsteady hand: the aim wanders around the mark, a slow sway and a faster tremor.
+        const eng::Vector2 drift{aimWander * (0.7f * std::sin(1.3f * clock_) + 0.3f * std::sin(4.1f * clock_)),
+                                 0.6f * aimWander * std::sin(1.9f * clock_ + 1.0f)};
+        lookInput = lookToward(eye, target_->aim, look_->yaw(), look_->pitch(), &error, drift);
+    } else if (!threats_.empty() && preAim) {
         const Threat& t = threats_.front();
         eng::Vector3 level = t.position + eng::Vector3{0, 1.3f, 0};
         lookInput = lookToward(eye, level, look_->yaw(), look_->pitch(), nullptr);
+    } else if (moving_ && !route_.empty()) {
+        // Looks where it walks.
+        eng::Vector3 ahead = route_.front() + eng::Vector3{0, kEye, 0};
+        if (eng::Vector3::distance(flat(ahead), flat(eye)) > 1.0f)
+            lookInput = lookToward(eye, ahead, look_->yaw(), look_->pitch(), nullptr);
     }
 
     // Moving. Stuck on something the mesh does not know (a crate, a corner):
@@ -460,6 +498,7 @@ void BattleBot::onFrame() {
 
 void BattleBot::inspect(eng::Inspector& in) {
     in.readOnly("mode", std::string(modeName(mode_)));
+    in.readOnly("skill", std::string(skillName(skill_)));
     in.readOnly("threats", static_cast<int>(threats_.size()));
     in.readOnly("target", targetRef_ ? std::string(targetRef_->gameObject()->name()) : std::string());
     in.readOnly("triggerPulls", triggerPulls);

@@ -9,9 +9,18 @@
 // first; melee zombies are kept at a distance (it backs off to open ground
 // while firing); a boss is strafed.
 //
+// Two skills: the expert (the default) reacts in 0.3 s, aims true and plans
+// its cover against every enemy's line of sight. The novice plays like a
+// first-time player: 0.4 s to react, a slower hand with a wandering aim, and
+// no knowledge beyond the minimap's dots: it weighs cover only against the
+// enemies it has seen lately and looks where it walks until one comes into
+// view.
+//
 // Every decision draws on the scene alone (no random numbers), so a battle
 // with the same seed plays the same way.
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,6 +42,14 @@ class BattleBot : public eng::Component {
     VS_COMPONENT(BattleBot)
   public:
     enum class Mode { Waiting, Fight, Hunt, Cover, Done };
+    enum class Skill { Novice, Expert };
+
+    static const char* skillName(Skill s);
+    // "novice" or "expert"; nullopt for anything else.
+    static std::optional<Skill> skillFromName(const std::string& name);
+    // Sets the tuning below to the skill's values.
+    void setSkill(Skill s);
+    Skill skill() const { return skill_; }
 
     // Tuning.
     float sightRange = 45;      // metres (about what a phone screen shows clearly)
@@ -44,6 +61,9 @@ class BattleBot : public eng::Component {
     float zoomBeyond = 14.0f;   // aims down the sights at targets farther than this
     float keepAway = 7.0f;      // backs off from a melee enemy (zombie) nearer than this
     float strafeSwitch = 1.2f;  // seconds between changes of side while strafing a boss
+    float aimWander = 0;        // degrees the aim drifts around the mark
+    float memory = 0;           // seconds an enemy out of view still counts for cover (0: all count)
+    bool preAim = true;         // looks toward the nearest enemy before it is in view
 
     // Statistics of the battle.
     int triggerPulls = 0;
@@ -70,6 +90,7 @@ class BattleBot : public eng::Component {
         bool boss = false;      // strafed while fighting (the armed boss, zombie bosses)
     };
     void perceive(const eng::Vector3& eye);
+    bool known(const Threat& t) const;
     bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const;
     int exposureAt(const eng::Vector3& foot) const;
     int viewFrom(const eng::Vector3& foot) const;
@@ -81,7 +102,7 @@ class BattleBot : public eng::Component {
                 float* length) const;
     eng::Vector2 steer(const eng::Vector3& foot, float yaw);
     eng::Vector2 lookToward(const eng::Vector3& eye, const eng::Vector3& point, float yaw, float pitch,
-                            float* error) const;
+                            float* error, eng::Vector2 drift = {}) const;
 
     eng::Ref<kit::FPSPlayer> player_;
     eng::Ref<kit::SmoothMouseLook> look_;
@@ -107,6 +128,9 @@ class BattleBot : public eng::Component {
     bool prevReload_ = false;
     bool prevSwitch_ = false;
     Mode mode_ = Mode::Waiting;
+    Skill skill_ = Skill::Expert;
+    float clock_ = 0;                                     // seconds of play, for the aim's drift
+    std::unordered_map<const EnemyBase*, float> seenAt_;  // when each enemy was last in view
 };
 
 }  // namespace game

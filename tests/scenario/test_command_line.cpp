@@ -91,6 +91,7 @@ TEST_F(CommandLine, ABadCommandLineSaysWhatIsWrongOnOneLine) {
     for (const Case& c : std::vector<Case>{{{"--no-such-option"}, "unknown option --no-such-option"},
                                            {{"--headless", "--seed", "twelve"}, "--seed needs a whole number"},
                                            {{"--controls", "joystick"}, "--controls is touch or desktop"},
+                                           {{"--bot", "--skill", "master"}, "--skill is novice or expert"},
                                            {{"--level"}, "--level needs a value"}}) {
         const Result r = strike(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[0];

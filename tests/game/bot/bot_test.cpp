@@ -98,6 +98,23 @@ TEST(Bot, TheSameSeedPlaysTheSameBattles) {
     }
 }
 
+// The novice is a different player from the expert: the same seed plays a
+// different battle, and it still keeps the level's rules.
+TEST(Bot, TheNoviceSkillPlaysItsOwnBattle) {
+    eng::log::setStderrLevel(eng::LogLevel::Error);
+    app::Options o = botOptions(1, 1, 3);
+    o.seconds = 25;
+    std::string expert, novice;
+    ASSERT_EQ(runCaptured(o, expert), 0) << expert;
+    o.skill = "novice";
+    ASSERT_EQ(runCaptured(o, novice), 0) << novice;
+    EXPECT_NE(novice.find("\"skill\":\"novice\""), std::string::npos) << novice;
+    auto e = summaries(expert), n = summaries(novice);
+    ASSERT_EQ(e.size(), 2u);
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_NE(e[0], n[0]) << "the skill changes how the battle goes";
+}
+
 // A profile whose lifetime counters are near their maximum: they stop there,
 // and the runner's totals check allows for it. Throwaway profile folders of
 // runs that died are cleaned up, and a run's own goes at its end.
