@@ -1,10 +1,12 @@
 #include "content/screens/screen_style.h"
 
+#include "content/screens/switch_look.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 
 namespace content::screens {
@@ -58,6 +60,22 @@ eng::SceneObject* button(const std::string& name, eng::SceneObject* parent, eng:
     if (!text.empty())
         label("Text", b->gameObject(), {textX, 0}, size, text, static_cast<int>(size.y * 0.4f), ink, true);
     return b->gameObject();
+}
+
+}  // namespace content::screens
+
+namespace content::screens {
+
+eng::Toggle* onOffSwitch(const std::string& name, eng::SceneObject* parent, eng::Vector2 position, float size,
+                         bool on) {
+    eng::Toggle* toggle = eng::UiFactory::toggle(name, parent, position, {size, size}, on);
+    if (auto* check = toggle->graphic.get()) check->setColor(style::kText);
+    auto* look = toggle->gameObject()->addComponent<SwitchLook>();
+    look->toggle = toggle;
+    look->face = toggle->gameObject()->getComponent<eng::Image>();
+    look->offLabel = label("Off", toggle->gameObject(), {0, 0}, {size, size * 0.5f}, "OFF",
+                           static_cast<int>(size * 0.32f), style::kMuted, true);
+    return toggle;
 }
 
 }  // namespace content::screens

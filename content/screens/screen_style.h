@@ -10,6 +10,7 @@ namespace eng {
 class Image;
 class SceneObject;
 class Text;
+class Toggle;
 }  // namespace eng
 
 namespace content::screens {
@@ -36,6 +37,10 @@ eng::Image* panel(const std::string& name, eng::SceneObject* parent, eng::Vector
 // A label that never catches the pointer.
 eng::Text* label(const std::string& name, eng::SceneObject* parent, eng::Vector2 position, eng::Vector2 size,
                  const std::string& text, int fontSize, eng::Color color = style::kText, bool bold = false);
+// An on/off switch (a Toggle named `name`) that shows its state: a white
+// check on a green face while on, "OFF" on a dark face while off.
+eng::Toggle* onOffSwitch(const std::string& name, eng::SceneObject* parent, eng::Vector2 position, float size,
+                         bool on);
 // A full-screen image stretched over the parent.
 eng::Image* backdrop(const std::string& name, eng::SceneObject* parent, eng::Color color);
 // A button with a label; `icon` (a code-made sprite name) goes left of the label when given.

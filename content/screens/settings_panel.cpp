@@ -24,7 +24,7 @@ void switchRow(eng::SceneObject* card, const char* name, const char* caption, co
     auto* c = label("Caption", row, {-70, 0}, {300, 50}, caption, 28, style::kText);
     c->alignment = eng::TextAnchor::MiddleLeft;
     // The switch is a direct child of the panel, where the panel looks it up.
-    eng::UiFactory::toggle(name, card, {230, y}, {48, 48}, on);
+    onOffSwitch(name, card, {230, y}, 48, on);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "content/screens/battle_only_view.h"
 #include "content/screens/screen_style.h"
 #include "content/screens/screens.h"
-#include "content/screens/switch_look.h"
 #include "content/templates/resource_paths.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
@@ -54,13 +53,8 @@ void buildTopLeft(eng::SceneObject* canvas) {
     bt->alignment = eng::TextAnchor::MiddleLeft;
 
     // "autoFire": the switch with its caption.
-    eng::Toggle* toggle = eng::UiFactory::toggle("autoFire", o, {176, -14}, {40, 40}, true);
+    eng::Toggle* toggle = onOffSwitch("autoFire", o, {176, -14}, 40, true);
     label("Label", toggle->gameObject(), {0, -32}, {90, 18}, "AUTO", 15, style::kMuted, true);
-    if (auto* check = toggle->graphic.get()) check->setColor(style::kText);
-    auto* look = toggle->gameObject()->addComponent<SwitchLook>();
-    look->toggle = toggle;
-    look->face = toggle->gameObject()->getComponent<eng::Image>();
-    look->offLabel = label("Off", toggle->gameObject(), {0, 0}, {40, 20}, "OFF", 13, style::kMuted, true);
 
     o->addComponent<game::topLeftBattleUI>();
 }
