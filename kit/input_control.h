@@ -11,6 +11,7 @@
 // Flags keep the meaning the HUD gives them: "Press" flags may stay set while
 // a button is held, so the kit looks for the frame a flag turns on where it
 // wants one action per press (semi-automatic fire, jump, melee...).
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -303,7 +303,7 @@ void RectTransform::inspect(Inspector& in) {
         "anchorMax", [this] { return anchorMax_; }, [this](Vector2 v) { setAnchorMax(v); });
     in.property(
         "pivot", [this] { return pivot_; }, [this](Vector2 v) { setPivot(v); });
-    in.readOnly("rect", std::array<float, 4>{rect().x, rect().y, rect().width, rect().height});
+    in.readOnly("rect", std::vector<float>{rect().x, rect().y, rect().width, rect().height});
 }
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/audio/audio_listener.h"
-#include "engine/core/inspect.h"
+#include "engine/core/inspect_json.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/data/level_data.h"

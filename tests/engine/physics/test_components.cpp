@@ -1,5 +1,6 @@
 // Component plumbing: inspection fields, copies, transform change tracking.
 #include "engine/physics/character_body.h"
+#include <nlohmann/json.hpp>
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/ragdoll.h"
 #include "physics_fixture.h"
