@@ -74,6 +74,17 @@ std::string outcomeOf(const kit::FPSPlayer* p) {
     return "";
 }
 
+// FNV-1a over the battle state as the driver sees it (positions, hit points,
+// counters): two runs of one seed print the same hashes frame by frame.
+unsigned long long stateHash() {
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : game::battleStateJson().dump()) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 bool shown(const eng::Component* c) {
     return c && c->gameObject()->activeInHierarchy();
 }
@@ -103,8 +114,11 @@ class RunPilot {
         double battleStart = 0, clockStart = 0, nextReport = 0, offerSeen = -1, resultsQuiet = -1,
                advertSince = -1, resultsStart = 0;
         float limit = 600.0f;
+        long long frame = 0;
         while (phase != Phase::Done && !engine_.quitRequested()) {
             engine_.step(o_.dt);
+            if (o_.stateHashEvery > 0 && ++frame % o_.stateHashEvery == 0)
+                std::printf("state run=%d frame=%lld hash=%016llx\n", run_, frame, stateHash());
             game::battleM* bm = game::battleM::instance.get();
             kit::FPSPlayer* p = game::findPlayerComponent();
             const game::loading* load = game::loading::instance.get();

@@ -26,6 +26,7 @@ std::string usage() {
            "                          (next level after a win; --repeat: the same level each time)\n"
            "  --skill novice|expert   the autopilot's skill (expert): the novice reacts slower,\n"
            "                          aims less surely and knows only what the minimap shows\n"
+           "  --state-hash N          --bot: a hash of the battle state every N frames (where two runs part)\n"
            "  --dt SECONDS            headless frame time (default 1/60)\n"
            "  --seed N                seed of the random generator\n"
            "  --frames N | --seconds S  headless: stop after N frames or S game seconds\n"
@@ -98,13 +99,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = s;
-        } else if (a == "--frames" || a == "--level" || a == "--runs") {
+        } else if (a == "--frames" || a == "--level" || a == "--runs" || a == "--state-hash") {
             int n = 0;
             if (!next(v) || !toInt(v, n) || n < 0) {
                 if (error.empty()) error = a + " needs a whole number";
                 return std::nullopt;
             }
-            (a == "--frames" ? o.frames : a == "--level" ? o.level : o.runs) = n;
+            (a == "--frames" ? o.frames : a == "--level" ? o.level : a == "--runs" ? o.runs : o.stateHashEvery) = n;
         } else if (a == "--seconds") {
             if (!next(v) || !toFloat(v, o.seconds) || o.seconds < 0) {
                 if (error.empty()) error = "--seconds needs a number of seconds";

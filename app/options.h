@@ -29,6 +29,7 @@ struct Options {
     int runs = 0;          // --bot: battles to play (0: one; --demo: three)
     bool repeat = false;   // --bot: restart the same level instead of going on to the next
     std::string skill = "expert";  // --bot, --demo: the autopilot's skill, novice or expert
+    int stateHashEvery = 0;  // --bot: print a hash of the battle state every this many frames (0: none)
     // Windowed.
     int width = 1280, height = 720;
     bool fullscreen = false;

@@ -1,12 +1,13 @@
 // The autopilot plays whole battles through the input record and the game's
 // screens: every battle keeps the level's limits, a won battle goes on to the
 // next level from the results screen, the profile's lifetime totals add up,
-// and the same seed plays the same battles.
+// and the same seed plays the same battles, frame by frame.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -81,14 +82,31 @@ TEST(Bot, BattlesKeepTheLevelsLimitsAndTheProfileAddsUp) {
     EXPECT_NE(out.find("run 1 t=10s"), std::string::npos) << "a progress line per second";
 }
 
-// Battles cut short start the same level again, as from the home screen.
+// The "state run=R frame=F hash=H" lines, in order.
+std::vector<std::string> stateHashes(const std::string& out) {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("state ", 0) == 0) v.push_back(line);
+    return v;
+}
+
+// The battle state is hashed every 15 frames, so a divergence names its
+// frame; then the whole output must match too. Battles cut short start the
+// same level again, as from the home screen.
 TEST(Bot, TheSameSeedPlaysTheSameBattles) {
     eng::log::setStderrLevel(eng::LogLevel::Error);
     app::Options o = botOptions(2, 2, 5);
     o.seconds = 10;
+    o.stateHashEvery = 15;
     std::string a, b;
     ASSERT_EQ(runCaptured(o, a), 0);
     ASSERT_EQ(runCaptured(o, b), 0);
+    const auto ha = stateHashes(a), hb = stateHashes(b);
+    EXPECT_GE(ha.size(), 2u * 300 / 15) << "a hash every 15 frames of both 10 s battles at 30 frames a second";
+    for (size_t i = 0; i < std::min(ha.size(), hb.size()); ++i)
+        ASSERT_EQ(ha[i], hb[i]) << "the runs part here (the previous hash still matched)";
+    EXPECT_EQ(ha.size(), hb.size());
     EXPECT_EQ(a, b);
     auto lines = summaries(a);
     ASSERT_EQ(lines.size(), 3u);
