@@ -34,6 +34,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
+#include "kit/kit_layers.h"
 
 namespace content {
 
@@ -110,11 +111,11 @@ void attachCamera(SceneObject* o, float fov, float nearClip, float farClip, Came
     c->farClipPlane = farClip;
     if (role == CameraRole::Weapon) {
         c->clearFlags = eng::CameraClearFlags::Depth;
-        c->cullingMask = 1u << layer::Gun;
+        c->cullingMask = 1u << kit::layers::Gun;
         c->depth = 1;
     } else {
         c->clearFlags = eng::CameraClearFlags::Skybox;
-        c->cullingMask = ~(1u << layer::Gun);
+        c->cullingMask = ~(1u << kit::layers::Gun);
         c->depth = 0;
     }
 }
@@ -225,7 +226,7 @@ void attachRagdoll(SceneObject* root, float mass) {
 
 void installGroundProbe() {
     eng::BlobShadow::setGroundProbe([](const Vector3& from, float maxDistance, float& groundY) {
-        auto hit = eng::Physics::raycast(from, Vector3{0, -1, 0}, maxDistance, 1 << layer::Default);
+        auto hit = eng::Physics::raycast(from, Vector3{0, -1, 0}, maxDistance, 1 << kit::layers::Default);
         if (!hit) return false;
         groundY = hit->point.y;
         return true;

@@ -15,19 +15,6 @@ class SceneObject;
 
 namespace content {
 
-// Physics layers by number (the project's layer settings).
-namespace layer {
-inline constexpr int Default = 0;
-inline constexpr int IgnoreRaycast = 2;
-inline constexpr int UI = 5;
-inline constexpr int Gun = 8;  // the weapons in the player's hands (drawn by the weapon camera)
-inline constexpr int NPCs = 9;
-inline constexpr int Ragdoll = 10;
-inline constexpr int Player = 11;
-inline constexpr int Enemy = 13;  // enemy hit boxes
-inline constexpr int PlayerLean = 20;
-}  // namespace layer
-
 // ---- Rendering ----
 // Which shared material a mesh is drawn with. Colours live in the vertex
 // colours; the material sets the lighting (lit or unlit) and groups the draws.

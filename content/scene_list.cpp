@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "kit/kit_layers.h"
 
 namespace content {
 
@@ -77,12 +78,12 @@ void buildHomeScene() {
 // player, and the slots for the battle managers.
 void buildBattleCommon(BattleSceneParts& s, const Vector3& start, float startYaw) {
     s.uiCanvas = SceneObject::create("UI Canvas");
-    s.uiCanvas->setLayer(layer::UI);
+    s.uiCanvas->setLayer(kit::layers::UI);
     attachCanvas(s.uiCanvas, false);
     s.mainCamera = makeMainCamera(start + Vector3{0, 6, 0});
     s.fpsPlayer = SceneObject::create("FPS Player");
     s.fpsPlayer->setTag("Player");
-    s.fpsPlayer->setLayer(layer::Player);
+    s.fpsPlayer->setLayer(kit::layers::Player);
     s.fpsPlayer->transform().setPosition(start);
     s.fpsPlayer->transform().setRotation(Quaternion::euler(0, startYaw, 0));
     s.weaponCamera = SceneObject::create("Weapon Camera", s.fpsPlayer);

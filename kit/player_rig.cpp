@@ -12,6 +12,7 @@
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
 #include "kit/input_control.h"
+#include "kit/kit_layers.h"
 #include "kit/player_weapons.h"
 #include "kit/smooth_mouse_look.h"
 #include "kit/weapon_effects.h"
@@ -70,7 +71,7 @@ PlayerRig buildPlayerRig(eng::SceneObject* player, eng::SceneObject* mainCamera,
     mainCamera->transform().setLocalRotation(eng::Quaternion::identity());
     mainCamera->transform().setPosition(camWorld);  // kept where the scene put it; the controller eases it in
     auto* cam = ensure<eng::Camera>(mainCamera);
-    cam->cullingMask &= ~(1u << eng::Layers::Gun);
+    cam->cullingMask &= ~(1u << kit::layers::Gun);
     if (!mainCamera->getComponent<eng::AudioListener>()) mainCamera->addComponent<eng::AudioListener>();
     r.cameraControl = ensure<CameraControl>(mainCamera);
     r.cameraControl->cam = cam;
@@ -96,10 +97,10 @@ PlayerRig buildPlayerRig(eng::SceneObject* player, eng::SceneObject* mainCamera,
     }
     wcam->depth = cam->depth + 1;
     wcam->clearFlags = eng::CameraClearFlags::Depth;
-    wcam->cullingMask = 1u << eng::Layers::Gun;
+    wcam->cullingMask = 1u << kit::layers::Gun;
 
     r.weapons = eng::SceneObject::create("Weapons", weaponCamera);
-    r.weapons->setLayer(eng::Layers::Gun);
+    r.weapons->setLayer(kit::layers::Gun);
     r.effects = r.weapons->addComponent<WeaponEffects>();
     r.playerWeapons = r.weapons->addComponent<PlayerWeapons>();
     r.playerWeapons->cameraObj = mainCamera;
@@ -115,8 +116,8 @@ PlayerRig buildPlayerRig(eng::SceneObject* player, eng::SceneObject* mainCamera,
     r.fpsPlayer->aSource = voice;
 
     // Weapons in hand and thrown grenades never bump into the player.
-    eng::Physics::ignoreLayerCollision(eng::Layers::Gun, eng::Layers::Player);
-    eng::Physics::ignoreLayerCollision(eng::Layers::Grenade, eng::Layers::Player);
+    eng::Physics::ignoreLayerCollision(kit::layers::Gun, kit::layers::Player);
+    eng::Physics::ignoreLayerCollision(kit::layers::Grenade, kit::layers::Player);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/gfx/particle_system.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "kit/kit_layers.h"
 
 namespace kit {
 
@@ -44,11 +45,11 @@ eng::ParticleSystem* addSystem(eng::SceneObject* o, const char* shader, const en
 Surface WeaponEffects::surfaceOf(const eng::SceneObject* o) {
     if (!o) return Surface::Dust;
     switch (o->layer()) {
-        case eng::Layers::Enemy:
-        case eng::Layers::EnemyHead:
-        case eng::Layers::NPCs:
-        case eng::Layers::Ragdoll:
-        case eng::Layers::Player:
+        case kit::layers::Enemy:
+        case kit::layers::EnemyHead:
+        case kit::layers::NPCs:
+        case kit::layers::Ragdoll:
+        case kit::layers::Player:
             return Surface::Blood;
         case eng::Layers::Water:
             return Surface::Water;

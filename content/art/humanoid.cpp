@@ -5,6 +5,7 @@
 #include "content/art/mesh_builder.h"
 #include "content/attach.h"
 #include "engine/core/scene_object.h"
+#include "kit/kit_layers.h"
 
 namespace content::art {
 
@@ -38,7 +39,7 @@ std::shared_ptr<eng::Mesh> limb(float length, float width, const Color& c, const
 }
 
 void hitBox(SceneObject* o, const Vector3& size, const Vector3& center) {
-    o->setLayer(layer::Enemy);
+    o->setLayer(kit::layers::Enemy);
     attachBox(o, size, center);
 }
 

@@ -7,6 +7,7 @@
 #include "content/attach.h"
 #include "content/maps/map_solids.h"
 #include "engine/core/scene_object.h"
+#include "kit/kit_layers.h"
 
 namespace content::maps {
 
@@ -149,12 +150,12 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
     for (const Solid& s : solids) {
         SceneObject* parent = s.piece >= 0 ? holders[s.piece] : (s.name == "Ground" ? out.map : boundary);
         SceneObject* o = SceneObject::create(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind) ? "Collision" : s.name, parent);
-        o->setLayer(layer::Default);
+        o->setLayer(kit::layers::Default);
         o->setTag(s.walkable ? "terrain" : "Untagged");
         o->transform().setPosition(s.center);
         o->transform().setRotation(s.rotation());
         auto mesh = solidMesh(s);
-        if (!s.visible) o->setLayer(layer::IgnoreRaycast);  // keeps bodies in, lets shots and sight through
+        if (!s.visible) o->setLayer(kit::layers::IgnoreRaycast);  // keeps bodies in, lets shots and sight through
         bool buildingWall = s.piece >= 0 && m.pieces[s.piece].kind == PieceKind::Building &&
                             s.name.find("_Wall") != std::string::npos;
         if (s.name == "Ground") {

@@ -29,6 +29,7 @@
 #include "game/enemies/remove_body.h"
 #include "game/enemies/skill_supply.h"
 #include "game/battle/pool_behaviour.h"
+#include "kit/kit_layers.h"
 #include "kit/npc_ai.h"
 
 namespace content {
@@ -72,7 +73,7 @@ game::NPCAttack* commonParts(SceneObject* tpl, const char* kind) {
     int parts = 0;
     for (auto* c : tpl->getComponentsInChildren<eng::Collider>(true)) {
         SceneObject* o = c->gameObject();
-        if (o->layer() != eng::Layers::Enemy || o->getComponent<game::LocationDamage>()) continue;
+        if (o->layer() != kit::layers::Enemy || o->getComponent<game::LocationDamage>()) continue;
         auto* part = o->addComponent<game::LocationDamage>();
         part->AIComponent = ai;
         part->damageMultiplier = partMultiplier(o->name());

@@ -16,6 +16,7 @@
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
 #include "kit/kit_driver.h"
+#include "kit/kit_layers.h"
 #include "kit/player_rig.h"
 #include "kit/player_weapons.h"
 #include "kit/target_dummy.h"
@@ -85,11 +86,11 @@ void buildKitRange() {
     for (int i = 0; i < 3; ++i) {
         SceneObject* d = SceneObject::create(names[i], range);
         d->transform().setPosition(spots[i]);
-        d->setLayer(eng::Layers::Enemy);
+        d->setLayer(kit::layers::Enemy);
         attachMesh(d, art::blockMesh({0.6f, 1.5f, 0.35f}, Color::hex(0xc8b48a)));
         attachBox(d, {0.6f, 1.5f, 0.35f}, {0, 0.75f, 0});
         SceneObject* head = SceneObject::create("Head", d);
-        head->setLayer(eng::Layers::Enemy);
+        head->setLayer(kit::layers::Enemy);
         head->transform().setLocalPosition({0, 1.5f, 0});
         attachMesh(head, art::blockMesh({0.3f, 0.32f, 0.3f}, Color::hex(0xd8c49a)));
         attachBox(head, {0.3f, 0.32f, 0.3f}, {0, 0.16f, 0});
@@ -103,7 +104,7 @@ void buildKitRange() {
     cam->transform().setPosition(start + Vector3{0, 1.6f, 0});
     SceneObject* player = SceneObject::create("FPS Player");
     player->setTag("Player");
-    player->setLayer(eng::Layers::Player);
+    player->setLayer(kit::layers::Player);
     player->transform().setPosition(start);
     kit::PlayerRig rig = attachPlayer(player, cam, nullptr);
     if (rig.playerWeapons) rig.playerWeapons->GiveAllWeaponsAndAmmo();
@@ -128,6 +129,7 @@ kit::PlayerRig attachPlayer(SceneObject* player, SceneObject* mainCamera, SceneO
 }
 
 void installKit(eng::Engine& engine) {
+    kit::layers::nameLayers();
     static bool registered = false;
     if (!registered) {
         registered = true;

@@ -7,6 +7,7 @@
 #include "content/templates/resource_paths.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
+#include "kit/kit_layers.h"
 
 namespace content {
 
@@ -108,7 +109,7 @@ HumanoidSpec specFor(const EnemyTemplateInfo& t, int variant) {
 }
 
 void buildEnemy(SceneObject* root, const EnemyTemplateInfo& t, int variant) {
-    root->setLayer(layer::NPCs);
+    root->setLayer(kit::layers::NPCs);
     root->setTag("Enemy");
     float s = t.scale;
     // The body's capsule on the NPC layer: it blocks the player and other
@@ -131,7 +132,7 @@ void buildEnemy(SceneObject* root, const EnemyTemplateInfo& t, int variant) {
     // A small world-space canvas above the head for the floating damage numbers
     // (1 canvas unit = 1 cm).
     SceneObject* canvas = SceneObject::create("CanvasInfo", root);
-    canvas->setLayer(layer::UI);
+    canvas->setLayer(kit::layers::UI);
     canvas->transform().setLocalPosition({0, 2.2f * s, 0});
     canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
     attachCanvas(canvas, true);
@@ -154,7 +155,7 @@ SceneObject* child(SceneObject* parent, const char* name, const Vector3& pos = {
 }
 
 void buildPickup(SceneObject* root, int kind) {
-    root->setLayer(layer::Default);
+    root->setLayer(kit::layers::Default);
     static const Color buffs[] = {Color::hex(0xff3b30), Color::hex(0xff9500)};
     SceneObject* mesh = child(root, "Mesh", {0, 0.1f, 0});
     switch (kind) {
@@ -170,7 +171,7 @@ void buildPickup(SceneObject* root, int kind) {
 }
 
 void buildMissile(SceneObject* root, std::shared_ptr<eng::Mesh> mesh) {
-    root->setLayer(layer::IgnoreRaycast);
+    root->setLayer(kit::layers::IgnoreRaycast);
     attachMesh(child(root, "Mesh"), std::move(mesh));
     attachSphere(root, 0.25f, {}, true);
     attachKinematicBody(root);
@@ -190,28 +191,28 @@ void registerTemplates() {
     }
     Resources::registerTemplate(paths::kLoadingPoint, [](SceneObject* root) {
         // One dot of the loading bar: the bar spaces them 'interver' apart.
-        root->setLayer(layer::UI);
+        root->setLayer(kit::layers::UI);
         attachImage(root, {14, 14}, "circle", Color::hex(0xffd24a));
     });
     Resources::registerTemplate(paths::kPointRed, [](SceneObject* root) {
         // An enemy on the minimap (drawn at the dots' 0.6 scale: 10 units across).
-        root->setLayer(layer::UI);
+        root->setLayer(kit::layers::UI);
         attachImage(root, {16, 16}, "circle", Color::hex(0xff3b30));
     });
     Resources::registerTemplate(paths::kHPText, [](SceneObject* root) {
         // A floating damage number (the number code sets text, colour, style and drift).
-        root->setLayer(layer::UI);
+        root->setLayer(kit::layers::UI);
         attachText(root, {160, 60}, 40, Color{1, 0.8f, 0, 1}, "0");
     });
     Resources::registerTemplate(paths::kCan, [](SceneObject* root) {
-        root->setLayer(layer::Default);
+        root->setLayer(kit::layers::Default);
         attachMesh(root, art::explosiveCanMesh());
         attachCapsule(root, 0.36f, 1.0f, {0, 0.5f, 0});
         attachAudioSource(root, true);
     });
     Resources::registerTemplate(paths::kCrate, [](SceneObject* root) {
         // Its name holds "Crate": the boss's supply skill looks for such explosives.
-        root->setLayer(layer::Default);
+        root->setLayer(kit::layers::Default);
         attachMesh(root, art::supplyCrateMesh());
         attachBox(root, {1.1f, 1.0f, 1.1f}, {0, 0.5f, 0});
         attachAudioSource(root, true);

@@ -27,6 +27,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "kit/kit_layers.h"
 
 namespace content {
 
@@ -109,7 +110,7 @@ void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, V
     if (!root->getComponent<eng::CapsuleCollider>()) err("no body capsule");
     for (const SceneObject* part : {head, chest}) {
         if (!part) continue;
-        if (!part->getComponent<eng::BoxCollider>() || part->layer() != layer::Enemy)
+        if (!part->getComponent<eng::BoxCollider>() || part->layer() != kit::layers::Enemy)
             err("\"" + part->name() + "\" has no hit box on the enemy layer");
     }
     if (!root->getComponent<eng::Ragdoll>()) err("no ragdoll");

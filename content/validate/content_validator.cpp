@@ -24,6 +24,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_mesh.h"
+#include "kit/kit_layers.h"
 
 namespace content {
 
@@ -169,7 +170,7 @@ void checkTemplates(ValidationReport& r) {
         }
         for (const auto& c : t.requiredChildren)
             if (!root->findChild(c)) r.errors.push_back(std::string(t.path) + ": no part \"" + c + "\"");
-        if (root->layer() != layer::NPCs) r.errors.push_back(std::string(t.path) + ": not on the NPC layer");
+        if (root->layer() != kit::layers::NPCs) r.errors.push_back(std::string(t.path) + ": not on the NPC layer");
         checkEnemyComponents(t, root, r);
     }
     checkPieceComponents(r);

@@ -17,6 +17,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "kit/kit_layers.h"
 #include "kit/thrown_grenade.h"
 #include "kit/weapon_animation.h"
 #include "kit/weapon_behavior.h"
@@ -105,7 +106,7 @@ void registerWeaponResources() {
     done = true;
     registerWeaponSounds();
     eng::Resources::registerTemplate(kGrenadePrefab, [](eng::SceneObject* root) {
-        root->setLayer(eng::Layers::Grenade);
+        root->setLayer(kit::layers::Grenade);
         eng::SceneObject* model = eng::SceneObject::create("Model", root);
         addMesh(model, grenadeMesh(), weaponMaterial(), true);
         auto* col = root->addComponent<eng::SphereCollider>(0.045f);
@@ -122,7 +123,7 @@ void registerWeaponResources() {
         g->blastForce = 15;
         g->bounceSnd = clip("Audio/Weapons/GrenadeBounce");
         g->explosionSnd = clip("Audio/Explosion");
-        root->setLayerRecursively(eng::Layers::Grenade);
+        root->setLayerRecursively(kit::layers::Grenade);
     });
 }
 
@@ -209,7 +210,7 @@ std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject* weaponsRoot) {
         wb->WeaponAnimatorComponent =
             o->addComponent<eng::Animator>(kit::weaponAnimatorController(kick, std::max(w.reloadTime, 0.5f)));
 
-        o->setLayerRecursively(eng::Layers::Gun);
+        o->setLayerRecursively(kit::layers::Gun);
         o->setActive(false);
         slots[static_cast<size_t>(w.slot)] = o;
     }

@@ -1,44 +1,47 @@
 #include "engine/physics/layers.h"
 
-#include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
 namespace eng {
 namespace {
 
-constexpr std::array<std::string_view, kLayerCount> kNames = [] {
-    std::array<std::string_view, kLayerCount> n{};
-    n[Layers::Default] = "Default";
-    n[Layers::TransparentFX] = "TransparentFX";
-    n[Layers::IgnoreRaycast] = "Ignore Raycast";
-    n[Layers::Water] = "Water";
-    n[Layers::UI] = "UI";
-    n[Layers::Gun] = "Gun";
-    n[Layers::NPCs] = "NPCs";
-    n[Layers::Ragdoll] = "Ragdoll";
-    n[Layers::Player] = "Player";
-    n[Layers::Items] = "Items";
-    n[Layers::Enemy] = "Enemy";
-    n[Layers::Triggers] = "Triggers";
-    n[Layers::PlayerTrigger] = "PlayerTrigger";
-    n[Layers::Environment] = "Environment";
-    n[Layers::EnemyHead] = "EnemyHead";
-    n[Layers::Grenade] = "Grenade";
-    n[Layers::Pickup] = "Pickup";
-    n[Layers::PlayerLean] = "PlayerLean";
+// Every name and its layer, in the order given: a layer's first name is its name.
+std::vector<std::pair<std::string, int>>& names() {
+    static std::vector<std::pair<std::string, int>> n = {{"Default", Layers::Default},
+                                                         {"TransparentFX", Layers::TransparentFX},
+                                                         {"Ignore Raycast", Layers::IgnoreRaycast},
+                                                         {"Water", Layers::Water},
+                                                         {"UI", Layers::UI}};
     return n;
-}();
+}
 
 int lookup(std::string_view name) {
     if (name.empty()) return -1;
-    for (int i = 0; i < kLayerCount; ++i)
-        if (kNames[static_cast<size_t>(i)] == name) return i;
-    if (name == "Weapon") return Layers::Gun;
+    for (const auto& [n, layer] : names())
+        if (n == name) return layer;
     return -1;
 }
 
 }  // namespace
+
+bool LayerMask::nameLayer(int layer, std::string_view name) {
+    if (layer < 0 || layer >= kLayerCount || name.empty()) {
+        log::error("physics layer ", layer, " cannot be named \"", name, "\"");
+        return false;
+    }
+    const int had = lookup(name);
+    if (had == layer) return true;
+    if (had >= 0) {
+        log::error("physics layer name \"", name, "\" is layer ", had, "'s, not ", layer, "'s");
+        return false;
+    }
+    names().emplace_back(std::string(name), layer);
+    return true;
+}
 
 int LayerMask::nameToLayer(std::string_view name) {
     int l = lookup(name);
@@ -47,8 +50,9 @@ int LayerMask::nameToLayer(std::string_view name) {
 }
 
 std::string_view LayerMask::layerToName(int layer) {
-    if (layer < 0 || layer >= kLayerCount) return {};
-    return kNames[static_cast<size_t>(layer)];
+    for (const auto& [n, l] : names())
+        if (l == layer) return n;
+    return {};
 }
 
 int LayerMask::getMask(std::initializer_list<std::string_view> names) {

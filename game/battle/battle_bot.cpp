@@ -210,7 +210,7 @@ int BattleBot::exposureAt(const eng::Vector3& foot) const {
         for (auto& h : eng::Physics::raycastAll(from, d / len, len - 0.05f, Enemy::kSightMask)) {
             if (!h.sceneObject || h.sceneObject->transform().isChildOf(&t.enemy->transform())) continue;
             if (self && h.sceneObject->transform().isChildOf(&self->transform())) continue;
-            if (h.sceneObject->layer() == eng::Layers::NPCs) continue;  // another soldier moves on
+            if (h.sceneObject->layer() == kit::layers::NPCs) continue;  // another soldier moves on
             blocked = true;
             break;
         }

@@ -17,6 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/enemies/enemy_state.h"
+#include "kit/kit_layers.h"
 
 namespace eng {
 class Animator;
@@ -49,8 +50,8 @@ class EnemyBase : public eng::Component {
     float toAttackDis = 0;
     std::vector<eng::Ref<SkillBase>> skills;
 
-    // Sight layer mask: every layer but the enemy hit boxes (13).
-    static constexpr int kSightMask = -8193;
+    // Sight layer mask: every layer but the enemy hit boxes.
+    static constexpr int kSightMask = ~eng::LayerMask::bit(kit::layers::Enemy);
 
     bool dying() const { return state == EnemyState::DIE || preState == EnemyState::DIE; }
 

@@ -8,6 +8,7 @@
 #include "game/battle/pool_behaviour.h"
 #include "game/enemies/enemy_base.h"
 #include "kit/fps_player.h"
+#include "kit/kit_layers.h"
 #include "kit/fps_rigid_body_walker.h"
 #include "kit/weapon_effects.h"
 
@@ -47,7 +48,7 @@ void MissileRocket::onTriggerEnter(eng::Collider& other) {
     eng::SceneObject* o = other.gameObject();
     if (o->layer() == eng::Layers::Default) {
         startRoutine(Explode());
-    } else if (o->layer() == eng::Layers::Player) {
+    } else if (o->layer() == kit::layers::Player) {
         if (kit::FPSPlayer* p = playerOf(o)) {
             p->ApplyDamage(drawDamage(), nullptr, false);
             if (kit::FPSRigidBodyWalker* walker = p->FPSWalkerComponent.get())

@@ -7,6 +7,7 @@
 #include "game/battle/pool_behaviour.h"
 #include "game/enemies/enemy_base.h"
 #include "kit/fps_player.h"
+#include "kit/kit_layers.h"
 #include "kit/weapon_effects.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void MissileZombie::onTriggerEnter(eng::Collider& other) {
     eng::SceneObject* o = other.gameObject();
     if (o->layer() == eng::Layers::Default) {
         Recycle();
-    } else if (o->layer() == eng::Layers::Player) {
+    } else if (o->layer() == kit::layers::Player) {
         if (kit::FPSPlayer* p = playerOf(o)) {
             EnemyBase* eb = eScr.get();
             p->ApplyDamage(drawDamage(), eb ? &eb->transform() : nullptr, false);

@@ -17,12 +17,6 @@
 
 namespace game {
 
-namespace {
-constexpr int kLayerPlayer = 11;
-constexpr int kLayerEnemy = 13;
-constexpr int kLayerLean = 20;
-}  // namespace
-
 void NPCAttack::findParts() {
     eng::SceneObject* o = gameObject();
     if (!AIComponent) AIComponent = o->getComponent<kit::AI>();
@@ -133,11 +127,11 @@ void NPCAttack::FireOneShot() {
         int layer = hit->sceneObject->layer();
         if (eng::Rigidbody* rb = hit->rigidbody; rb && !rb->isKinematic())
             rb->addForceAtPosition(targetDir * force / (100.0f * eng::Time::fixedDeltaTime()), hit->point);
-        if (fx && layer != kLayerLean && layer != kLayerPlayer) fx->ImpactEffects(*hit, isMeleeAttack);
+        if (fx && layer != kit::layers::PlayerLean && layer != kit::layers::Player) fx->ImpactEffects(*hit, isMeleeAttack);
         damageAmt = eb ? eng::Random::range(eb->minAp, eb->maxAp) : 0.0f;
-        if (layer == 0 || layer == kLayerEnemy || layer == kLayerLean) {
+        if (layer == kit::layers::Default || layer == kit::layers::Enemy || layer == kit::layers::PlayerLean) {
             // Walls and bodies take nothing.
-        } else if (layer == kLayerPlayer) {
+        } else if (layer == kit::layers::Player) {
             int t = eng::Random::range(0, 100);
             if (rollHitsPlayerLayer(t, accuracyAmi)) {
                 if (auto* p = hit->sceneObject->getComponent<kit::FPSPlayer>()) {

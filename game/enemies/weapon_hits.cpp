@@ -8,21 +8,17 @@
 #include "game/enemies/character_damage.h"
 #include "game/enemies/location_damage.h"
 #include "kit/damage_receiver.h"
+#include "kit/kit_layers.h"
 #include "kit/npc_ai.h"
 #include "kit/weapon_behavior.h"
 
 namespace game {
 
-namespace {
-constexpr int kLayerDefault = 0;
-constexpr int kLayerEnemy = 13;
-}  // namespace
-
 bool hitIsEnemyTarget(const eng::RaycastHit& hit) {
     eng::SceneObject* o = hit.sceneObject;
     if (!o) return false;
-    if (o->layer() == kLayerEnemy) return o->getComponentInParent<CharacterDamage>() != nullptr;
-    if (o->layer() == kLayerDefault) {
+    if (o->layer() == kit::layers::Enemy) return o->getComponentInParent<CharacterDamage>() != nullptr;
+    if (o->layer() == kit::layers::Default) {
         kit::DamageReceiver* r = kit::findDamageReceiver(o);
         return r && r->isEnemyTarget();
     }
@@ -41,7 +37,7 @@ void installWeaponHitRules() {
     };
     h.dispatchHit = [](kit::WeaponBehavior& w, const eng::RaycastHit& hit, const eng::Vector3& direction) {
         eng::SceneObject* o = hit.sceneObject;
-        if (!o || o->layer() != kLayerEnemy) return false;  // the kit hands other hits to their receivers
+        if (!o || o->layer() != kit::layers::Enemy) return false;  // the kit hands other hits to their receivers
         kit::DamageInfo shot;
         shot.amount = w.damageAmt;
         shot.direction = direction;

@@ -30,6 +30,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "kit/kit_layers.h"
 
 using eng::SceneObject;
 using eng::Vector3;
@@ -137,7 +138,7 @@ TEST_F(TemplateComponents, StaggerPlaysThroughDeathHoldsAndAimFollowsShootDir) {
 TEST_F(TemplateComponents, ShotsFindTheHitBoxesAndTheSightRayDoesNotHitItsOwnBody) {
     SceneObject* e = spawn(content::paths::kEnemyRifle, {0, 0, 0});
     run(0.1f);
-    const int enemyLayer = 1 << content::layer::Enemy;
+    const int enemyLayer = 1 << kit::layers::Enemy;
     // A shot at head height from the front lands on the head's own box.
     SceneObject* head = e->findChild("Model/Hips/Spine/Chest/Neck/Head/HeadBox");
     Vector3 hp = head->transform().position();
@@ -147,7 +148,7 @@ TEST_F(TemplateComponents, ShotsFindTheHitBoxesAndTheSightRayDoesNotHitItsOwnBod
     // A shot at the belly lands on a body part, on the enemy layer.
     auto body = eng::Physics::raycast({0, 1.05f, -10}, {0, 0, 1}, 20, enemyLayer);
     ASSERT_TRUE(body);
-    EXPECT_EQ(body->sceneObject->layer(), content::layer::Enemy);
+    EXPECT_EQ(body->sceneObject->layer(), kit::layers::Enemy);
     // The soldier's sight ray (every layer but the hit boxes) is not stopped by its own body or gun.
     SceneObject* eye = e->findChild("rayPoint");
     Vector3 from = eye->transform().position();

@@ -17,6 +17,7 @@
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
 #include "kit/input_control.h"
+#include "kit/kit_layers.h"
 #include "kit/player_rig.h"
 #include "kit/player_weapons.h"
 #include "kit/smooth_mouse_look.h"
@@ -57,7 +58,7 @@ class KitTest : public ::testing::Test {
     }
     // A 1 x 2 x 0.4 target standing on the floor.
     kit::TargetDummy* dummy(const std::string& name, const eng::Vector3& foot,
-                            int layer = eng::Layers::Enemy) {
+                            int layer = kit::layers::Enemy) {
         auto* o = box(name, foot + eng::Vector3{0, 1, 0}, {1, 2, 0.4f}, layer);
         auto* d = o->addComponent<kit::TargetDummy>();
         d->maxHitPoints = d->hitPoints = 1e6f;
@@ -68,7 +69,7 @@ class KitTest : public ::testing::Test {
     void makePlayer(const eng::Vector3& foot = {0, 0.02f, 0}, float yaw = 0) {
         auto* player = eng::SceneObject::create("FPS Player");
         player->setTag("Player");
-        player->setLayer(eng::Layers::Player);
+        player->setLayer(kit::layers::Player);
         player->transform().setPosition(foot);
         player->transform().setRotation(eng::Quaternion::euler(0, yaw, 0));
         auto* cam = eng::SceneObject::create("Main Camera");
@@ -81,7 +82,7 @@ class KitTest : public ::testing::Test {
     kit::WeaponBehavior* gun(int slot, const std::string& name, float fireRate = 0.1f, int clip = 30,
                              int ammo = 90) {
         auto* o = eng::SceneObject::create(name, rig.weapons);
-        o->setLayer(eng::Layers::Gun);
+        o->setLayer(kit::layers::Gun);
         auto* w = o->addComponent<kit::WeaponBehavior>();
         w->haveWeapon = true;
         w->fireRate = fireRate;

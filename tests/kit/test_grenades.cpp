@@ -1,6 +1,7 @@
 // The offhand grenade throw, the grenade's blast, and the NPC registry.
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "kit/kit_layers.h"
 #include "kit/npc_ai.h"
 #include "kit_fixture.h"
 
@@ -15,7 +16,7 @@ class GrenadeTest : public KitTest {
         KitTest::SetUp();
         makePlayer();
         prefab = eng::SceneObject::createTemplate("Grenade");
-        prefab->setLayer(eng::Layers::Grenade);
+        prefab->setLayer(kit::layers::Grenade);
         prefab->addComponent<eng::SphereCollider>(0.08f);
         prefab->addComponent<eng::Rigidbody>()->setMass(0.4f);
         auto* g = prefab->addComponent<kit::ThrownGrenade>();

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/gfx/camera.h"
+#include "kit/kit_layers.h"
 #include "kit_fixture.h"
 
 using namespace kit_test;
@@ -148,7 +149,7 @@ TEST_F(WeaponTest, EmptyClipReloadsFromTheReserveOrStaysSilent) {
 TEST_F(WeaponTest, AShotHitsTheFirstColliderOnTheMaskWithinRange) {
     auto* w = gun(24, "rifle", 0.1f, 30, 0);
     w->range = 30;
-    auto* player = dummy("OnPlayerLayer", {0, 0, 4}, eng::Layers::Player);  // not on the bullet mask
+    auto* player = dummy("OnPlayerLayer", {0, 0, 4}, kit::layers::Player);  // not on the bullet mask
     auto* near = dummy("Near", {0, 0, 8});
     auto* far = dummy("Far", {0, 0, 12});
     auto* beyond = dummy("Beyond", {3, 0, 40});
@@ -182,7 +183,7 @@ TEST_F(WeaponTest, HitsReachAReceiverOnAParentAndTheGameHooks) {
     auto* w = gun(24, "rifle", 0.1f, 30, 0);
     auto* body = eng::SceneObject::create("Enemy");
     auto* d = body->addComponent<kit::TargetDummy>();
-    auto* head = box("Head", {0, 1.6f, 6}, {0.4f, 0.4f, 0.4f}, eng::Layers::Enemy);
+    auto* head = box("Head", {0, 1.6f, 6}, {0.4f, 0.4f, 0.4f}, kit::layers::Enemy);
     head->transform().setParent(&body->transform(), true);
     auto* wall = box("Wall", {0, 1.6f, 10}, {4, 4, 0.5f});
     arm(24);
@@ -335,7 +336,7 @@ TEST_F(WeaponTest, ImpactsDependOnTheSurfaceHit) {
         const char* tag;
         kit::Surface surface;
     };
-    const Case cases[] = {{"Enemy part", eng::Layers::Enemy, "Untagged", kit::Surface::Blood},
+    const Case cases[] = {{"Enemy part", kit::layers::Enemy, "Untagged", kit::Surface::Blood},
                           {"Crate", eng::Layers::Default, "Untagged", kit::Surface::Dust},
                           {"Sign", eng::Layers::Default, "Metal", kit::Surface::Spark},
                           {"Oil Barrel", eng::Layers::Default, "Untagged", kit::Surface::Spark},

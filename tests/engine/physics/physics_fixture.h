@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -51,6 +52,17 @@ class Recorder : public eng::Component {
     }
 };
 
+// A few layers beyond the engine's own, named in SetUp as a game names its
+// table at start-up.
+namespace GameLayers {
+inline constexpr int Gun = 8;
+inline constexpr int Ragdoll = 10;
+inline constexpr int Player = 11;
+inline constexpr int Enemy = 13;
+inline constexpr int Triggers = 14;
+inline constexpr int Environment = 16;
+}  // namespace GameLayers
+
 class PhysicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -58,6 +70,11 @@ class PhysicsTest : public ::testing::Test {
             if (l != eng::LogLevel::Info) logged.push_back(m);
         });
         eng::log::setStderrLevel(eng::LogLevel::Error);
+        for (auto [layer, name] : {std::pair{GameLayers::Gun, "Gun"}, std::pair{GameLayers::Ragdoll, "Ragdoll"},
+                                   std::pair{GameLayers::Player, "Player"}, std::pair{GameLayers::Enemy, "Enemy"},
+                                   std::pair{GameLayers::Triggers, "Triggers"},
+                                   std::pair{GameLayers::Environment, "Environment"}})
+            eng::LayerMask::nameLayer(layer, name);
     }
     void TearDown() override {
         eng::log::removeListener(listener);

@@ -5,6 +5,7 @@
 
 using namespace eng;
 using physics_test::PhysicsTest;
+namespace GameLayers = physics_test::GameLayers;
 
 namespace {
 
@@ -210,13 +211,13 @@ TEST_F(BodyTest, DragSlowsABodyDown) {
 
 TEST_F(BodyTest, IgnoredLayersPassThroughEachOther) {
     auto* ground = floor();
-    ground->setLayer(Layers::Environment);
-    auto* ghost = box("Ghost", {0, 2, 0}, {1, 1, 1}, Layers::Ragdoll);
+    ground->setLayer(GameLayers::Environment);
+    auto* ghost = box("Ghost", {0, 2, 0}, {1, 1, 1}, GameLayers::Ragdoll);
     body(ghost);
-    auto* solid = box("Solid", {3, 2, 0}, {1, 1, 1}, Layers::Ragdoll);
+    auto* solid = box("Solid", {3, 2, 0}, {1, 1, 1}, GameLayers::Ragdoll);
     body(solid);
-    Physics::ignoreLayerCollision(Layers::Environment, Layers::Ragdoll, true);
-    EXPECT_TRUE(Physics::getIgnoreLayerCollision(Layers::Ragdoll, Layers::Environment));
+    Physics::ignoreLayerCollision(GameLayers::Environment, GameLayers::Ragdoll, true);
+    EXPECT_TRUE(Physics::getIgnoreLayerCollision(GameLayers::Ragdoll, GameLayers::Environment));
     // Each object's layer is read at every step: moving one back makes it collide.
     solid->setLayer(Layers::Default);
     seconds(2.0f);

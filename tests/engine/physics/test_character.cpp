@@ -6,6 +6,7 @@
 
 using namespace eng;
 using physics_test::PhysicsTest;
+namespace GameLayers = physics_test::GameLayers;
 using physics_test::Recorder;
 
 namespace {
@@ -20,7 +21,7 @@ class CharacterTest : public PhysicsTest {
     }
     CharacterBody* character(const Vector3& pos) {
         auto* o = SceneObject::create("Player");
-        o->setLayer(Layers::Player);
+        o->setLayer(GameLayers::Player);
         o->transform().setPosition(pos);
         return o->addComponent<CharacterBody>();
     }
@@ -167,7 +168,7 @@ TEST_F(CharacterTest, ReportsContactsAndSetsOffTriggers) {
 
 TEST_F(CharacterTest, OwnCollidersNeverBlockItButOthersAndRaysSeeIt) {
     auto* c = character({0, 0.02f, 0});
-    auto* gun = box("Gun", {0.3f, 1.4f, 0.3f}, {0.2f, 0.2f, 0.8f}, Layers::Gun, c->gameObject());
+    auto* gun = box("Gun", {0.3f, 1.4f, 0.3f}, {0.2f, 0.2f, 0.8f}, GameLayers::Gun, c->gameObject());
     (void)gun;
     walk(c, {3, 0, 0}, 1.0f);
     EXPECT_NEAR(pos(c).x, 3.0f, 0.1f);

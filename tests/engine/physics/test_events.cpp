@@ -4,6 +4,7 @@
 
 using namespace eng;
 using physics_test::PhysicsTest;
+namespace GameLayers = physics_test::GameLayers;
 using physics_test::Recorder;
 
 namespace {
@@ -12,7 +13,7 @@ class EventTest : public PhysicsTest {
   protected:
     // A kinematic ball carried through a trigger box at x = 5 along the x axis.
     SceneObject* ballThroughTrigger(Recorder*& ballRec, Recorder*& zoneRec, SceneObject*& zone) {
-        zone = box("Zone", {5, 0, 0}, {2, 2, 2}, Layers::Triggers);
+        zone = box("Zone", {5, 0, 0}, {2, 2, 2}, GameLayers::Triggers);
         zone->getComponent<Collider>()->setTrigger(true);
         zoneRec = zone->addComponent<Recorder>();
         auto* ball = sphere("Ball", {0, 0, 0}, 0.25f);
@@ -191,10 +192,10 @@ TEST_F(EventTest, LayerMatrixAndIgnoredPairsSilenceTriggers) {
     Recorder *ballRec, *zoneRec;
     SceneObject* zone;
     SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
-    Physics::ignoreLayerCollision(Layers::Triggers, Layers::Default);
+    Physics::ignoreLayerCollision(GameLayers::Triggers, Layers::Default);
     carry(ball, 10, 25);
     EXPECT_TRUE(zoneRec->events.empty());
-    Physics::ignoreLayerCollision(Layers::Triggers, Layers::Default, false);
+    Physics::ignoreLayerCollision(GameLayers::Triggers, Layers::Default, false);
     Physics::ignoreCollision(*ball->getComponent<Collider>(), *zone->getComponent<Collider>());
     carry(ball, 0, 25);
     EXPECT_TRUE(zoneRec->events.empty());

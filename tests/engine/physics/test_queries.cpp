@@ -6,6 +6,7 @@
 
 using namespace eng;
 using physics_test::PhysicsTest;
+namespace GameLayers = physics_test::GameLayers;
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(QueryTest, RaysHitEachShapeAtItsSurface) {
 }
 
 TEST_F(QueryTest, LayerMasksAndTriggersFilterHits) {
-    box("Near", {0, 0, 5}, {1, 1, 1}, Layers::Enemy);
+    box("Near", {0, 0, 5}, {1, 1, 1}, GameLayers::Enemy);
     auto* trigger = box("Zone", {0, 0, 3}, {1, 1, 1});
     trigger->getComponent<BoxCollider>()->setTrigger(true);
     box("Hidden", {0, 0, 2}, {1, 1, 1}, Layers::IgnoreRaycast);
@@ -90,7 +91,7 @@ TEST_F(QueryTest, LayerMasksAndTriggersFilterHits) {
 TEST_F(QueryTest, RaycastAllReturnsEachColliderOnceNearestFirst) {
     box("C", {0, 0, 9}, {1, 1, 1});
     box("A", {0, 0, 3}, {1, 1, 1});
-    box("B", {0, 0, 6}, {1, 1, 1}, Layers::Enemy);
+    box("B", {0, 0, 6}, {1, 1, 1}, GameLayers::Enemy);
     auto* ground = SceneObject::create("Folded");
     ground->transform().setPosition({0, 0, 12});
     ground->transform().setEulerAngles({90, 0, 0});  // the quad stands across the ray
@@ -103,7 +104,7 @@ TEST_F(QueryTest, RaycastAllReturnsEachColliderOnceNearestFirst) {
     for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
     EXPECT_NEAR(hits[0].distance, 2.5f, 2e-3f);
 
-    auto masked = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 20, ~LayerMask::bit(Layers::Enemy));
+    auto masked = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 20, ~LayerMask::bit(GameLayers::Enemy));
     EXPECT_EQ(masked.size(), 3u);
     EXPECT_TRUE(Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 2).empty());
 }
@@ -184,7 +185,7 @@ TEST_F(QueryTest, SphereCastsMeetEachShapeWhereTheSphereFirstTouches) {
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
     box("Crate", {2, 0, 0}, {1, 1, 1});                  // face at x = 1.5
-    sphere("Enemy", {0, 0, 2.4f}, 0.5f, Layers::Enemy);  // surface at 1.9
+    sphere("Enemy", {0, 0, 2.4f}, 0.5f, GameLayers::Enemy);  // surface at 1.9
     box("FarCrate", {4, 0, 0}, {1, 1, 1});               // face at 3.5
     auto* zone = sphere("Zone", {0, 1, 0}, 0.5f);
     zone->getComponent<SphereCollider>()->setTrigger(true);
@@ -199,7 +200,7 @@ TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2)), (V{"Crate", "Enemy"}));
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 1.4f)), V{});
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, LayerMask::getMask({"Enemy"}))), (V{"Enemy"}));
-    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, ~LayerMask::bit(Layers::Enemy))), (V{"Crate"}));
+    EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, ~LayerMask::bit(GameLayers::Enemy))), (V{"Crate"}));
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 2, Physics::kAllLayers, QueryTriggers::Collide)),
               (V{"Crate", "Enemy", "Zone"}));
     EXPECT_EQ(names(Physics::overlapSphere({0, 0, 0}, 0.1f)), V{});
@@ -312,8 +313,8 @@ TEST_F(QueryTest, ChildCollidersOfABodyReportTheirOwnObjectAndTheBody) {
     root->transform().setPosition({0, 0, 5});
     auto* rb = body(root, 70);
     rb->setKinematic(true);
-    auto* torso = box("Torso", {0, 0, 5}, {0.6f, 1, 0.4f}, Layers::Enemy, root);
-    auto* head = sphere("Head", {0, 0.8f, 5}, 0.15f, Layers::Enemy);
+    auto* torso = box("Torso", {0, 0, 5}, {0.6f, 1, 0.4f}, GameLayers::Enemy, root);
+    auto* head = sphere("Head", {0, 0.8f, 5}, 0.15f, GameLayers::Enemy);
     head->transform().setParent(&root->transform());
 
     auto hitHead = Physics::raycast({0, 0.8f, 0}, {0, 0, 1}, 10);

@@ -39,6 +39,7 @@
 #include "game/enemies/remove_body.h"
 #include "game/enemies/weapon_hits.h"
 #include "kit/fps_player.h"
+#include "kit/kit_layers.h"
 #include "kit/npc_ai.h"
 #include "kit/player_rig.h"
 #include "kit/player_weapons.h"
@@ -123,7 +124,7 @@ class BattleTest : public ::testing::Test {
     kit::PlayerRig makePlayer(const eng::Vector3& foot = {0, 0.02f, 0}) {
         auto* player = eng::SceneObject::create("FPS Player");
         player->setTag("Player");
-        player->setLayer(eng::Layers::Player);
+        player->setLayer(kit::layers::Player);
         player->transform().setPosition(foot);
         auto* cam = eng::SceneObject::create("Main Camera");
         cam->setTag("MainCamera");
@@ -185,7 +186,7 @@ class BattleTest : public ::testing::Test {
     eng::SceneObject* soldierTemplate() {
         if (soldier) return soldier;
         soldier = eng::SceneObject::createTemplate("EnemyAK");
-        soldier->setLayer(eng::Layers::NPCs);
+        soldier->setLayer(kit::layers::NPCs);
         soldier->addComponent<kit::AI>();
         soldier->addComponent<GunAK>();
         soldier->addComponent<NPCAttack>();
@@ -200,14 +201,14 @@ class BattleTest : public ::testing::Test {
         eng::SceneObject::create("Model", soldier)->addComponent<AnimatorEventByClip>();
         eng::SceneObject::create("shadow", soldier);
         auto* head = eng::SceneObject::create("HeadBox", soldier);
-        head->setLayer(eng::Layers::Enemy);
+        head->setLayer(kit::layers::Enemy);
         head->transform().setLocalPosition({0, 1.7f, 0});
         head->addComponent<eng::BoxCollider>(eng::Vector3{0.25f, 0.28f, 0.26f});
         auto* hl = head->addComponent<LocationDamage>();
         hl->damageMultiplier = 2;
         hl->headShot = eng::AudioClip::fromSamples("HeadShot", std::vector<float>(64, 0.0f), 1, 22050);
         auto* chest = eng::SceneObject::create("Chest", soldier);
-        chest->setLayer(eng::Layers::Enemy);
+        chest->setLayer(kit::layers::Enemy);
         chest->transform().setLocalPosition({0, 1.2f, 0});
         chest->addComponent<eng::BoxCollider>(eng::Vector3{0.4f, 0.6f, 0.25f});
         chest->addComponent<LocationDamage>();

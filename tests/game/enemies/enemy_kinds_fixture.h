@@ -13,6 +13,7 @@
 #include "game/enemies/missile_rocket.h"
 #include "game/enemies/missile_zombie.h"
 #include "game/enemies/skill_supply.h"
+#include "kit/kit_layers.h"
 #include "tests/game/battle/battle_fixture.h"
 
 namespace game::test {
@@ -33,7 +34,7 @@ class EnemyKindsTest : public BattleTest {
     // An enemy body: AI, attack, damage receiver, eyes, shadow, chest hit box.
     eng::SceneObject* body(const std::string& name) {
         auto* t = eng::SceneObject::createTemplate(name);
-        t->setLayer(eng::Layers::NPCs);
+        t->setLayer(kit::layers::NPCs);
         t->addComponent<kit::AI>();
         t->addComponent<NPCAttack>();
         t->addComponent<CharacterDamage>();
@@ -43,7 +44,7 @@ class EnemyKindsTest : public BattleTest {
         eng::SceneObject::create("shadow", t);
         eng::SceneObject::create("Model", t);
         auto* chest = eng::SceneObject::create("Chest", t);
-        chest->setLayer(eng::Layers::Enemy);
+        chest->setLayer(kit::layers::Enemy);
         chest->transform().setLocalPosition({0, 1.2f, 0});
         chest->addComponent<eng::BoxCollider>(eng::Vector3{0.4f, 0.6f, 0.25f});
         chest->addComponent<LocationDamage>();

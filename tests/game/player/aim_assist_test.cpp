@@ -7,6 +7,7 @@
 #include "game/enemies/location_damage.h"
 #include "game/player/arm_xifu.h"
 #include "game/player/automatic_fire.h"
+#include "kit/kit_layers.h"
 #include "kit/smooth_mouse_look.h"
 #include "kit/target_dummy.h"
 #include "player_fixture.h"
@@ -47,7 +48,7 @@ class AimAssistTest : public PlayerTest {
     // A hit box; between the body and the head is a gap at the eye's height (1.6).
     static void part(eng::SceneObject* enemy, const char* name, const eng::Vector3& at, const eng::Vector3& size) {
         auto* p = eng::SceneObject::create(name, enemy);
-        p->setLayer(eng::Layers::Enemy);
+        p->setLayer(kit::layers::Enemy);
         p->transform().setLocalPosition(at);
         p->addComponent<eng::BoxCollider>(size);
         p->addComponent<game::LocationDamage>();

@@ -44,6 +44,7 @@
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
+#include "kit/kit_layers.h"
 #include "kit/player_rig.h"
 #include "kit/player_weapons.h"
 #include "kit/thrown_grenade.h"
@@ -121,7 +122,7 @@ class PlayerTest : public ::testing::Test {
         floor->addComponent<eng::BoxCollider>(eng::Vector3{200, 1, 200});
         auto* player = eng::SceneObject::create("FPS Player");
         player->setTag("Player");
-        player->setLayer(eng::Layers::Player);
+        player->setLayer(kit::layers::Player);
         player->transform().setPosition({0, 0.02f, 0});
         auto* cam = eng::SceneObject::create("Main Camera");
         cam->setTag("MainCamera");
@@ -178,7 +179,7 @@ class PlayerTest : public ::testing::Test {
 
     kit::WeaponBehavior* gun(int slot, const std::string& name) {
         auto* o = eng::SceneObject::create(name, rig.weapons);
-        o->setLayer(eng::Layers::Gun);
+        o->setLayer(kit::layers::Gun);
         auto* w = o->addComponent<kit::WeaponBehavior>();
         w->haveWeapon = true;
         w->fireRate = 0.1f;
