@@ -18,6 +18,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "kit/input_control.h"
+#include "kit/kit_layers.h"
 #include "kit/player_weapons.h"
 #include "kit/target_dummy.h"
 #include "kit/thrown_grenade.h"
@@ -125,7 +126,7 @@ TEST_F(KitRange, TheWeaponOrderIsBuiltOnThePlayer) {
         kit::WeaponBehavior* w = pw->behaviorAt(slot);
         ASSERT_TRUE(w) << slot;
         EXPECT_EQ(w->gameObject()->name(), weaponOrder()[static_cast<size_t>(slot)].name);
-        EXPECT_EQ(w->gameObject()->layer(), eng::Layers::Gun);
+        EXPECT_EQ(w->gameObject()->layer(), kit::layers::Gun);
         EXPECT_TRUE(w->gameObject()->findChild("Model")) << slot;
         EXPECT_EQ(w->gameObject()->activeSelf(), slot == 24) << "only the starting pistol is out";
         EXPECT_TRUE(w->haveWeapon) << "the range hands out everything";
