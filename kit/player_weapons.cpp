@@ -10,6 +10,7 @@
 #include "kit/fps_player.h"
 #include "kit/fps_rigid_body_walker.h"
 #include "kit/input_control.h"
+#include "kit/object_pool.h"
 #include "kit/thrown_grenade.h"
 #include "kit/weapon_behavior.h"
 #include "kit/weapon_effects.h"
@@ -217,7 +218,7 @@ void PlayerWeapons::throwGrenade(WeaponBehavior& grenade) {
     eng::Transform& aim = cameraObj ? cameraObj->transform() : transform();
     eng::Vector3 fwd = aim.forward();
     eng::Vector3 start = aim.position() + fwd * 0.55f + aim.right() * 0.12f - eng::Vector3{0, 0.15f, 0};
-    eng::SceneObject* g = eng::SceneObject::instantiate(prefab, start, aim.rotation());
+    eng::SceneObject* g = ObjectPool::spawn(grenade.projectilePoolIndex, prefab, start, aim.rotation());
     eng::Vector3 carried;
     if (FPSPlayerComponent && FPSPlayerComponent->FPSWalkerComponent)
         carried = FPSPlayerComponent->FPSWalkerComponent->velocity;

@@ -108,6 +108,7 @@ class WeaponBehavior : public eng::Component {
 
     // Grenades: the template thrown (an offhand grenade does not fire).
     eng::Ref<eng::SceneObject> projectile;
+    int projectilePoolIndex = 0;  // non-zero: thrown copies are reused through ObjectPool under it
     float throwSpeed = 17.0f;
 
     // Sounds and visuals.

@@ -6,6 +6,8 @@
 //   onFixedStep / onFrame / onLateFrame   while active and enabled
 //   onDisable  each time it stops being active and enabled
 //   onDestroy  once, when destroyed (only if onCreate ran)
+// and onAncestorDestroying when an object above its own is about to be
+// destroyed: a pooled object parked under it may move out and survive.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +94,9 @@ public:
     virtual void onLateFrame() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // An ancestor of this component's object is being destroyed (before any of
+    // the tree is touched); re-parenting the object elsewhere keeps it alive.
+    virtual void onAncestorDestroying() {}
 
     // Physics callbacks (raised by the physics module after a fixed step).
     virtual void onContactEnter(const Collision&) {}

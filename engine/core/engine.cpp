@@ -265,6 +265,18 @@ void Engine::destroyNow(SceneObject* o) {
     SceneObject::noteStructureChange();
     std::vector<SceneObject*> subtree;
     collectSubtree(o, subtree);
+    // Objects below may leave the tree first (pooled objects parked on it).
+    std::vector<Ref<Component>> below;
+    for (size_t i = 1; i < subtree.size(); ++i)
+        for (auto& c : subtree[i]->components_)
+            if (c->created_ && !c->destroying_) below.emplace_back(c.get());
+    if (!below.empty()) {
+        for (auto& r : below)
+            if (Component* c = r.get(); c && !c->destroying_) c->onAncestorDestroying();
+        if (!o->alive() || o->destroying_) return;
+        subtree.clear();
+        collectSubtree(o, subtree);
+    }
     for (SceneObject* s : subtree) s->destroying_ = true;
     for (SceneObject* s : subtree) {
         std::vector<Component*> comps;
