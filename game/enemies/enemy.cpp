@@ -14,6 +14,7 @@
 #include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/animator_ai.h"
+#include "game/enemies/drop_item_m.h"
 #include "game/enemies/gun_base.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
@@ -357,7 +358,7 @@ void Enemy::WakeEnemy() {
 void Enemy::DieState() {
     if (!entering()) return;
     if (info) info->bUse = false;
-    DropItem();
+    if (auto d = DropItem()) dropItemM::drop(d->kind, d->position);
     bAttack = false;
     if (animator) animator->setTrigger("Die");
     preState = state;

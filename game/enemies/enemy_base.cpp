@@ -22,9 +22,12 @@ void EnemyBase::ChangeState(EnemyState toState) {
 }
 
 void EnemyBase::LookAtPlayer() {
-    eng::SceneObject* p = playerObj.get();
+    TurnToPlayer(transform(), playerObj.get());
+}
+
+void EnemyBase::TurnToPlayer(eng::Transform& t, const eng::SceneObject* p) {
     if (!p) return;
-    eng::Vector3 self = transform().position();
+    eng::Vector3 self = t.position();
     eng::Vector3 pp = p->transform().position();
     eng::Vector3 cp = pp;
     if (eng::Camera* cam = eng::Camera::main()) cp = cam->transform().position();
@@ -32,7 +35,18 @@ void EnemyBase::LookAtPlayer() {
     cp.y = self.y;
     eng::Vector3 target = pp * 2.0f - cp;
     if ((target - self).sqrMagnitude() < 1e-8f) return;
-    transform().lookAt(target);
+    t.lookAt(target);
+}
+
+float EnemyBase::lootHeight(eng::SceneObject* body) {
+    float y = body->transform().position().y;
+    if (eng::SceneObject* shadow = body->findChild("shadow")) {
+        y = shadow->transform().position().y;
+        shadow->setActive(false);
+    } else {
+        eng::log::warning(body->name(), ": no \"shadow\" child; the drop falls from the body's height");
+    }
+    return y;
 }
 
 void EnemyBase::setAniState(int value) {
@@ -93,14 +107,7 @@ int EnemyBase::lootKindNormal(int draw) {
 
 std::optional<EnemyBase::Drop> EnemyBase::DropItem() {
     eng::Vector3 pos = transform().position();
-    float shadowY = pos.y;
-    if (eng::SceneObject* shadow = gameObject()->findChild("shadow")) {
-        shadowY = shadow->transform().position().y;
-        shadow->setActive(false);
-    } else {
-        eng::log::warning(gameObject()->name(),
-                          ": no \"shadow\" child; the drop falls from the body's height");
-    }
+    float shadowY = lootHeight(gameObject());
     int kind = LastDataManager::gameMode == GameMode::CLIMB ? lootKindClimb(eng::Random::range(0.0f, 1.0f))
                                                             : lootKindNormal(eng::Random::range(0, 100));
     if (kind < 0) return std::nullopt;

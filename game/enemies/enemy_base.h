@@ -59,6 +59,11 @@ class EnemyBase : public eng::Component {
     void ChangeState(EnemyState toState);
     // Faces the player about the vertical axis (toward 2P - C, heights levelled).
     void LookAtPlayer();
+    // Turns `t` about the vertical to face the player as seen past the camera.
+    static void TurnToPlayer(eng::Transform& t, const eng::SceneObject* player);
+    // Height a body's loot falls from: its "shadow" child's, which is hidden
+    // (logged and the body's own height when there is none).
+    static float lootHeight(eng::SceneObject* body);
     // The loot roll on death: the drop kind and where it falls from (1.5 m
     // above the body's shadow, which hides), or none. The pickup itself is
     // the drop manager's to make.
