@@ -10,7 +10,9 @@
 #include "engine/gfx/camera.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
+#include "game/battle/pool_behaviour.h"
 #include "game/data/last_data_manager.h"
+#include "game/enemies/hp_text.h"
 #include "game/enemies/player_ref.h"
 #include "game/enemies/skill_base.h"
 
@@ -112,6 +114,18 @@ std::optional<EnemyBase::Drop> EnemyBase::DropItem() {
                                                             : lootKindNormal(eng::Random::range(0, 100));
     if (kind < 0) return std::nullopt;
     return Drop{kind, eng::Vector3{pos.x, shadowY + 1.5f, pos.z}};
+}
+
+void EnemyBase::showDamageNumber(float damage, bool bHeadShoot) {
+    PoolBehaviour* pools = PoolBehaviour::instance.get();
+    if (!pools || !pools->hpTextPrefab) return;
+    eng::SceneObject* text = pools->AddHPText({0, 0}, nullptr);
+    if (!text) return;
+    if (canvasInfoObj) text->transform().setParent(&canvasInfoObj->transform(), false);
+    if (HPText* h = text->getComponent<HPText>())
+        h->Init(damage, bHeadShoot);
+    else
+        pools->RemoveHPText(text, nullptr);
 }
 
 void EnemyBase::dispatch() {

@@ -90,10 +90,10 @@ class EnemyBase : public eng::Component {
     virtual void WalkState() {}
     virtual void IdleState() {}
     virtual void BeAttack() {}
-    virtual void ShowDamageText(float damage, bool bHeadShoot) {
-        (void)damage;
-        (void)bHeadShoot;
-    }
+    // A hit's damage: a floating number over the enemy (kinds add their own reactions).
+    virtual void ShowDamageText(float damage, bool bHeadShoot) { showDamageNumber(damage, bHeadShoot); }
+    // Takes a number from the "HPText" pool, puts it on canvasInfoObj and starts it.
+    void showDamageNumber(float damage, bool bHeadShoot);
     virtual void WhenPlayerDie() {}
     // Whether a hit that leaves the enemy at or under its revive threshold
     // sends it into REVIVE (revivable zombies that are not reviving already).

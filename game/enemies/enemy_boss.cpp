@@ -308,7 +308,7 @@ void EnemyBoss::BeAttack() {
 }
 
 void EnemyBoss::ShowDamageText(float damage, bool bHeadShoot) {
-    (void)bHeadShoot;
+    showDamageNumber(damage, bHeadShoot);
     damageTotal += damage;
     if (!skills.empty() && skills[0] && characterDamage)
         skills[0]->TriggerCondition(characterDamage->hitPoints);

@@ -1,0 +1,102 @@
+// Floating damage numbers: colour, style and size by kind of hit, the fade
+// back into the pool, and numbers whose enemy is destroyed under them.
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/enemies/hp_text.h"
+#include "tests/game/battle/battle_fixture.h"
+
+namespace game::test {
+namespace {
+
+class Numbers : public BattleTest {
+  protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        pools = makePools();
+        auto* tpl = eng::SceneObject::createTemplate("HPText");
+        eng::RectTransform::of(tpl)->setSizeDelta({160, 60});
+        tpl->addComponent<eng::Text>();
+        tpl->addComponent<HPText>();
+        pools->hpTextPrefab = tpl;
+        frames(1);
+    }
+    // A number started over `parent`, as an enemy's hit starts one.
+    HPText* show(eng::SceneObject* parent, float damage, bool head) {
+        eng::SceneObject* o = pools->AddHPText({0, 0}, nullptr);
+        if (parent) o->transform().setParent(&parent->transform(), false);
+        auto* h = o->getComponent<HPText>();
+        h->Init(damage, head);
+        return h;
+    }
+    int queued() { return pools->gameObject()->getComponent<GameObjectPoolManager>()->GetPoolCount("HPText"); }
+    PoolBehaviour* pools = nullptr;
+};
+
+TEST_F(Numbers, NormalAndHeadShotNumbersDifferInColourStyleAndSize) {
+    struct Case {
+        float damage;
+        bool head;
+        const char* text;
+        eng::Color color;
+        eng::Text::FontStyle style;
+        float lo, hi;
+    };
+    const Case cases[] = {
+        {37, false, "37", HPText::kNormalColor, eng::Text::FontStyle::Normal, 1.0f, 1.5f},
+        {120, true, "120", HPText::kHeadShotColor, eng::Text::FontStyle::BoldItalic, 1.5f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            HPText* h = show(nullptr, c.damage, c.head);
+            auto* t = h->gameObject()->getComponent<eng::Text>();
+            EXPECT_EQ(t->text(), c.text);
+            EXPECT_EQ(t->fontStyle, c.style);
+            EXPECT_FLOAT_EQ(t->color().r, c.color.r);
+            EXPECT_FLOAT_EQ(t->color().g, c.color.g);
+            EXPECT_EQ(h->bMltyple, c.head);
+            EXPECT_GE(h->targetScale(), c.lo);
+            EXPECT_LE(h->targetScale(), c.hi);
+            seconds(0.5f);
+            EXPECT_GT(h->transform().localScale().x, 0.9f * c.lo) << "grown within its time";
+            EXPECT_LT(t->color().a, 1.0f) << "fading";
+            seconds(0.55f);
+            EXPECT_FALSE(h->gameObject()->activeSelf()) << "back in the pool after aniTime";
+        }
+    }
+    EXPECT_EQ(queued(), 1) << "one number, reused every time";
+    EXPECT_EQ(HPText::aliveCount(), 0);
+}
+
+TEST_F(Numbers, NumbersOverADestroyedEnemyGoBackToThePoolAlive) {
+    makePlayer({0, 0.02f, -20});
+    Enemy* soldierOne = spawnSoldier({0, 0, 0});
+    eng::SceneObject* enemy = soldierOne->gameObject();
+    soldierOne->canvasInfoObj = eng::SceneObject::create("CanvasInfo", enemy);
+    auto* cd = enemy->getComponent<CharacterDamage>();
+    cd->hitPoints = 1000;
+    cd->ApplyDamage(10, {0, 0, 1}, {}, nullptr, true, false);
+    cd->ApplyDamage(20, {0, 0, 1}, {}, nullptr, true, false, nullptr, 0, true);
+    ASSERT_EQ(soldierOne->canvasInfoObj->children().size(), 2u) << "each hit shows a number over the enemy";
+    HPText* a = soldierOne->canvasInfoObj->children()[0]->getComponent<HPText>();
+    HPText* b = soldierOne->canvasInfoObj->children()[1]->getComponent<HPText>();
+    EXPECT_FALSE(a->bMltyple);
+    EXPECT_TRUE(b->bMltyple);
+    EXPECT_EQ(HPText::aliveCount(), 2);
+    eng::Ref<HPText> ra(a), rb(b);
+    seconds(0.3f);
+    enemy->destroy();  // a corpse replacing the body in the killing frame
+    frames(1);
+    ASSERT_TRUE(ra);
+    ASSERT_TRUE(rb);
+    EXPECT_FALSE(ra->gameObject()->activeSelf());
+    EXPECT_EQ(ra->transform().parent(), nullptr);
+    EXPECT_EQ(queued(), 2);
+    EXPECT_EQ(HPText::aliveCount(), 0);
+    seconds(1.0f);  // their fades would have ended now: nothing calls back
+    EXPECT_EQ(queued(), 2);
+    HPText* again = show(nullptr, 5, false);
+    EXPECT_TRUE(again == ra.get() || again == rb.get()) << "the pool hands them out again";
+}
+
+}  // namespace
+}  // namespace game::test
