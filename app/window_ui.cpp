@@ -46,7 +46,7 @@ class BatcherTarget : public eng::UiDrawTarget {
             b_.clearScissor();
         eng::Draw2DEffect fx;
         fx.grey = cmd.effectFactor;
-        if (cmd.material == "Shader/Flowlight") flowlight(fx);
+        if (cmd.material.rfind("Shader/Flowlight", 0) == 0) flowlight(fx, cmd.material);
         b_.setEffect(fx);
         verts_.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -64,9 +64,10 @@ class BatcherTarget : public eng::UiDrawTarget {
     }
 
   private:
-    // The flowing light reads its settings from the shared "Shader/Flowlight" material.
-    static void flowlight(eng::Draw2DEffect& fx) {
-        const eng::MaterialPtr m = eng::Material::shared("Shader/Flowlight");
+    // The flowing light reads its settings from the material the graphic names: its own
+    // ("Shader/Flowlight#<id>", SetFlowTexMaterial) or the shared "Shader/Flowlight".
+    static void flowlight(eng::Draw2DEffect& fx, const std::string& material) {
+        const eng::MaterialPtr m = eng::Material::shared(material);
         fx.flowlight = true;
         fx.flowColor = m->getColor("_FlowlightColor", eng::Color{1, 1, 1, 0.6f});
         float speed = m->getFloat("_MoveSpeed", 12.0f), scale = m->getFloat("_AmScale", 0.05f);
