@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/setup/combat_props.h"
 #include "content/setup/enemy_kinds.h"
 #include "content/scene_hooks.h"
 #include "content/templates/resource_paths.h"
@@ -37,6 +38,8 @@ void setupBattle() {
     game::installWeaponHitRules();
 
     persistentRootBuilders().push_back([](SceneObject* root) {
+        // Explosives, grenades, pickups and numbers get their game parts (once, after every template and sound is known).
+        setupCombatProps();
         SceneObject* o = SceneObject::create("PoolBehaviour", root);
         o->addComponent<game::GameObjectPoolManager>();
         auto* pools = o->addComponent<game::PoolBehaviour>();
