@@ -96,9 +96,7 @@ void makeDamageNumber(SceneObject* tpl) {
 }
 
 void setupCombatProps() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    // Every step is idempotent: templates built again after a cache clear get their parts again.
     weapons::registerWeaponResources();
     makeExplosive(eng::Resources::loadTemplate(paths::kCan), kCanDrop);
     makeExplosive(eng::Resources::loadTemplate(paths::kCrate), kCrateDrop);

@@ -21,7 +21,7 @@ void makeGameGrenade(eng::SceneObject* tpl);
 // The drop manager template with its pickups (each a dropItemUnit of its kind).
 void makeDropManager(eng::SceneObject* tpl);
 void makeDamageNumber(eng::SceneObject* tpl);
-// All of the above on the registered templates (once).
+// All of the above on the registered templates (again after they were rebuilt).
 void setupCombatProps();
 
 }  // namespace content
