@@ -11,7 +11,13 @@
 #include "game/battle/game_object_pool_manager.h"
 #include "game/enemies/character_damage.h"
 #include "game/battle/pool_behaviour.h"
+#include "engine/ui/text.h"
+#include "game/enemies/drop_item_m.h"
+#include "game/enemies/drop_item_unit.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/explosive_object.h"
+#include "game/enemies/grenade_object.h"
+#include "game/enemies/hp_text.h"
 #include "game/enemies/enemy_boss.h"
 #include "game/enemies/enemy_zombie.h"
 #include "game/enemies/missile_rocket.h"
@@ -104,6 +110,41 @@ nlohmann::json missilesJson() {
     return list;
 }
 
+nlohmann::json explosivesJson() {
+    nlohmann::json list = nlohmann::json::array();
+    for (ExplosiveObject* e : ExplosiveObject::active())
+        list.push_back({{"name", e->gameObject()->name()},
+                        {"position", vec(e->transform().position())},
+                        {"hitPoints", e->hitPoints},
+                        {"alive", !e->detonated},
+                        {"grenade", e->gameObject()->getComponent<GrenadeObject>() != nullptr}});
+    return list;
+}
+
+nlohmann::json pickupsJson() {
+    nlohmann::json list = nlohmann::json::array();
+    dropItemM* dm = dropItemM::m_this.get();
+    if (!dm) return list;
+    for (eng::SceneObject* o : dm->pickups())
+        if (auto* u = o->getComponent<dropItemUnit>(); u && !u->taken())
+            list.push_back({{"kind", u->type},
+                            {"kindName", dropItemUnit::typeName(u->type)},
+                            {"position", vec(o->transform().position())},
+                            {"timeLeft", u->timeLeft()}});
+    return list;
+}
+
+nlohmann::json numbersJson() {
+    nlohmann::json list = nlohmann::json::array();
+    for (HPText* h : HPText::alive()) {
+        auto* t = h->text.get();
+        list.push_back({{"text", t ? t->text() : std::string()},
+                        {"headShot", h->bMltyple},
+                        {"position", vec(h->transform().position())}});
+    }
+    return list;
+}
+
 nlohmann::json playerJson() {
     kit::FPSPlayer* p = findPlayerComponent();
     if (!p) return nullptr;
@@ -144,6 +185,9 @@ nlohmann::json battleStateJson() {
             if (EnemyBase* e = r.get()) enemies.push_back(enemyJson(*e));
         j["enemies"] = std::move(enemies);
         j["missiles"] = missilesJson();
+        j["explosives"] = explosivesJson();
+        j["pickups"] = pickupsJson();
+        j["numbers"] = numbersJson();
     }
     nlohmann::json pools = nlohmann::json::object();
     if (PoolBehaviour* pb = PoolBehaviour::instance.get())

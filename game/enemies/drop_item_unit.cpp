@@ -27,6 +27,11 @@ SupplyReceiver* supplyReceiverOf(eng::SceneObject* o) {
 }
 }  // namespace
 
+const char* dropItemUnit::typeName(int t) {
+    static const char* const names[] = {"ammo", "weapon", "gold", "health", "headShot", "fury"};
+    return t >= 0 && t < 6 ? names[t] : "unknown";
+}
+
 void dropItemUnit::findPlayerWeapons() {
     if (PlayerWeaponsComponent) return;
     if (kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get()) {

@@ -22,6 +22,8 @@ class dropItemUnit : public eng::Component {
   public:
     enum Type { AMMO = 0, WEAPON = 1, GOLD = 2, HEALTH = 3, HEADSHOT = 4, FURY = 5 };
     static constexpr int kLentWeaponSlot = 16;  // the weapon a weapon pickup lends
+    // "ammo", "weapon", "gold", "health", "headShot", "fury" ("unknown" otherwise).
+    static const char* typeName(int type);
 
     eng::AudioClipPtr pickupSound;
     int type = 0;

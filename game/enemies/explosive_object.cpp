@@ -26,9 +26,28 @@ namespace {
 constexpr int kLayerDefault = 0;
 constexpr int kLayerPlayer = 11;
 constexpr int kLayerEnemy = 13;
+
+std::vector<eng::Ref<ExplosiveObject>>& registry() {
+    static std::vector<eng::Ref<ExplosiveObject>> list;
+    return list;
+}
 }  // namespace
 
+std::vector<ExplosiveObject*> ExplosiveObject::active() {
+    std::vector<ExplosiveObject*> out;
+    auto& list = registry();
+    std::erase_if(list, [](const eng::Ref<ExplosiveObject>& r) { return !r; });
+    for (auto& r : list)
+        if (r->isActiveAndEnabled()) out.push_back(r.get());
+    return out;
+}
+
+void ExplosiveObject::onDestroy() {
+    std::erase_if(registry(), [this](const eng::Ref<ExplosiveObject>& r) { return !r || r.get() == this; });
+}
+
 void ExplosiveObject::onCreate() {
+    registry().emplace_back(this);
     if (!aSource) aSource = gameObject()->getComponent<eng::AudioSource>();
 }
 

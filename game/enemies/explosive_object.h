@@ -10,6 +10,8 @@
 // The centre of the blast is the middle of the explosive's collider (our
 // props stand with their origin on the ground), and targets are aimed at and
 // measured to the middle of their collider.
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -71,11 +73,15 @@ class ExplosiveObject : public eng::Component, public kit::DamageReceiver {
     // The blast is over and the object waits for its sound (hidden, colliders off).
     bool exploded() const { return exploded_; }
 
+    // The explosives of the loaded scenes that are active (not parked in a pool).
+    static std::vector<ExplosiveObject*> active();
+
     void receiveDamage(const kit::DamageInfo& info) override { ApplyDamage(info.amount); }
     bool isEnemyTarget() const override { return false; }
 
     void onCreate() override;
     void onStart() override;
+    void onDestroy() override;
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;
 

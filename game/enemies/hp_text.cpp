@@ -13,20 +13,32 @@
 namespace game {
 
 namespace {
-int g_alive = 0;
+std::vector<eng::Ref<HPText>>& liveNumbers() {
+    static std::vector<eng::Ref<HPText>> list;
+    return list;
+}
+}  // namespace
+
+std::vector<HPText*> HPText::alive() {
+    auto& list = liveNumbers();
+    std::erase_if(list, [](const eng::Ref<HPText>& r) { return !r; });
+    std::vector<HPText*> out;
+    for (auto& r : list) out.push_back(r.get());
+    return out;
 }
 
-int HPText::aliveCount() {
-    return g_alive;
+void HPText::setLive(bool on) {
+    if (on == live_) return;
+    live_ = on;
+    auto& list = liveNumbers();
+    if (on)
+        list.emplace_back(this);
+    else
+        std::erase_if(list, [this](const eng::Ref<HPText>& r) { return !r || r.get() == this; });
 }
-
-void HPText::onEnable() {}
 
 void HPText::onDisable() {
-    if (live_) {
-        live_ = false;
-        --g_alive;
-    }
+    setLive(false);
 }
 
 void HPText::faceCamera() {
@@ -38,10 +50,7 @@ void HPText::Init(float damage, bool bHeadShoot) {
     eng::Text* t = text.get();
     if (!t) return;
     eng::Tween::kill(gameObject());
-    if (!live_) {
-        live_ = true;
-        ++g_alive;
-    }
+    setLive(true);
     t->setText(std::to_string(static_cast<long long>(damage)));
     faceCamera();
     transform().setLocalPosition({});
@@ -103,10 +112,7 @@ void HPText::onLateFrame() {
 
 void HPText::release() {
     eng::Tween::kill(gameObject());
-    if (live_) {
-        live_ = false;
-        --g_alive;
-    }
+    setLive(false);
     eng::Transform* rest = nullptr;
     if (battleUI* ui = battleUI::instance.get(); ui && ui->hpPool) rest = &ui->hpPool->transform();
     if (PoolBehaviour* pools = PoolBehaviour::instance.get()) {

@@ -4,6 +4,8 @@
 // shot larger, red, bold italic), drifts, fades out within aniTime and goes
 // back to the pool under the HUD's hpPool. A number whose enemy is destroyed
 // first goes back to the pool at once; its tweens die with it.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -33,10 +35,10 @@ class HPText : public eng::Component {
     float targetScale() const { return targetScale_; }
     // Back to the pool now (its tweens stopped).
     void release();
-    // Numbers alive (shown and not yet back in their pool).
-    static int aliveCount();
+    // Numbers alive (shown and not yet back in their pool), oldest first.
+    static std::vector<HPText*> alive();
+    static int aliveCount() { return static_cast<int>(alive().size()); }
 
-    void onEnable() override;
     void onDisable() override;
     void onLateFrame() override;
     void onAncestorDestroying() override;
@@ -45,6 +47,7 @@ class HPText : public eng::Component {
 
   private:
     void faceCamera();
+    void setLive(bool on);
     float targetScale_ = 1;
     bool live_ = false;
 };

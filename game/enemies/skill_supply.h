@@ -10,6 +10,7 @@
 
 #include "engine/core/object.h"
 #include "game/enemies/skill_base.h"
+#include "game/enemies/supply_receiver.h"
 
 namespace eng {
 class NavMeshAgent;
@@ -20,7 +21,7 @@ namespace game {
 
 class EnemyBase;
 
-class SkillSupply : public SkillBase {
+class SkillSupply : public SkillBase, public SupplyReceiver {
     VS_COMPONENT(SkillSupply)
   public:
     static constexpr float kBreakDistance = 1.5f;
@@ -45,7 +46,7 @@ class SkillSupply : public SkillBase {
     void SkillCastOver() override;
     bool CanCast() override;
     // The health pickup heals the caster (once per run; never a dead caster).
-    void GetSupple();
+    void GetSupple() override;
 
     void onStart() override;
     void onCloned(const eng::CloneMap& map) override;

@@ -83,6 +83,12 @@ TEST_F(BattleScreens, WinNextLevelLossReviveWin) {
 
     // Level 1: won. The first results screen brings an interstitial.
     startLevel(1);
+    json field = s.call("battle");
+    ASSERT_FALSE(field["explosives"].empty()) << "cans and crates on the map";
+    EXPECT_EQ(field["explosives"][0]["hitPoints"], 100);
+    EXPECT_TRUE(field["explosives"][0]["alive"]);
+    EXPECT_TRUE(field["pickups"].is_array());
+    EXPECT_TRUE(field["numbers"].is_array());
     winBattle();
     waitForResults();
     EXPECT_TRUE(active(kSettlement + "/win"));
@@ -90,7 +96,9 @@ TEST_F(BattleScreens, WinNextLevelLossReviveWin) {
     json ads = s.call("ads");
     ASSERT_TRUE(ads["showing"].is_object());
     EXPECT_EQ(ads["showing"]["kind"], "interstitial");
-    EXPECT_EQ(pref("gold"), 300);
+    // The level's 300, and 100 for each gold pickup the autopilot walked over.
+    EXPECT_GE(pref("gold"), 300);
+    EXPECT_EQ((pref("gold") - 300) % 100, 0);
     EXPECT_EQ(pref("Level_Alliance"), 1);  // level 2 unlocked
     EXPECT_GE(pref("Stars_Alliance_0"), 1);
     EXPECT_EQ(pref("KillEnemyNum"), 8);
@@ -123,13 +131,15 @@ TEST_F(BattleScreens, WinNextLevelLossReviveWin) {
     waitForResults();
     const std::string figure = text(kSettlement + "/StatisticsNum/GoldNum");
     const int levelGold = std::stoi(figure);
-    EXPECT_EQ(pref("gold"), goldBefore + levelGold);
+    const int goldAfterWin = pref("gold");
+    EXPECT_GE(goldAfterWin, goldBefore + levelGold);
+    EXPECT_EQ((goldAfterWin - goldBefore - levelGold) % 100, 0) << "the rest from gold pickups";
     EXPECT_TRUE(s.call("ads")["showing"].is_null());  // the next interstitial is eleven screens away
     ASSERT_TRUE(active(kSettlement + "/addRoot"));
     EXPECT_TRUE(s.call("press", {{"path", kSettlement + "/addRoot/addButton"}})["hit"]);
     s.call("advance", {{"seconds", 6.0}});
     EXPECT_TRUE(s.call("ads")["showing"].is_null());
-    EXPECT_EQ(pref("gold"), goldBefore + 5 * levelGold);
+    EXPECT_EQ(pref("gold"), goldAfterWin + 4 * levelGold);
     s.call("advance", {{"seconds", 3.0}});
     EXPECT_EQ(text(kSettlement + "/StatisticsNum/GoldNum"), std::to_string(5 * levelGold));
     EXPECT_EQ(pref("Level_Alliance"), 2);
