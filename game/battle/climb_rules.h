@@ -22,6 +22,7 @@ class ClimbRules {
         float critical = 0;             // critical-hit damage bonus
         float criticalProbability = 0;  // chance of a critical hit
         float defencePercentage = 0;    // damage taken is divided by (1 + this)
+        float grenadeAddDamage = 0;     // added to the player's grenade blasts
     };
 
     virtual ~ClimbRules() = default;
@@ -33,6 +34,10 @@ class ClimbRules {
     virtual bool buffHeadShoot() const = 0;
     // The addition choice (or its introduction) is open: movement and firing wait.
     virtual bool additionChoiceOpen() const = 0;
+
+    // A buff pickup was taken: the head-shot buff, the fury buff (the run's buff control starts them).
+    virtual void openHeadShotBuff() = 0;
+    virtual void openFuryBuff() = 0;
 
     // The battle scene has started in Climb mode.
     virtual void startRun() = 0;

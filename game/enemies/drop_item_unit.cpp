@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "game/battle/climb_rules.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/player_ref.h"
@@ -117,10 +118,11 @@ void dropItemUnit::AddHP() {
 }
 
 void dropItemUnit::BuffHeadShoot() {
-    // The Climb run's buffs are started through the battle's mode rules.
+    if (ClimbRules* r = climbRules()) r->openHeadShotBuff();
 }
 
 void dropItemUnit::BuffViolent() {
+    if (ClimbRules* r = climbRules()) r->openFuryBuff();
 }
 
 void dropItemUnit::inspect(eng::Inspector& in) {

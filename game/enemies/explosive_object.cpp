@@ -164,19 +164,18 @@ void ExplosiveObject::hitTarget(eng::Collider& col, const eng::Vector3& c) {
     } else {
         explosionDamageAmt = explosionDamage;
     }
+    kit::DamageInfo blast;
+    blast.amount = explosionDamageAmt;
+    blast.attackerPos = c;
+    blast.point = target;
+    blast.attacker = &transform();
+    blast.isExplosion = true;
     switch (o->layer()) {
         case kLayerDefault:
-            if (auto* other = o->getComponentInParent<ExplosiveObject>()) {
+            if (auto* other = o->getComponentInParent<ExplosiveObject>())
                 other->ApplyDamage(explosionDamageAmt);
-            } else if (kit::DamageReceiver* r = kit::findDamageReceiver(o)) {
-                kit::DamageInfo info;
-                info.amount = explosionDamageAmt;
-                info.attackerPos = c;
-                info.point = target;
-                info.attacker = &transform();
-                info.isExplosion = true;
-                r->receiveDamage(info);
-            }
+            else if (kit::DamageReceiver* r = kit::findDamageReceiver(o))
+                r->receiveDamage(blast);
             break;
         case kLayerPlayer:
             if (auto* p = o->getComponent<kit::FPSPlayer>()) {
@@ -185,10 +184,8 @@ void ExplosiveObject::hitTarget(eng::Collider& col, const eng::Vector3& c) {
             }
             break;
         case kLayerEnemy:
-            if (auto* cd = o->getComponent<CharacterDamage>())
-                cd->ApplyDamage(explosionDamageAmt, {}, c, &transform(), false, true, nullptr, 0, false);
-            if (auto* ld = o->getComponent<LocationDamage>())
-                ld->ApplyDamage(explosionDamageAmt, {}, c, &transform(), false, true);
+            if (auto* cd = o->getComponent<CharacterDamage>()) cd->ApplyDamage(blast);
+            if (auto* ld = o->getComponent<LocationDamage>()) ld->ApplyDamage(blast);
             break;
         default:
             break;

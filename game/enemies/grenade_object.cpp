@@ -5,12 +5,13 @@
 #include "engine/core/time.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/collider.h"
+#include "game/battle/climb_rules.h"
 #include "game/enemies/explosive_object.h"
 
 namespace game {
 
 float GrenadeObject::grenadeAddDamage() {
-    return 0;
+    return climbKeep().grenadeAddDamage;
 }
 
 void GrenadeObject::onStart() {

@@ -19,11 +19,14 @@ class FakeClimbRules : public eng::Component, public ClimbRules {
     bool choiceOpen = false;
     int runsStarted = 0, losses = 0, resultsShown = 0, clears = 0;
     std::vector<eng::SceneObject*> living;  // the run's enemies
+    int headShotBuffs = 0, furyBuffs = 0;
 
     Keep keep() const override { return additions; }
     bool bornAttack() const override { return chaseAtBirth; }
     bool buffHeadShoot() const override { return headShotBuff; }
     bool additionChoiceOpen() const override { return choiceOpen; }
+    void openHeadShotBuff() override { ++headShotBuffs; }
+    void openFuryBuff() override { ++furyBuffs; }
     void startRun() override { ++runsStarted; }
     void lose() override { ++losses; }
     void showResults() override { ++resultsShown; }

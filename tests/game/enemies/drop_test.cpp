@@ -7,6 +7,7 @@
 #include "game/enemies/drop_item_unit.h"
 #include "game/enemies/supply_receiver.h"
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/fake_climb_rules.h"
 
 namespace game::test {
 namespace {
@@ -81,6 +82,16 @@ TEST_F(Drops, GoldHealthAndAmmunitionByKindAndMode) {
     ASSERT_EQ(rig.playerWeapons->currentWeapon, 24);
     drop(dropItemUnit::AMMO, {20, 1, 0})->applyEffect();
     EXPECT_EQ(w->ammo, 180);
+}
+
+TEST_F(Drops, BuffPickupsStartTheClimbRunsBuffs) {
+    drop(dropItemUnit::HEADSHOT, {20, 1, 0})->applyEffect();  // no run: nothing to start
+    FakeClimbRules* rules = FakeClimbRules::install();
+    drop(dropItemUnit::HEADSHOT, {20, 1, 0})->applyEffect();
+    drop(dropItemUnit::FURY, {20, 1, 0})->applyEffect();
+    drop(dropItemUnit::FURY, {20, 1, 0})->applyEffect();
+    EXPECT_EQ(rules->headShotBuffs, 1);
+    EXPECT_EQ(rules->furyBuffs, 2);
 }
 
 TEST_F(Drops, TheWeaponPickupLendsTheSlotOnceAndSelectsIt) {

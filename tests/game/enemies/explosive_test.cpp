@@ -11,6 +11,7 @@
 #include "game/enemies/grenade_object.h"
 #include "kit/object_pool.h"
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/fake_climb_rules.h"
 
 namespace game::test {
 namespace {
@@ -173,6 +174,26 @@ TEST_F(Blast, ARecycledGrenadeIsSolidAgainAndItsFuseFiresOnce) {
     seconds(0.2f);
     EXPECT_GT(taken(box), before) << "the second throw blasts too";
     EXPECT_EQ(kit::ObjectPool::parked(3), 1);
+}
+
+TEST_F(Blast, AClimbRunsExtraGrenadeDamageCountsOnEveryThrow) {
+    makePlayer({0, 0.02f, -30});
+    FakeClimbRules* rules = FakeClimbRules::install();
+    rules->additions.grenadeAddDamage = 50;
+    auto* tpl = eng::SceneObject::createTemplate("Grenade");
+    tpl->addComponent<eng::SphereCollider>(0.1f);
+    tpl->addComponent<ExplosiveObject>()->objectPoolIndex = 2;
+    tpl->addComponent<GrenadeObject>()->fuseTimeAmt = 0.5f;
+    eng::SceneObject* g = kit::ObjectPool::spawn(2, tpl, {0, 0.5f, 0}, eng::Quaternion::identity());
+    ExplosiveObject* e = g->getComponent<ExplosiveObject>();
+    frames(1);
+    EXPECT_FLOAT_EQ(e->explosionDamage, 250);
+    EXPECT_FLOAT_EQ(e->damageAt(0), 250) << "at the centre";
+    seconds(1.0f);
+    ASSERT_EQ(kit::ObjectPool::parked(2), 1);
+    rules->additions.grenadeAddDamage = 80;
+    kit::ObjectPool::spawn(2, tpl, {0, 0.5f, 0}, eng::Quaternion::identity());
+    EXPECT_FLOAT_EQ(e->explosionDamage, 280) << "from the template's 200 again, not stacked";
 }
 
 TEST_F(Blast, WhatABlastLeavesByMode) {

@@ -74,8 +74,13 @@ TEST_F(Numbers, NumbersOverADestroyedEnemyGoBackToThePoolAlive) {
     soldierOne->canvasInfoObj = eng::SceneObject::create("CanvasInfo", enemy);
     auto* cd = enemy->getComponent<CharacterDamage>();
     cd->hitPoints = 1000;
-    cd->ApplyDamage(10, {0, 0, 1}, {}, nullptr, true, false);
-    cd->ApplyDamage(20, {0, 0, 1}, {}, nullptr, true, false, nullptr, 0, true);
+    kit::DamageInfo hit;
+    hit.amount = 10;
+    hit.isPlayer = true;
+    cd->ApplyDamage(hit);
+    hit.amount = 20;
+    hit.amplified = true;  // a head box's multiplier: the number shows a head shot
+    cd->ApplyDamage(hit);
     ASSERT_EQ(soldierOne->canvasInfoObj->children().size(), 2u) << "each hit shows a number over the enemy";
     HPText* a = soldierOne->canvasInfoObj->children()[0]->getComponent<HPText>();
     HPText* b = soldierOne->canvasInfoObj->children()[1]->getComponent<HPText>();
