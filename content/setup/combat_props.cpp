@@ -10,6 +10,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/layers.h"
+#include "kit/kit_layers.h"
 #include "game/enemies/drop_item_m.h"
 #include "game/enemies/drop_item_unit.h"
 #include "game/enemies/explosive_object.h"
@@ -82,7 +83,7 @@ void makeDropManager(SceneObject* tpl) {
     for (size_t k = 0; k < paths::kDropItems.size(); ++k) {
         SceneObject* p = eng::Resources::loadTemplate(paths::kDropItems[k]);
         if (p && !p->getComponent<game::dropItemUnit>()) {
-            p->setLayerRecursively(eng::Layers::Pickup);
+            p->setLayerRecursively(kit::layers::Pickup);
             auto* u = p->addComponent<game::dropItemUnit>();
             u->type = static_cast<int>(k);
             u->pickupSound = clip(k == game::dropItemUnit::GOLD ? "Audio/Coin" : "Audio/Pickup");

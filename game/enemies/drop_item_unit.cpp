@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "kit/kit_layers.h"
 #include "game/battle/climb_rules.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
@@ -66,7 +67,7 @@ void dropItemUnit::onTriggerEnter(eng::Collider& other) {
         gameObject()->destroy();
         return;
     }
-    if (o->layer() == eng::Layers::NPCs && type == HEALTH)
+    if (o->layer() == kit::layers::NPCs && type == HEALTH)
         if (SupplyReceiver* r = supplyReceiverOf(o)) {
             taken_ = true;
             r->GetSupple();

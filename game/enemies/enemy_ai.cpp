@@ -17,6 +17,7 @@
 #include "game/enemies/npc_attack.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
+#include "kit/kit_layers.h"
 #include "kit/npc_ai.h"
 
 namespace game {
@@ -24,7 +25,7 @@ namespace game {
 namespace {
 constexpr float kEyeHeight = 1.6f;
 constexpr float kSightRange = 18;
-constexpr int kSightMask = eng::Physics::kDefaultRaycastLayers & ~(1 << 13);
+constexpr int kSightMask = eng::Physics::kDefaultRaycastLayers & ~(1 << kit::layers::Enemy);
 }  // namespace
 
 void enemyAI::addClipEvents(eng::Animator* a) {

@@ -23,9 +23,9 @@
 namespace game {
 
 namespace {
-constexpr int kLayerDefault = 0;
-constexpr int kLayerPlayer = 11;
-constexpr int kLayerEnemy = 13;
+constexpr int kLayerDefault = kit::layers::Default;
+constexpr int kLayerPlayer = kit::layers::Player;
+constexpr int kLayerEnemy = kit::layers::Enemy;
 
 std::vector<eng::Ref<ExplosiveObject>>& registry() {
     static std::vector<eng::Ref<ExplosiveObject>> list;

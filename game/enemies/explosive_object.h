@@ -37,7 +37,7 @@ class ExplosiveObject : public eng::Component, public kit::DamageReceiver {
     // What stands between a blast and its target: solid things, not the NPC
     // body capsules (the hit boxes are inside them), the weapons, grenades,
     // triggers or pickups.
-    static constexpr int kSightMask = kit::layers::kBlastSightMask & ~(1 << 9);
+    static constexpr int kSightMask = kit::layers::kBlastSightMask & ~(1 << kit::layers::NPCs);
 
     eng::Ref<kit::WeaponEffects> WeaponEffectsComponent;
     float hitPoints = 100;

@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/layers.h"
+#include "kit/kit_layers.h"
 #include "engine/physics/collider.h"
 #include "game/battle/climb_rules.h"
 #include "game/enemies/explosive_object.h"
@@ -25,7 +26,7 @@ void GrenadeObject::onStart() {
 void GrenadeObject::onEnable() {
     startTime = eng::Time::time();
     fused_ = false;
-    gameObject()->setLayerRecursively(eng::Layers::Gun);
+    gameObject()->setLayerRecursively(kit::layers::Gun);
     if (!bFirst) {
         // The first enable is the copy being made: its damage is set on the first frame.
         bFirst = true;

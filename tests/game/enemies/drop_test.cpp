@@ -32,7 +32,7 @@ class Drops : public BattleTest {
         dm = o->addComponent<dropItemM>();
         for (int k = 0; k < 6; ++k) {
             auto* p = eng::SceneObject::createTemplate("Pickup" + std::to_string(k));
-            p->setLayer(eng::Layers::Pickup);
+            p->setLayer(kit::layers::Pickup);
             p->addComponent<eng::SphereCollider>(0.6f)->setTrigger(true);
             p->addComponent<eng::Rigidbody>();
             p->addComponent<dropItemUnit>()->type = k;
@@ -140,9 +140,9 @@ TEST_F(Drops, APickupSpinsAndLastsThirtySeconds) {
 TEST_F(Drops, TheHealthPickupHealsASupplyRunOnlyAndOrdinaryEnemiesPassIt) {
     auto makeNpc = [](bool supplied) {
         auto* npc = eng::SceneObject::create("Boss");
-        npc->setLayer(eng::Layers::NPCs);
+        npc->setLayer(kit::layers::NPCs);
         auto* body = eng::SceneObject::create("Body", npc);
-        body->setLayer(eng::Layers::NPCs);
+        body->setLayer(kit::layers::NPCs);
         auto* c = body->addComponent<eng::SphereCollider>(0.5f);
         Supplied* s = supplied ? npc->addComponent<Supplied>() : nullptr;
         return std::pair{c, s};

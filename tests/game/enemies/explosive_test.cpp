@@ -37,7 +37,7 @@ class Blast : public BattleTest {
     // A bare enemy hit box with hit points to spare.
     CharacterDamage* hitBox(const Vector3& at) {
         auto* o = eng::SceneObject::create("Box");
-        o->setLayer(eng::Layers::Enemy);
+        o->setLayer(kit::layers::Enemy);
         o->transform().setPosition(at);
         o->addComponent<eng::BoxCollider>(Vector3{0.4f, 0.4f, 0.4f});
         auto* cd = o->addComponent<CharacterDamage>();
