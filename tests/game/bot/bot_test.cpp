@@ -117,11 +117,11 @@ TEST(Bot, TheSameSeedPlaysTheSameBattles) {
 }
 
 // The novice is a different player from the expert: the same seed plays a
-// different battle, and it still keeps the level's rules.
-TEST(Bot, TheNoviceSkillPlaysItsOwnBattle) {
+// different battle, it keeps the level's rules, and the first level is one a
+// first-time player wins.
+TEST(Bot, TheNoviceSkillPlaysItsOwnBattleAndWinsTheFirstLevel) {
     eng::log::setStderrLevel(eng::LogLevel::Error);
     app::Options o = botOptions(1, 1, 3);
-    o.seconds = 25;
     std::string expert, novice;
     ASSERT_EQ(runCaptured(o, expert), 0) << expert;
     o.skill = "novice";
@@ -131,6 +131,7 @@ TEST(Bot, TheNoviceSkillPlaysItsOwnBattle) {
     ASSERT_EQ(e.size(), 2u);
     ASSERT_EQ(n.size(), 2u);
     EXPECT_NE(e[0], n[0]) << "the skill changes how the battle goes";
+    EXPECT_NE(n[0].find("\"outcome\":\"win\""), std::string::npos) << n[0];
 }
 
 // A profile whose lifetime counters are near their maximum: they stop there,
