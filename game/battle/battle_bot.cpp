@@ -12,7 +12,11 @@
 #include "engine/physics/physics.h"
 #include "game/battle/battle_m.h"
 #include "game/data/last_data_manager.h"
+#include "game/enemies/drop_item_m.h"
+#include "game/enemies/drop_item_unit.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/explosive_object.h"
+#include "game/enemies/grenade_object.h"
 #include "game/enemies/enemy_zombie_ranged.h"
 #include "game/enemies/player_ref.h"
 #include "kit/fps_player.h"
@@ -66,6 +70,8 @@ const char* BattleBot::modeName(Mode m) {
             return "hunt";
         case Mode::Cover:
             return "cover";
+        case Mode::Pickup:
+            return "pickup";
         case Mode::Done:
             return "done";
     }
@@ -244,6 +250,64 @@ bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::ve
     return true;
 }
 
+const ExplosiveObject* BattleBot::barrelTarget(const eng::Vector3& eye, const eng::Vector3& foot) const {
+    const ExplosiveObject* best = nullptr;
+    float bestDist = sightRange;
+    for (const ExplosiveObject* x : ExplosiveObject::active()) {
+        if (x->detonated || x->gameObject()->getComponent<GrenadeObject>()) continue;
+        const eng::Vector3 c = x->centre();
+        const float reach = 0.7f * x->radius;  // where the blast still hurts well
+        if (eng::Vector3::distance(flat(foot), flat(c)) < x->radius + 1) continue;
+        int near = 0;
+        for (const Threat& t : threats_)
+            if (eng::Vector3::distance(flat(t.position), flat(c)) < reach) ++near;
+        if (near < 2) continue;
+        eng::Vector3 d = c - eye;
+        float len = d.magnitude();
+        if (len >= bestDist || len < 1e-3f) continue;
+        auto hit = eng::Physics::raycast(eye, d / len, len + 0.5f, kit::layers::kBulletMask);
+        if (!hit || !hit->sceneObject || !hit->sceneObject->transform().isChildOf(&x->transform())) continue;
+        best = x;
+        bestDist = len;
+    }
+    return best;
+}
+
+bool BattleBot::planPickup(const eng::Vector3& foot) {
+    dropItemM* dm = dropItemM::m_this.get();
+    kit::FPSPlayer* p = player_.get();
+    if (!dm || !p) return false;
+    kit::WeaponBehavior* w = weaponInHand();
+    const bool wantHealth = p->hitPoints < healBelow * p->maximumHitPoints;
+    const bool wantAmmo = w && !w->isMelee() && w->ammo < w->bulletsPerClip;
+    if (!wantHealth && !wantAmmo) return false;
+    float bestLen = pickupRange;
+    std::vector<eng::Vector3> bestRoute;
+    eng::Vector3 bestAt;
+    for (eng::SceneObject* o : dm->pickups()) {
+        auto* u = o->getComponent<dropItemUnit>();
+        if (!u || u->taken()) continue;
+        if (!((wantHealth && u->type == dropItemUnit::HEALTH) || (wantAmmo && u->type == dropItemUnit::AMMO)))
+            continue;
+        eng::Vector3 at = o->transform().position();
+        eng::NavMeshHit onMesh = eng::NavMesh::samplePosition(at, 2.0f);
+        if (!onMesh) continue;
+        std::vector<eng::Vector3> corners;
+        float len = 0;
+        if (!pathTo(foot, onMesh.position, corners, &len) || len >= bestLen) continue;
+        bestLen = len;
+        bestRoute = std::move(corners);
+        bestAt = onMesh.position;
+    }
+    if (bestRoute.empty()) return false;
+    ++pickupRuns;
+    mode_ = Mode::Pickup;
+    route_ = std::move(bestRoute);
+    goal_ = bestAt;
+    moving_ = true;
+    return true;
+}
+
 void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
     ++plans;
     route_.clear();
@@ -254,6 +318,7 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
     }
     if (planKeepAway(foot)) return;
     const bool anyVisible = target_ != nullptr;
+    if ((!anyVisible || hurt) && planPickup(foot)) return;
     const Threat& nearest = threats_.front();
     // Hunting: no one in view (and either healthy or too long out of touch).
     if (!anyVisible && (!hurt || sinceSeen_ > 8.0f)) {
@@ -395,10 +460,13 @@ void BattleBot::onFrame() {
     }
     if (mode_ == Mode::Cover) secondsInCover += dt;
 
-    // Looking.
+    // Looking: an explosive beside a group first, else the target.
     float error = 180;
     eng::Vector2 lookInput;
-    if (target_) {
+    const ExplosiveObject* barrel = target_ ? barrelTarget(eye, foot) : nullptr;
+    if (barrel) {
+        lookInput = lookToward(eye, barrel->centre(), look_->yaw(), look_->pitch(), &error, {});
+    } else if (target_) {
         // An unsteady hand: the aim wanders around the mark, a slow sway and a faster tremor.
         const eng::Vector2 drift{aimWander * (0.7f * std::sin(1.3f * clock_) + 0.3f * std::sin(4.1f * clock_)),
                                  0.6f * aimWander * std::sin(1.9f * clock_ + 1.0f)};
@@ -459,8 +527,10 @@ void BattleBot::onFrame() {
             reload = !w->reloading;
         }
         if (target_ && targetSeen_ >= reactionTime && !w->reloading && w->bulletsLeft > 0) {
+            const float markDistance =
+                barrel ? eng::Vector3::distance(eye, barrel->centre()) : target_->distance;
             float cone =
-                std::max(0.35f, std::atan2(0.22f, std::max(target_->distance, 0.1f)) * eng::mathf::kRad2Deg);
+                std::max(0.35f, std::atan2(0.22f, std::max(markDistance, 0.1f)) * eng::mathf::kRad2Deg);
             bool onTarget = error < cone;
             zoom = w->zoomFOV > 0 && target_->distance > zoomBeyond && !moving_;
             if (onTarget) {
@@ -481,7 +551,10 @@ void BattleBot::onFrame() {
     if (!fire && !w) fireFrames_ = 0;
     bool reloadPress = reload && !prevReload_;
     bool nextPress = next && !prevSwitch_;
-    if (fire && !prevFire_) ++triggerPulls;
+    if (fire && !prevFire_) {
+        ++triggerPulls;
+        if (barrel) ++barrelShots;
+    }
     if (reloadPress) ++reloads;
     prevFire_ = fire;
     prevReload_ = reload;
@@ -505,6 +578,8 @@ void BattleBot::inspect(eng::Inspector& in) {
     in.readOnly("reloads", reloads);
     in.readOnly("plans", plans);
     in.readOnly("secondsInCover", secondsInCover);
+    in.readOnly("barrelShots", barrelShots);
+    in.readOnly("pickupRuns", pickupRuns);
     in("hurtShare", hurtShare);
     in("reactionTime", reactionTime);
 }

@@ -7,7 +7,11 @@
 // fires once its aim is on, reloads, moves between cover and hunts the rest,
 // and fights from cover once badly hurt. Rocket soldiers in view are shot
 // first; melee zombies are kept at a distance (it backs off to open ground
-// while firing); a boss is strafed.
+// while firing); a boss is strafed. An explosive in view with two or more
+// enemies beside it (and the player out of its reach) is shot instead of
+// them. Out of touch with the enemies, or hurt, it walks over a health
+// pickup it needs (below 60 % of its hit points) or ammunition when its
+// reserve runs low.
 //
 // Two skills: the expert (the default) reacts in 0.3 s, aims true and plans
 // its cover against every enemy's line of sight. The novice plays like a
@@ -37,11 +41,12 @@ class WeaponBehavior;
 namespace game {
 
 class EnemyBase;
+class ExplosiveObject;
 
 class BattleBot : public eng::Component {
     VS_COMPONENT(BattleBot)
   public:
-    enum class Mode { Waiting, Fight, Hunt, Cover, Done };
+    enum class Mode { Waiting, Fight, Hunt, Cover, Pickup, Done };
     enum class Skill { Novice, Expert };
 
     static const char* skillName(Skill s);
@@ -64,12 +69,16 @@ class BattleBot : public eng::Component {
     float aimWander = 0;        // degrees the aim drifts around the mark
     float memory = 0;           // seconds an enemy out of view still counts for cover (0: all count)
     bool preAim = true;         // looks toward the nearest enemy before it is in view
+    float healBelow = 0.6f;     // share of its hit points under which it goes for health
+    float pickupRange = 30;     // metres of path it walks for a pickup
 
     // Statistics of the battle.
     int triggerPulls = 0;
     int reloads = 0;
     int plans = 0;
     float secondsInCover = 0;
+    int barrelShots = 0;  // trigger pulls at explosives
+    int pickupRuns = 0;   // routes planned to a pickup
 
     Mode mode() const { return mode_; }
     static const char* modeName(Mode m);
@@ -98,6 +107,11 @@ class BattleBot : public eng::Component {
     // Plans a way out from melee enemies that are too close; false when none is.
     bool planKeepAway(const eng::Vector3& foot);
     float meleeGap(const eng::Vector3& foot) const;
+    // The explosive worth a shot now (null when none): in view, intact, two or
+    // more enemies within its reach, the player outside it.
+    const ExplosiveObject* barrelTarget(const eng::Vector3& eye, const eng::Vector3& foot) const;
+    // Routes to a pickup the player needs; false when there is none within reach.
+    bool planPickup(const eng::Vector3& foot);
     bool pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
                 float* length) const;
     eng::Vector2 steer(const eng::Vector3& foot, float yaw);
