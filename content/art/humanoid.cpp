@@ -133,6 +133,9 @@ SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
         MeshBuilder b("neck");
         b.box({0, 0.04f, 0}, {0.1f, 0.08f, 0.1f}, s.skin);
         attachMesh(neck, b.build(), true, Look::Character);
+        // Closes the gap between the chest's box and the head's: a shot at eye
+        // height on a soldier of the player's height passes just there.
+        hitBox(neck, {0.16f * k, 0.12f, 0.16f * k}, {0, 0.04f, 0});
     }
     SceneObject* head = bone("Head", neck, {0, 0.08f, 0});
     {
