@@ -54,8 +54,6 @@ void FPSPlayer::notifyHitPoints() {
 }
 
 void FPSPlayer::ApplyDamage(float damage, eng::Transform* attacker, bool isMeleeAttack) {
-    (void)attacker;
-    (void)isMeleeAttack;
     if (!std::isfinite(damage)) {
         eng::log::warning("FPSPlayer: ignored a non-finite damage");
         return;
@@ -77,6 +75,14 @@ void FPSPlayer::ApplyDamage(float damage, eng::Transform* attacker, bool isMelee
     if (damage > 0 && !invulnerable) {
         if (aSource && painSnd) aSource->playOneShot(painSnd, 0.8f);
         if (CameraControlComponent) CameraControlComponent->kick(std::min(damage * 0.25f, 4.0f));
+        PlayerHurt hurt;
+        hurt.damage = damage;
+        hurt.melee = isMeleeAttack;
+        if (attacker) {
+            hurt.hasSource = true;
+            hurt.source = attacker->position();
+        }
+        onHurt.raise(hurt);
     }
     // Sent as a message so that a game class deriving from this one hears it too.
     if (hitPoints < 1 && !eng::Methods::call(this, "Die")) Die();

@@ -11,6 +11,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -28,6 +30,14 @@ class PlayerWeapons;
 class SmoothMouseLook;
 class WeaponBehavior;
 
+// A hit the player took: the damage and, when it had one, where the attacker stood.
+struct PlayerHurt {
+    float damage = 0;
+    bool hasSource = false;
+    eng::Vector3 source;
+    bool melee = false;
+};
+
 class FPSPlayer : public eng::Component {
     VS_COMPONENT(FPSPlayer)
   public:
@@ -44,6 +54,9 @@ class FPSPlayer : public eng::Component {
         std::function<void(FPSPlayer&)> onDie;
     };
     static Hooks& hooks();
+
+    // Raised after every hit that took hit points (the HUD shows where it came from).
+    eng::Event<const PlayerHurt&> onHurt;
 
     float hitPoints = 100;
     float maximumHitPoints = 100;

@@ -15,6 +15,8 @@
 #include "engine/ui/ui_factory.h"
 #include "game/player/battle_ui.h"
 #include "game/player/desktop_hud_keys.h"
+#include "game/player/hit_marker.h"
+#include "game/player/hurt_feedback.h"
 #include "game/player/weapon_wrap_control.h"
 #include "content/weapons/weapon_icons.h"
 #include "content/weapons/weapon_order.h"
@@ -254,6 +256,31 @@ void buildCover(SceneObject* root, game::battleUI* hud) {
     hud->coverUI = cover;
 }
 
+// The red edge flash of a hit taken (under the controls).
+void buildHurtFlash(SceneObject* root, game::HurtFeedback* hurt) {
+    SceneObject* o = eng::UiFactory::stretched("flash", root);
+    auto* img = o->addComponent<eng::Image>();
+    img->setSprite(sprite("edge_glow"));
+    img->type = eng::Image::Type::Sliced;
+    img->raycastTarget = false;
+    o->setActive(false);
+    hurt->flash = img;
+}
+
+// Over the crosshair: the damage-direction arcs and the hit marker.
+void buildCombatMarks(SceneObject* root, game::HurtFeedback* hurt) {
+    SceneObject* arcs = anchored("hurtMarks", root, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    for (int i = 0; i < game::HurtFeedback::kMarks; ++i) {
+        auto* mark = picture("mark" + std::to_string(i), arcs, {0, 0}, {150, 60}, "hurt_arc", Color{1, 0, 0, 0});
+        mark->gameObject()->setActive(false);
+        hurt->marks[static_cast<size_t>(i)] = mark;
+    }
+    SceneObject* hit = anchored("hitMarker", root, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    auto* ticks = picture("marker", hit, {0, 0}, {44, 44}, "hit_marker", Color::white());
+    ticks->gameObject()->setActive(false);
+    hit->addComponent<game::HitMarker>()->marker = ticks;
+}
+
 void buildGrenadeOffer(SceneObject* root, game::battleUI* hud) {
     SceneObject* offer = eng::UiFactory::stretched("addRoot", root);
     auto* dim = offer->addComponent<eng::Image>();
@@ -366,7 +393,10 @@ HudObjects buildHud(SceneObject* uiCanvas) {
     out.hud = hud;
 
     hud->hpPool = eng::UiFactory::stretched("hpPool", root);
+    auto* hurt = root->addComponent<game::HurtFeedback>();
+    buildHurtFlash(root, hurt);
     picture("crosshair", root, {0, 0}, {46, 46}, "crosshair", Color{1, 1, 1, 0.85f});
+    buildCombatMarks(root, hurt);
     buildJoystick(root, hud);
     buildButtons(root, hud);
     buildTop(root);

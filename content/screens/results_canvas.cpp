@@ -90,10 +90,11 @@ void buildRevive(eng::SceneObject* canvas) {
     auto* o = eng::UiFactory::stretched("Revive", canvas);
     backdrop("Dim", o, eng::Color{0.25f, 0.0f, 0.0f, 0.55f});
     panel("Card", o, {0, 0}, {560, 460}, style::kPanel);
-    label("Title", o, {0, 170}, {560, 70}, "REVIVE?", 60, style::kGold, true);
-    auto* ring = eng::UiFactory::image("Ring", o, {0, 40}, {170, 170}, "UI/Sprites/ring_thick", style::kLose);
+    label("Title", o, {0, 185}, {560, 70}, "REVIVE?", 60, style::kGold, true);
+    label("Reason", o, {0, 128}, {560, 32}, "You were killed", 26, style::kText);
+    auto* ring = eng::UiFactory::image("Ring", o, {0, 25}, {160, 160}, "UI/Sprites/ring_thick", style::kLose);
     ring->raycastTarget = false;
-    label("textCount", o, {0, 40}, {170, 170}, "5", 84, style::kText, true);
+    label("textCount", o, {0, 25}, {160, 160}, "5", 80, style::kText, true);
     eng::UiFactory::image("Heart", o, {-52, -80}, {40, 40}, "UI/Sprites/heart")->raycastTarget = false;
     auto* lives = label("textLifeNum", o, {30, -80}, {120, 44}, "x 0", 34, style::kText, true);
     lives->alignment = eng::TextAnchor::MiddleLeft;

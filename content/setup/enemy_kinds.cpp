@@ -77,7 +77,10 @@ game::NPCAttack* commonParts(SceneObject* tpl, const char* kind) {
         auto* part = o->addComponent<game::LocationDamage>();
         part->AIComponent = ai;
         part->damageMultiplier = partMultiplier(o->name());
-        if (o->name() == "HeadBox") part->headShot = headShot;
+        if (o->name() == "HeadBox") {
+            part->isHead = true;
+            part->headShot = headShot;
+        }
         ++parts;
     }
     if (parts == 0) eng::log::error("battle: the ", kind, " template has no hit boxes");

@@ -232,6 +232,26 @@ std::vector<Recipe> recipes() {
              Sdf house = unite({polygon({{7, 33}, {57, 33}, {32, 56}}), roundBox({32, 21}, {16, 13}, 1)});
              p.fill(subtract(house, roundBox({32, 14}, {5, 7}, 1)), white);
          }});
+    // Four ticks around an empty centre: the hit marker drawn over the crosshair.
+    r.push_back({"hit_marker", 64, 64, {}, [=](Picture& p) {
+                     p.fill(unite({capsule({8, 8}, {22, 22}, 3.5f), capsule({56, 8}, {42, 22}, 3.5f),
+                                   capsule({8, 56}, {22, 42}, 3.5f), capsule({56, 56}, {42, 42}, 3.5f)}),
+                            white);
+                 }});
+    // A wide arc pointing up: one damage-direction mark, turned about the crosshair.
+    r.push_back({"hurt_arc", 64, 32, {}, [=](Picture& p) {
+                     p.fill(intersect(stroke(circle({32, -40}, 64), 6), [](Vector2 q) { return 4 - q.y; }),
+                            white);
+                 }});
+    // Clear in the middle, opaque at the rim (nine-sliced): the hurt flash on the screen's edges.
+    r.push_back({"edge_glow", 64, 64, {28, 28, 28, 28}, [=](Picture& p) {
+                     p.fill([](Vector2) { return -1.0f; },
+                            [](Vector2 q) {
+                                const float edge = std::min(std::min(q.x, 64 - q.x), std::min(q.y, 64 - q.y));
+                                const float a = mathf::clamp01(1 - edge / 28);
+                                return Color{1, 1, 1, a * a};
+                            });
+                 }});
     r.push_back({"crosshair", 64, 64, {}, [=](Picture& p) {
                      p.fill(unite({stroke(circle({32, 32}, 14), 1.5f), roundBox({32, 53}, {1.5f, 7}, 0.5f),
                                    roundBox({32, 11}, {1.5f, 7}, 0.5f), roundBox({11, 32}, {7, 1.5f}, 0.5f),

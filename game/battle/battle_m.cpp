@@ -398,12 +398,13 @@ void battleM::win() {
     withMusic(&bgmusicM::playWinAS);
 }
 
-void battleM::lose() {
+void battleM::lose(LossCause cause) {
     // A time-out and a death in one frame lose once.
     if (LastDataManager::bWin || LastDataManager::bPlayerDie) return;
     LastDataManager::bPlayerDie = true;
     stats.gold = mapCurrent.gold / 2;
     stats.outcome = BattleOutcome::Lost;
+    stats.lossCause = cause;
     std::vector<eng::Ref<EnemyBase>> living = listEnemies;
     for (auto& r : living)
         if (EnemyBase* e = r.get()) e->WhenPlayerDie();
@@ -425,7 +426,7 @@ void battleM::winOrLose(bool isWin) {
         invoke("settlementEnterWin", 1.5f);
     } else if (Revive* revive = Revive::instance.get(); revive && !revive->GetReviveState() &&
                                                           Revive::HasExtraLife()) {
-        revive->Enter();
+        revive->Enter(stats.lossCause);
         LastDataManager::winCount = 0;
     } else {
         invoke("ShowResultNum", 0.1f);
@@ -443,6 +444,7 @@ bool battleM::playing() const {
 void battleM::ResumeAfterRevive() {
     LastDataManager::bPlayerDie = false;
     stats.outcome = BattleOutcome::Playing;
+    stats.lossCause = LossCause::None;
     if (hasMap && stats.killed >= mapCurrent.enemyCountAll) {
         win();
         return;

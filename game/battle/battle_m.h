@@ -72,7 +72,7 @@ class battleM : public eng::Component {
     // Books one enemy's death (from its onDie).
     void whenEnemyDie(const EnemyDeath& death);
     void win();
-    void lose();
+    void lose(LossCause cause = LossCause::Killed);
     void winOrLose(bool isWin);
     // True while the level is being played: not yet won or lost, the player alive.
     bool playing() const;

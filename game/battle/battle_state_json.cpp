@@ -215,7 +215,7 @@ bool killEnemyForTests(int index, bool headShot) {
         shot.attacker = p ? &p->transform() : nullptr;
         shot.isPlayer = true;
         for (auto* part : e->gameObject()->getComponentsInChildren<LocationDamage>(true))
-            if (static_cast<bool>(part->headShot) == headShot) {
+            if (part->head() == headShot) {
                 part->ApplyDamage(shot);
                 return true;
             }

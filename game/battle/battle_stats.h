@@ -6,6 +6,8 @@
 namespace game {
 
 enum class BattleOutcome { Playing, Won, Lost };
+// How a lost battle was lost: the player killed, or the level's time ran out.
+enum class LossCause { None, Killed, TimeOut };
 
 struct BattleStats {
     int killed = 0;
@@ -13,6 +15,7 @@ struct BattleStats {
     int headShots = 0;  // kills by a hit on the head
     int gold = 0;       // the result's gold: the level's gold on a win, half of it on a loss
     BattleOutcome outcome = BattleOutcome::Playing;
+    LossCause lossCause = LossCause::None;  // set with a loss, cleared when a revive plays on
 
     bool won() const { return outcome == BattleOutcome::Won; }
 };

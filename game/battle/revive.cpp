@@ -39,6 +39,7 @@ void Revive::onCreate() {
     buttonRevive = eng::findComponent<eng::Button>(o, "buttonRevive", "Revive");
     textCount = eng::findComponent<eng::Text>(o, "textCount", "Revive");
     textLifeNum = eng::findComponent<eng::Text>(o, "textLifeNum", "Revive");
+    if (eng::SceneObject* r = o->findChild("Reason")) textReason = r->getComponent<eng::Text>();
     eng::Ref<Revive> self(this);
     if (auto* b = buttonRevive.get())
         b->onClick.addListener([self] {
@@ -74,8 +75,9 @@ bool Revive::HasExtraLife() {
     return db && db->GetExtraLifeNum() > 0;
 }
 
-void Revive::Enter() {
+void Revive::Enter(LossCause cause) {
     if (root) root->setActive(true);
+    if (auto* t = textReason.get()) t->setText(settlement::lossReason(cause));
     bCount = true;
     bRevive = true;
     countTime = 0;

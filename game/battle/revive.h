@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/battle/battle_stats.h"
 
 namespace eng {
 class Button;
@@ -43,6 +44,7 @@ class Revive : public eng::Component {
     eng::Ref<eng::Button> buttonRevive;
     eng::Ref<eng::Text> textCount;
     eng::Ref<eng::Text> textLifeNum;
+    eng::Ref<eng::Text> textReason;  // optional child "Reason"
     float countdownTime = 5;
     bool bShowCoinAni = false;
     float countTime = 0;
@@ -61,7 +63,8 @@ class Revive : public eng::Component {
     void onDestroy() override;
     void inspect(eng::Inspector& in) override;
 
-    void Enter();
+    // Opens the offer, saying how the battle was lost ("Reason").
+    void Enter(LossCause cause = LossCause::Killed);
     bool GetReviveState() const { return bRevive; }
     void SetReviveState(bool state) { bRevive = state; }
     static bool HasExtraLife();

@@ -44,6 +44,7 @@ void settlement::onCreate() {
     killText = eng::findComponent<eng::Text>(o, "StatisticsNum/KillNum", "settlement");
     HeadShootText = eng::findComponent<eng::Text>(o, "StatisticsNum/HeadShootNum", "settlement");
     rewardText = eng::findComponent<eng::Text>(o, "StatisticsNum/GoldNum", "settlement");
+    loseHint = eng::findComponent<eng::Text>(o, "lose/Hint", "settlement");
     backHome = eng::findComponent<eng::Button>(o, "backHome", "settlement");
     nextLevel = eng::findComponent<eng::Button>(o, "nextLevel", "settlement");
     restart = eng::findComponent<eng::Button>(o, "restart", "settlement");
@@ -82,6 +83,21 @@ void settlement::setRewardText(int gold) {
     if (auto* t = rewardText.get()) t->setText(std::to_string(shownGold_));
 }
 
+const char* settlement::lossReason(LossCause cause) {
+    switch (cause) {
+        case LossCause::TimeOut: return "Time ran out";
+        case LossCause::Killed: return "You were killed";
+        case LossCause::None: break;
+    }
+    return "";
+}
+
+std::string settlement::loseHintText(LossCause cause) {
+    const std::string reason = lossReason(cause);
+    return reason.empty() ? "The enemy held the ground. Try again!"
+                          : reason + ": the enemy held the ground. Try again!";
+}
+
 void settlement::enter(const BattleStats& stats) {
     const bool isWin = stats.won();
     m_isWin = isWin;
@@ -90,6 +106,7 @@ void settlement::enter(const BattleStats& stats) {
     if (isWin) rewardGold = stats.gold;
     if (auto* t = killText.get()) t->setText(std::to_string(stats.killed) + "/" + std::to_string(stats.total));
     if (auto* t = HeadShootText.get()) t->setText(std::to_string(stats.headShots));
+    if (auto* t = loseHint.get()) t->setText(loseHintText(stats.lossCause));
     if (auto* c = m_canvas.get()) c->setRenderMode(eng::RenderMode::ScreenSpaceOverlay);
     gameObject()->setActive(true);
 

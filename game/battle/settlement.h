@@ -11,11 +11,13 @@
 // "addRoot/addRunImage" (its countdown ring), and "stars/0" ... "stars/2"
 // (child 0 of each is the lit star).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/battle/battle_stats.h"
 #include "game/services/ad_event.h"
 
 namespace eng {
@@ -27,8 +29,6 @@ class Text;
 }  // namespace eng
 
 namespace game {
-
-struct BattleStats;
 
 class settlement : public eng::Component {
     VS_COMPONENT(settlement)
@@ -45,6 +45,7 @@ class settlement : public eng::Component {
     eng::Ref<eng::Canvas> m_canvas;
     eng::Ref<eng::SceneObject> winRoot, loseRoot;
     eng::Ref<eng::Text> killText, HeadShootText, rewardText;
+    eng::Ref<eng::Text> loseHint;  // under the defeat banner: how the battle was lost
     eng::Ref<eng::Button> backHome, nextLevel, restart;
     eng::Ref<eng::SceneObject> addRoot;
     eng::Ref<eng::Image> addRunImage;
@@ -69,6 +70,12 @@ class settlement : public eng::Component {
     void addClick();
     void AftetAdsGold();
     void OnRewardedVideoLoaded(const std::string& adUnitId);
+
+    // How a loss came ("Time ran out", "You were killed"; "" for none), as the
+    // results and the revive offer say it.
+    static const char* lossReason(LossCause cause);
+    // The defeat banner's line for a loss.
+    static std::string loseHintText(LossCause cause);
 
     int shownGold() const { return shownGold_; }
     // Gold the rewarded video grants on top of what this result granted.

@@ -15,7 +15,10 @@ namespace game {
 void topTime::onCreate() {
     m_this = this;
     if (auto* t = gameObject()->findChild("Text")) m_text = t->getComponent<eng::Text>();
-    if (!m_text) eng::log::error("topTime: no Text child");
+    if (!m_text)
+        eng::log::error("topTime: no Text child");
+    else
+        baseColour_ = m_text->color();
 }
 
 void topTime::onDestroy() {
@@ -40,11 +43,23 @@ void topTime::enterGame(const MapInfo& ma) {
     second = 0;
     allSecound = minute * 60;
     show();
+    showWarning();
+}
+
+void topTime::showWarning() {
+    eng::Text* t = m_text.get();
+    if (!t) return;
+    const bool warn = lowTime();
+    t->setColor(warn ? kWarnColour : baseColour_);
+    // Each second's tick swells the figure, and it settles until the next.
+    const float pulse = warn ? 0.22f * std::max(0.0f, 1.0f - 3.0f * count) : 0.0f;
+    t->transform().setLocalScale(eng::Vector3::one() * (1.0f + pulse));
 }
 
 void topTime::onFrame() {
     if (state != 1) return;
     count += eng::Time::deltaTime();
+    showWarning();
     if (count <= 1.0f) return;
     count -= 1.0f;
     if (second <= 0) {
@@ -65,7 +80,8 @@ void topTime::onFrame() {
 
 void topTime::timeEnd() {
     state = 0;
-    if (battleM* battle = battleM::instance.get()) battle->lose();
+    showWarning();
+    if (battleM* battle = battleM::instance.get()) battle->lose(LossCause::TimeOut);
 }
 
 void topTime::inspect(eng::Inspector& in) {

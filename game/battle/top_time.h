@@ -1,11 +1,13 @@
 #pragma once
 // The level timer of a Normal battle: counts the level's limit down in whole
 // seconds (shown as m:ss), ticks through the last ten seconds and ends the
-// battle as a loss one second after 0:00 (battleM::lose). Child "Text" shows it.
+// battle as a loss one second after 0:00 (battleM::lose). Child "Text" shows it;
+// through the last kWarnSeconds it turns red and pulses once a second.
 #include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
@@ -20,6 +22,8 @@ class topTime : public eng::Component {
     VS_COMPONENT(topTime)
   public:
     static inline eng::Ref<topTime> m_this;
+    static constexpr int kWarnSeconds = 10;
+    static constexpr eng::Color kWarnColour{1.0f, 0.22f, 0.16f, 1.0f};
 
     eng::Ref<eng::Text> m_text;
     float count = 0;
@@ -35,7 +39,12 @@ class topTime : public eng::Component {
     void inspect(eng::Inspector& in) override;
 
     void enterGame(const MapInfo& ma);
-    void leaveGame() { state = 0; }
+    void leaveGame() {
+        state = 0;
+        showWarning();
+    }
+    // The countdown is in its last kWarnSeconds (the warning shows).
+    bool lowTime() const { return state == 1 && remainderTime <= kWarnSeconds; }
     // Finished with at least half of the limit left.
     bool GetRemainderTimeStar() const { return remainderTime >= allSecound / 2; }
 
@@ -43,7 +52,9 @@ class topTime : public eng::Component {
 
   private:
     void show();
+    void showWarning();
     void timeEnd();
+    eng::Color baseColour_ = eng::Color::white();
 };
 
 }  // namespace game

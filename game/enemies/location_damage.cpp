@@ -9,6 +9,7 @@
 #include "game/enemies/character_damage.h"
 #include "game/enemies/player_ref.h"
 #include "game/player/battle_ui.h"
+#include "game/player/hit_marker.h"
 #include "kit/damage_receiver.h"
 #include "kit/fps_player.h"
 #include "kit/npc_ai.h"
@@ -52,11 +53,15 @@ void LocationDamage::ApplyDamage(const kit::DamageInfo& hit) {
     part.amplified = m > 1;
     // Only the hit that takes the enemy down counts as a head-shot kill (the
     // battle books it from the death).
-    part.headShot = headShot && !headShotState && !hit.isExplosion;
+    part.headShot = head() && !headShotState && !hit.isExplosion;
+    const bool wasDead = cd->isDead();
     const bool killed = cd->ApplyDamage(part);
+    // The player sees the shot land (not on a body already down, not for a blast).
+    if (HitMarker* marker = HitMarker::instance.get(); marker && !wasDead && !hit.isExplosion)
+        marker->show(killed ? HitKind::Kill : head() ? HitKind::Head : HitKind::Hit);
     if (!killed || !part.headShot) return;
     if (battleUI* hud = battleUI::instance.get()) hud->HeadShoot();
-    eng::AudioSource::playClipAtPoint(headShot, transform().position(), 1.0f);
+    if (headShot) eng::AudioSource::playClipAtPoint(headShot, transform().position(), 1.0f);
     if (sloMoKillChance > 0 && eng::Random::value() <= sloMoKillChance)
         if (kit::FPSPlayer* p = findPlayerComponent()) p->startRoutine(p->ActivateBulletTime(sloMoTime));
     headShotState = true;
@@ -70,7 +75,7 @@ void LocationDamage::onCloned(const eng::CloneMap& map) {
 void LocationDamage::inspect(eng::Inspector& in) {
     in("damageMultiplier", damageMultiplier);
     in("damageForce", damageForce);
-    in.readOnly("isHead", static_cast<bool>(headShot));
+    in("isHead", isHead);
     in.readOnly("headShotState", headShotState);
     in.readOnly("toolMultiplier", toolMultiplier);
 }

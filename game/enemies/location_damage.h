@@ -24,7 +24,9 @@ class LocationDamage : public eng::Component {
     eng::Ref<kit::AI> AIComponent;  // through which the enemy's CharacterDamage is reached
     float damageMultiplier = 1;
     float damageForce = 2.75f;
-    eng::AudioClipPtr headShot;  // set on the parts that count as the head
+    eng::AudioClipPtr headShot;  // the head-shot kill's sound (a part with one counts as the head)
+    bool isHead = false;         // the part counts as the head (with or without the sound)
+    bool head() const { return isHead || static_cast<bool>(headShot); }
     bool headShotState = false;
     float sloMoKillChance = 0;
     float sloMoTime = 0.9f;

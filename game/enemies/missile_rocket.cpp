@@ -50,7 +50,7 @@ void MissileRocket::onTriggerEnter(eng::Collider& other) {
         startRoutine(Explode());
     } else if (o->layer() == kit::layers::Player) {
         if (kit::FPSPlayer* p = playerOf(o)) {
-            p->ApplyDamage(drawDamage(), nullptr, false);
+            p->ApplyDamage(drawDamage(), &transform(), false);  // the rocket's side shows on the HUD
             if (kit::FPSRigidBodyWalker* walker = p->FPSWalkerComponent.get())
                 walker->push(blastPush(transform().position(), p->transform().position()));
         }

@@ -1,6 +1,7 @@
 // The battle manager: first wave, refills and their timing, win and loss and
 // their guards, a revive's resumption.
 #include <cmath>
+#include "engine/ui/text.h"
 #include <set>
 
 #include "engine/gfx/camera.h"
@@ -124,6 +125,41 @@ TEST_F(BattleM, LossShowsHalfTheGoldAndLosesOnceWhenDeathAndTimeOutMeet) {
     for (auto& r : bm->listEnemies) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->state, EnemyState::WALK);
+    }
+}
+
+TEST_F(BattleM, ALossSaysWhetherTimeRanOutOrThePlayerWasKilled) {
+    settlement* results = makeScreens();
+    Revive* revive = Revive::instance.get();
+    battleM* bm = startBattle(3, 8);
+    auto text = [](eng::SceneObject* root, const char* path) {
+        return root->findChild(path)->getComponent<eng::Text>()->text();
+    };
+    struct Case {
+        LossCause cause;
+        bool extraLife;  // the revive is offered first
+        const char* says;
+    };
+    for (const Case& c : {Case{LossCause::TimeOut, true, "Time ran out"}, Case{LossCause::Killed, true, "You were killed"},
+                          Case{LossCause::TimeOut, false, "Time ran out: the enemy held the ground. Try again!"},
+                          Case{LossCause::Killed, false, "You were killed: the enemy held the ground. Try again!"}}) {
+        SCOPED_TRACE(c.says);
+        dataBase::m_this->GainExtraLifeNum(c.extraLife ? 1 : -dataBase::m_this->GetExtraLifeNum());
+        revive->SetReviveState(false);
+        bm->lose(c.cause);
+        EXPECT_EQ(bm->stats.lossCause, c.cause);
+        if (c.extraLife) {
+            ASSERT_TRUE(revive->bCount);
+            EXPECT_EQ(text(revive->gameObject(), "Reason"), c.says);
+            revive->bCount = false;
+            revive->gameObject()->setActive(false);
+        } else {
+            ASSERT_TRUE(results->gameObject()->activeSelf());
+            EXPECT_EQ(text(results->gameObject(), "lose/Hint"), c.says);
+            results->gameObject()->setActive(false);
+        }
+        bm->ResumeAfterRevive();  // plays on for the next case
+        EXPECT_EQ(bm->stats.lossCause, LossCause::None);
     }
 }
 

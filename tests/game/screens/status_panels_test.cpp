@@ -96,15 +96,34 @@ TEST_F(Status, TimerShowsWholeMinutesAndLosesOneSecondAfterZero) {
     EXPECT_EQ(timer->m_text->text(), "2:00");
     run(1.05f);
     EXPECT_EQ(timer->m_text->text(), "1:59");
-    run(110.0f);
+    const eng::Color calm = timer->m_text->color();
+    EXPECT_FALSE(timer->lowTime());
+    run(108.0f);
+    EXPECT_EQ(timer->m_text->text(), "0:11");
+    EXPECT_EQ(timer->m_text->color(), calm);
+    run(2.0f);
     EXPECT_EQ(timer->m_text->text(), "0:09");
     EXPECT_TRUE(music->topTimeAS->isPlaying());  // the tick of the last ten seconds
-    run(9.0f);
+    // The last ten seconds: red, and each tick swells the figure before it settles.
+    EXPECT_TRUE(timer->lowTime());
+    EXPECT_EQ(timer->m_text->color(), topTime::kWarnColour);
+    float swell = 0, settled = 10;
+    for (int i = 0; i < 60; ++i) {
+        run(1.0f / 60.0f);
+        const float s = timer->m_text->transform().localScale().x;
+        swell = std::max(swell, s);
+        settled = std::min(settled, s);
+    }
+    EXPECT_GT(swell, 1.1f);
+    EXPECT_FLOAT_EQ(settled, 1.0f);
+    run(8.0f);
     EXPECT_EQ(timer->m_text->text(), "0:00");
     EXPECT_EQ(timeUps, 0);
     run(1.0f);
     EXPECT_EQ(timeUps, 1);
     EXPECT_EQ(timer->state, 0);
+    EXPECT_EQ(b->stats.lossCause, LossCause::TimeOut);
+    EXPECT_EQ(timer->m_text->color(), calm) << "the warning ends with the countdown";
     run(3.0f);
     EXPECT_EQ(timeUps, 1);
 }
