@@ -4,6 +4,7 @@
 //   hud_<W>x<H>.png            the HUD in battle: a thumb on the joystick, the other on fire
 //   hud_first_battle.png       the first-battle hint (1280 x 720 only)
 //   hud_weapons.png            the weapon switch panel open (1280 x 720 only)
+//   hud_combat.png             a head hit's marker and a hit taken from the left (1280 x 720 only)
 //
 //   SDL_VIDEODRIVER=offscreen build/<dir>/tools/hud_shots docs/images [width height]
 #include <cstdio>
@@ -18,6 +19,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "game/battle/battle_flow.h"
+#include "game/battle/battle_m.h"
+#include "game/player/hit_marker.h"
+#include "kit/fps_player.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
 #include "game/player/battle_ui.h"
@@ -91,6 +95,20 @@ int main(int argc, char** argv) {
         if (auto* wrap = game::WeaponWrapControl::instance.get()) wrap->Enter();
         s.run(0.1f);
         s.shot("hud_weapons.png");
+        if (auto* wrap = game::WeaponWrapControl::instance.get()) wrap->Leave();
+        s.run(0.3f);
+        // Combat: a hit taken from the player's left (and a little behind), a head hit given.
+        game::battleM* bm = game::battleM::instance.get();
+        kit::FPSPlayer* player = bm ? bm->m_FPSPlayer.get() : nullptr;
+        if (player) {
+            eng::SceneObject* from = eng::SceneObject::create("Attacker");
+            from->transform().setPosition(player->transform().position() - player->transform().right() * 8.0f -
+                                          player->transform().forward() * 2.0f);
+            player->ApplyDamage(6, &from->transform());
+        }
+        if (auto* marker = game::HitMarker::instance.get()) marker->show(game::HitKind::Head);
+        s.run(0.05f);
+        s.shot("hud_combat.png");
     }
     return s.failures() == 0 ? 0 : 1;
 }
