@@ -1,5 +1,6 @@
 #include "game/presentation/adjust_canvas.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/screen.h"
 #include "engine/ui/canvas.h"
@@ -14,6 +15,12 @@ void adjustCanvas::onCreate() {
 
 void adjustCanvas::onDestroy() {
     if (m_this.get() == this) m_this.reset();
+}
+
+adjustCanvas* adjustCanvas::required(const char* who, const eng::Component& c) {
+    adjustCanvas* a = m_this.get();
+    if (!a) eng::log::warning(who, ": no adjustCanvas; ", c.gameObject()->name(), " keeps its layout");
+    return a;
 }
 
 void adjustCanvas::fit(float w, float h) {

@@ -26,6 +26,8 @@ class adjustCanvas : public eng::Component {
     // The figures for a screen of `w` x `h` pixels (done on creation for the real screen).
     void fit(float w, float h);
     float toLeft(float x) const;
+    // The instance a fitting component needs on its first frame (null, logged for `who`, without one).
+    static adjustCanvas* required(const char* who, const eng::Component& c);
     float toFixWidth(float w) const;
 
     void onCreate() override;

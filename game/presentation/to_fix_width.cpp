@@ -1,6 +1,5 @@
 #include "game/presentation/to_fix_width.h"
 
-#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "game/presentation/adjust_canvas.h"
@@ -8,11 +7,8 @@
 namespace game {
 
 void toFixWidth::onStart() {
-    adjustCanvas* a = adjustCanvas::m_this.get();
-    if (!a) {
-        eng::log::warning("toFixWidth: no adjustCanvas; ", gameObject()->name(), " keeps its width");
-        return;
-    }
+    adjustCanvas* a = adjustCanvas::required("toFixWidth", *this);
+    if (!a) return;
     eng::RectTransform* rt = eng::RectTransform::of(gameObject());
     eng::Vector2 s = rt->sizeDelta();
     rt->setSizeDelta({a->toFixWidth(s.x), s.y});
