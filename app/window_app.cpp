@@ -8,6 +8,7 @@
 #include "app/game_session.h"
 #include "app/window_ui.h"
 #include "content/art/app_icon.h"
+#include "content/screens/frame_counter.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/app.h"
 #include "engine/core/driver_commands.h"
@@ -93,6 +94,7 @@ int runWindowed(const WindowOptions& o) {
 
         session.install();
         session.start();
+        if (o.stats) content::addFrameCounter();
         if (o.onStarted) o.onStarted(engine);
 
         bool cursorLocked = false, cursorVisible = true;

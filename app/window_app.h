@@ -17,7 +17,7 @@ struct WindowOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool gles = false;                  // ask for OpenGL ES 3.0
-    bool stats = false;                 // print frame statistics once a second
+    bool stats = false;                 // frame statistics once a second, and the on-screen frame counter
     bool touch = false;                 // expose a touch screen's fingers (else the mouse is the finger)
     float screenshotAfterSeconds = -1;  // >= 0: write screenshotFile after that much real time, then quit
     std::string screenshotFile;
