@@ -24,11 +24,17 @@ class Blast : public BattleTest {
         kit::ObjectPool::clear();
         BattleTest::TearDown();
     }
-    // A 1 x 1 x 1 can whose collider's middle is at `centre`, awake.
-    ExplosiveObject* can(const Vector3& centre, float hp = 100) {
+    // A 1 x 1 x 1 can whose collider's middle is at `centre`, awake; with a
+    // sound it stays (hidden) for a second after its blast.
+    ExplosiveObject* can(const Vector3& centre, float hp = 100, bool withSound = true) {
         auto* o = eng::SceneObject::create("Can");
         o->transform().setPosition(centre);
         o->addComponent<eng::BoxCollider>(Vector3{1, 1, 1});
+        if (withSound) {
+            auto* a = o->addComponent<eng::AudioSource>();
+            a->playOnAwake = false;
+            a->clip = eng::AudioClip::fromSamples("boom", std::vector<float>(22050, 0.0f), 1, 22050);
+        }
         auto* e = o->addComponent<ExplosiveObject>();
         e->hitPoints = hp;
         frames(1);
@@ -86,7 +92,7 @@ TEST_F(Blast, ThePlayerTakesTwentyToTwentyNineAndAThirtiethOfTheAmount) {
     std::set<int> seen;
     for (int i = 0; i < 30; ++i) {
         Vector3 c = body->bounds().center + Vector3{3.5f, 0, 0};  // each can goes after its blast
-        ExplosiveObject* e = can(c);
+        ExplosiveObject* e = can(c, 100, false);
         float before = player()->hitPoints;
         e->ApplyDamage(1000);
         seconds(0.25f);
@@ -115,10 +121,10 @@ TEST_F(Blast, ASecondCanInSightGoesOffADelayLater) {
 
 TEST_F(Blast, AnUnpooledCanWithoutASoundGoesAtOnceAndOneWithASoundWaitsForIt) {
     makePlayer({0, 0.02f, -30});
-    ExplosiveObject* silent = can({0, 1, 0});
+    ExplosiveObject* silent = can({0, 1, 0}, 100, false);
     eng::Ref<eng::SceneObject> silentObj(silent->gameObject());
     silent->gameObject()->addComponent<eng::AudioSource>();  // a source without a clip
-    ExplosiveObject* loud = can({30, 1, 0});
+    ExplosiveObject* loud = can({30, 1, 0}, 100, false);
     auto* src = loud->gameObject()->addComponent<eng::AudioSource>();
     src->playOnAwake = false;
     src->clip = eng::AudioClip::fromSamples("boom", std::vector<float>(22050 * 2, 0.1f), 1, 22050);
