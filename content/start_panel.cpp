@@ -11,6 +11,7 @@
 #include "game/battle/battle_flow.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
+#include "game/presentation/set_flow_tex_material.h"
 
 namespace content {
 namespace {
@@ -38,6 +39,8 @@ void buildStartPanel() {
     centredText("Info", canvas, {0, 60}, {900, 60}, info, 36, kText);
 
     eng::Button* play = eng::UiFactory::button("Play", canvas, {0, -80}, {360, 120}, "PLAY");
+    // A band of light runs across the button that starts the game.
+    play->gameObject()->addComponent<game::SetFlowTexMaterial>()->tintCol = eng::Color{1, 0.9f, 0.5f, 0.55f};
     if (auto* label = play->gameObject()->findChild("Text"))
         if (auto* t = label->getComponent<eng::Text>()) {
             t->setFontSize(52);
