@@ -118,7 +118,11 @@ void BattleBot::perceive(const eng::Vector3& eye) {
     if (!bm) return;
     for (auto& r : bm->listEnemies) {
         EnemyBase* e = r.get();
-        if (!e || e->dying()) continue;
+        if (!e) continue;
+        if (e->dying()) {
+            seenAt_.erase(e);  // a pooled enemy comes back unseen
+            continue;
+        }
         Threat t;
         t.enemy = e;
         t.position = e->transform().position();
