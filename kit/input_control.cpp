@@ -18,6 +18,45 @@ void InputControl::clearInputs() {
 #undef KIT_CLEAR_AXIS
     moveInput = {};
     lookInput = {};
+    hud_.clear();
+}
+
+void InputIntent::applyTo(InputControl& record) const {
+#define KIT_APPLY(n) \
+    if (n) record.n = *n;
+    KIT_INPUT_FLAGS(KIT_APPLY)
+    KIT_INPUT_AXES(KIT_APPLY)
+#undef KIT_APPLY
+}
+
+void InputIntent::take(const InputIntent& later) {
+#define KIT_TAKE(n) \
+    if (later.n) n = later.n;
+    KIT_INPUT_FLAGS(KIT_TAKE)
+    KIT_INPUT_AXES(KIT_TAKE)
+#undef KIT_TAKE
+}
+
+void InputControl::submit(InputSource source, const InputIntent& intent) {
+    switch (source) {
+        case InputSource::Hud: hud_.take(intent); break;
+        case InputSource::AutoFire: intent.applyTo(*this); break;
+    }
+}
+
+void InputControl::releaseNow(const InputIntent& off) {
+    off.applyTo(*this);
+#define KIT_DROP(n) \
+    if (off.n) hud_.n.reset();
+    KIT_INPUT_FLAGS(KIT_DROP)
+    KIT_INPUT_AXES(KIT_DROP)
+#undef KIT_DROP
+}
+
+void InputControl::releaseFire() {
+    InputIntent off;
+    off.fireHold = off.firePress = false;
+    releaseNow(off);
 }
 
 void InputControl::onCreate() {
@@ -35,6 +74,9 @@ void InputControl::onFrame() {
     // Components added after this one (the player on the same object) are found late.
     if (!FPSPlayerComponent) FPSPlayerComponent = gameObject()->getComponent<FPSPlayer>();
     if (!m_FPSRigidBodyWalker) m_FPSRigidBodyWalker = gameObject()->getComponent<FPSRigidBodyWalker>();
+    // The fixed order: the HUD's held wish, the device reading, the script.
+    hud_.applyTo(*this);
+    hud_.clear();
     readInput();
     applyScript();
 }

@@ -12,6 +12,7 @@
 // a button is held, so the kit looks for the frame a flag turns on where it
 // wants one action per press (semi-automatic fire, jump, melee...).
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,32 @@ class FPSRigidBodyWalker;
 #define KIT_INPUT_AXES(X) X(mouseWheel) X(moveXButton) X(moveYButton) X(moveX) X(moveY) X(lookX) X(lookY)
 // clang-format on
 
+class InputControl;
+
+// What one source of input wants of the record: only the fields it sets.
+// Sources that are not the device reading (the HUD's buttons, auto fire) keep
+// one each and hand it to the record, which merges them in a fixed order.
+struct InputIntent {
+#define KIT_INTENT_FLAG(n) std::optional<bool> n;
+    KIT_INPUT_FLAGS(KIT_INTENT_FLAG)
+#undef KIT_INTENT_FLAG
+#define KIT_INTENT_AXIS(n) std::optional<float> n;
+    KIT_INPUT_AXES(KIT_INTENT_AXIS)
+#undef KIT_INTENT_AXIS
+
+    // Writes the fields that are set; the others keep their values.
+    void applyTo(InputControl& record) const;
+    // Takes over the fields `later` sets.
+    void take(const InputIntent& later);
+    void clear() {
+        *this = InputIntent{};
+    }
+};
+
+// The sources merged into the record besides the device reading and the
+// driver's script, in the order they are merged.
+enum class InputSource { Hud, AutoFire };
+
 class InputControl : public eng::Component {
     VS_COMPONENT(InputControl)
   public:
@@ -62,8 +89,22 @@ class InputControl : public eng::Component {
     float moveX = 0, moveY = 0;  // strafe and forward, each in [-1, 1]
     float lookX = 0, lookY = 0;  // yaw and pitch increments for this frame
 
-    // Clears every flag and axis (the references stay).
+    // Clears every flag and axis and the HUD's held wish (the references stay).
     void clearInputs();
+
+    // A source's wish for the record. The HUD's is held until the start of
+    // the next frame, where it is merged before the device reading (its
+    // buttons are handled at the start of the frame, or after the frame's
+    // readers); auto fire's is merged at once, where it runs between the
+    // reading and the weapons. The frame's order is: HUD, device reading,
+    // driver script, auto fire.
+    void submit(InputSource source, const InputIntent& intent);
+    // Sets the fields now, in the record, and drops them from the HUD's held
+    // wish: a release that must hold from this moment (a revive, the end of a
+    // battle, the HUD hiding).
+    void releaseNow(const InputIntent& off);
+    // releaseNow() of both fire flags.
+    void releaseFire();
 
     // Values the automation driver holds on this record: written at the start
     // of each frame for `frames` frames (negative: until replaced), then
@@ -88,6 +129,7 @@ class InputControl : public eng::Component {
 
   private:
     void applyScript();
+    InputIntent hud_;
     void setFields(const nlohmann::json& values, bool off);
     nlohmann::json scriptValues_ = nlohmann::json::object();
     nlohmann::json pendingOff_ = nlohmann::json::object();

@@ -185,10 +185,7 @@ eng::Routine Revive::Restore(eng::Ref<Revive> self) {
         if (auto* timer = topTime::m_this.get()) timer->enterGame(battle->mapCurrent);
     }
     // The fire inputs start released: nobody holds the button after the revive.
-    if (auto* input = kit::InputControl::instance.get()) {
-        input->fireHold = false;
-        input->firePress = false;
-    }
+    if (auto* input = kit::InputControl::instance.get()) input->releaseFire();
     if (battle) {
         if (auto* cc = battle->m_CameraControl.get()) cc->setEnabled(true);
     }

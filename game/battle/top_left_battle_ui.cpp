@@ -55,10 +55,7 @@ void topLeftBattleUI::SetAuto(bool on) {
     LastDataManager::isAutoMaticFire = on;
     if (battleUI* hud = battleUI::instance.get()) hud->SetAttackButtonState(!on);
     if (!on) {
-        if (auto* input = kit::InputControl::instance.get()) {
-            input->fireHold = false;
-            input->firePress = false;
-        }
+        if (auto* input = kit::InputControl::instance.get()) input->releaseFire();
     }
 }
 

@@ -47,8 +47,9 @@ void AutoMaticFire::onFrame() {
             deltaTime = 0;
         }
     }
-    input->firePress = fire;
-    input->fireHold = fire;
+    kit::InputIntent intent;
+    intent.fireHold = intent.firePress = fire;
+    input->submit(kit::InputSource::AutoFire, intent);
 }
 
 void AutoMaticFire::inspect(eng::Inspector& in) {

@@ -106,6 +106,15 @@ kit::InputControl* battleUI::input() const {
     return kit::InputControl::instance.get();
 }
 
+template <class Fill>
+void battleUI::want(Fill fill) {
+    kit::InputControl* in = input();
+    if (!in) return;
+    kit::InputIntent intent;
+    fill(intent);
+    in->submit(kit::InputSource::Hud, intent);
+}
+
 void battleUI::onCreate() {
     instance = this;
     if (dataBase* db = dataBase::m_this.get())
@@ -302,7 +311,7 @@ void battleUI::HeadShoot() {
 }
 
 void battleUI::seccess() {
-    if (kit::InputControl* in = input()) in->firePress = in->fireHold = false;
+    if (kit::InputControl* in = input()) in->releaseFire();
     if (m_headShoot) {
         eng::Tween::kill(m_headShoot->gameObject());
         m_headShoot->gameObject()->setActive(false);
@@ -366,7 +375,7 @@ void battleUI::SetAttackButtonState(bool state) {
     if (!state) {
         // A fire button that goes away while held lets go of its fire.
         if (bLeftAttackPointDonw) attackTouchEndLeft();
-        if (kit::InputControl* in = input()) in->firePress = in->fireHold = false;
+        if (kit::InputControl* in = input()) in->releaseFire();
         if (aiming_) {
             endAim();
             stopAimRoutines();
@@ -437,24 +446,23 @@ void battleUI::attackTouchStart() {
         if (!bReady) return;
         rightState = 0;
         beginAim();
-        if (kit::InputControl* in = input()) in->zoomHold = true;
+        want([](kit::InputIntent& i) { i.zoomHold = true; });
         stopAimRoutines();
         zoomWatch_ = startRoutine(ZoomWatch());
         return;
     }
-    if (kit::InputControl* in = input()) in->firePress = in->fireHold = true;
+    want([](kit::InputIntent& i) { i.fireHold = i.firePress = true; });
     rightState = 0;
 }
 
 void battleUI::attackTouchEnd() {
-    kit::InputControl* in = input();
     if (isPressToAimSlot(LastDataManager::playerGunCurrentIndex) && aiming_) {
         stopRoutine(zoomWatch_);
         if (bFire) {
             bFire = false;
             rightState = 1;
             endAim();
-            if (in) in->firePress = in->fireHold = true;
+            want([](kit::InputIntent& i) { i.fireHold = i.firePress = true; });
             stopRoutine(reArm_);
             reArm_ = startRoutine(ReArm());
         } else {
@@ -464,7 +472,7 @@ void battleUI::attackTouchEnd() {
         }
         return;
     }
-    if (in) in->firePress = in->fireHold = false;
+    want([](kit::InputIntent& i) { i.fireHold = i.firePress = false; });
     if (aiming_) {
         // Pressed with a scoped weapon, let go with another one in hand.
         stopRoutine(zoomWatch_);
@@ -473,13 +481,13 @@ void battleUI::attackTouchEnd() {
 }
 
 void battleUI::attackTouchStartLeft() {
-    if (kit::InputControl* in = input()) in->firePress = in->fireHold = true;
+    want([](kit::InputIntent& i) { i.fireHold = i.firePress = true; });
     bLeftAttackPointDonw = true;
     rightState = 0;
 }
 
 void battleUI::attackTouchEndLeft() {
-    if (kit::InputControl* in = input()) in->firePress = in->fireHold = false;
+    want([](kit::InputIntent& i) { i.fireHold = i.firePress = false; });
     bLeftAttackPointDonw = false;
 }
 
@@ -515,7 +523,7 @@ void battleUI::grenadeTouchStart() {
             bThrow = true;
             return;
     }
-    if (kit::InputControl* in = input()) in->grenadeHold = true;
+    want([](kit::InputIntent& i) { i.grenadeHold = true; });
     rightState = 1;
     stopRoutine(grenadeCoolDown_);
     grenadeReadyTime_ = eng::Time::time() + kGrenadeCoolDown;
@@ -523,31 +531,31 @@ void battleUI::grenadeTouchStart() {
 }
 
 void battleUI::grenadeTouchEnd() {
-    if (kit::InputControl* in = input()) in->grenadeHold = false;
+    want([](kit::InputIntent& i) { i.grenadeHold = false; });
     rightState = 0;
 }
 
 void battleUI::reloadTouch(bool down) {
-    if (kit::InputControl* in = input()) in->reloadPress = down;
+    want([down](kit::InputIntent& i) { i.reloadPress = down; });
     rightState = down ? 1 : 0;
 }
 
 void battleUI::jumpTouch(bool down) {
-    if (kit::InputControl* in = input()) in->jumpPress = in->jumpHold = down;
+    want([down](kit::InputIntent& i) { i.jumpPress = i.jumpHold = down; });
     rightState = down ? 1 : 0;
 }
 
 void battleUI::aimTouch(bool down) {
     rightState = down ? 1 : 0;
-    if (kit::InputControl* in = input()) in->zoomHold = down;
+    want([down](kit::InputIntent& i) { i.zoomHold = down; });
 }
 
 void battleUI::sprintTouch(bool down) {
-    if (kit::InputControl* in = input()) in->sprintHold = down;
+    want([down](kit::InputIntent& i) { i.sprintHold = down; });
 }
 
 void battleUI::crouchTouch(bool down) {
-    if (kit::InputControl* in = input()) in->crouchHold = down;
+    want([down](kit::InputIntent& i) { i.crouchHold = down; });
 }
 
 void battleUI::openWeaponSwitch() {
@@ -565,7 +573,7 @@ void battleUI::beginAim() {
 
 void battleUI::endAim() {
     aiming_ = false;
-    if (kit::InputControl* in = input()) in->zoomHold = false;
+    want([](kit::InputIntent& i) { i.zoomHold = false; });
 }
 
 void battleUI::stopAimRoutines() {
@@ -597,7 +605,7 @@ eng::Routine battleUI::ReArm() {
     waitTime = 0;
     co_await eng::endOfFrame();
     // One frame of fire: one shot.
-    if (kit::InputControl* in = input()) in->firePress = in->fireHold = false;
+    want([](kit::InputIntent& i) { i.fireHold = i.firePress = false; });
     rightState = 0;
     for (;;) {
         co_await eng::nextFrame();
@@ -615,13 +623,12 @@ eng::Routine battleUI::GrenadeCoolDown(float seconds) {
 
 void battleUI::releaseInputs() {
     if (kit::InputControl* in = input()) {
-        in->fireHold = in->firePress = false;
-        in->reloadPress = false;
-        in->jumpHold = in->jumpPress = false;
-        in->zoomHold = false;
-        in->grenadeHold = false;
-        in->sprintHold = false;
-        in->crouchHold = false;
+        kit::InputIntent off;
+        off.fireHold = off.firePress = false;
+        off.reloadPress = false;
+        off.jumpHold = off.jumpPress = false;
+        off.zoomHold = off.grenadeHold = off.sprintHold = off.crouchHold = false;
+        in->releaseNow(off);
     }
     if (InputControl* touch = InputControl::current()) touch->releaseTouches();
     rightState = 0;

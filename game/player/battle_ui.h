@@ -141,6 +141,9 @@ class battleUI : public eng::Component {
     eng::Routine ReArm();
     eng::Routine GrenadeCoolDown(float seconds);
     kit::InputControl* input() const;
+    // Hands the HUD's wish to the input record (merged at the start of the next frame).
+    template <class Fill>
+    void want(Fill fill);
 
     bool setUpDone_ = false;
     bool entered_ = false;

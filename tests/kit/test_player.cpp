@@ -332,4 +332,47 @@ TEST_F(PlayerTest, TheDriverHoldsInputForItsFrames) {
     EXPECT_TRUE(in().crouchHold);
 }
 
+// A device reading that writes the fire flags every frame, like a desktop mouse.
+class MouseReading : public kit::InputControl {
+  public:
+  protected:
+    void readInput() override { fireHold = false; }
+};
+
+TEST(InputMerge, HudWishThenDeviceThenScriptThenAutoFire) {
+    eng::Engine engine;
+    auto* record = eng::SceneObject::create("Input")->addComponent<MouseReading>();
+    engine.step(1.0f / 60);
+    kit::InputIntent hud;
+    hud.fireHold = hud.zoomHold = true;
+
+    // Held until the next frame; the device reading comes after it and wins where it writes.
+    record->submit(kit::InputSource::Hud, hud);
+    EXPECT_FALSE(record->zoomHold) << "not before the next frame";
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(record->zoomHold);
+    EXPECT_FALSE(record->fireHold) << "the device reading comes after the HUD";
+
+    // The script comes after the device reading; auto fire writes where it runs.
+    std::string error;
+    ASSERT_TRUE(record->script({{"fireHold", true}}, 2, &error));
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(record->fireHold);
+    kit::InputIntent autoFire;
+    autoFire.fireHold = false;
+    record->submit(kit::InputSource::AutoFire, autoFire);
+    EXPECT_FALSE(record->fireHold);
+    record->endScript();
+
+    // A release holds from now: it also drops what the HUD still held for the next frame.
+    hud = {};
+    hud.firePress = true;
+    hud.zoomHold = false;
+    record->submit(kit::InputSource::Hud, hud);
+    record->releaseFire();
+    engine.step(1.0f / 60);
+    EXPECT_FALSE(record->firePress) << "the held press was dropped by the release";
+    EXPECT_FALSE(record->zoomHold) << "the rest of the wish still arrives";
+}
+
 }  // namespace

@@ -108,6 +108,7 @@ TEST_F(BattleHudTest, AimingDoublesTheLookWithoutTouchingTheSensitivity) {
     select(kRifle);
     hud->attackTouchEnd();
     EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
+    frames(1);  // the HUD's wish reaches the record at the start of the next frame
     EXPECT_FALSE(input->zoomHold);
     EXPECT_FALSE(hud->aiming());
 
@@ -219,13 +220,14 @@ TEST_F(BattleHudTest, GrenadeButtonInOtherModes) {
     game::LastDataManager::gameMode = game::GameMode::CLIMB;
     db->grenadeLeftClimb = 0;
     hud->grenadeTouchStart();
+    frames(1);
     EXPECT_FALSE(input->grenadeHold);
     EXPECT_TRUE(hud->bThrow);
     EXPECT_FALSE(hud->addRoot->activeSelf());
     db->GainGrenadeClimb(2);
     hud->grenadeTouchStart();
-    EXPECT_TRUE(input->grenadeHold);
     frames(1);
+    EXPECT_TRUE(input->grenadeHold);
     hud->grenadeTouchEnd();
     seconds(1.5f);
     EXPECT_EQ(db->grenadeLeftClimb, 1) << "the Climb stock drops";
@@ -235,6 +237,7 @@ TEST_F(BattleHudTest, GrenadeButtonInOtherModes) {
     // No battle mode: the button must not die.
     game::LastDataManager::gameMode = game::GameMode::NONE;
     hud->grenadeTouchStart();
+    frames(1);
     EXPECT_TRUE(hud->bThrow);
     EXPECT_FALSE(input->grenadeHold);
 }
@@ -416,11 +419,12 @@ TEST_F(BattleHudTest, DesktopKeysForTheHudActionsAndTheCursor) {
     game::setControlScheme(game::ControlScheme::Desktop);
     frames(1);
     EXPECT_TRUE(eng::App::cursorLocked());
+    // The keys act through the HUD, whose wish the record takes at the next frame's start.
     eng::Input::injectKey("g", true);
-    frames(1);
+    frames(2);
     EXPECT_TRUE(input->grenadeHold);
     eng::Input::injectKey("g", false);
-    frames(1);
+    frames(2);
     EXPECT_FALSE(input->grenadeHold);
     eng::Input::injectKey("tab", true);
     frames(1);
