@@ -5,8 +5,9 @@
 // reading, the automation driver) drives the player.
 //
 // The game's touch reading derives from this class and overrides readInput(),
-// which runs first in the component's frame; the kit's player, walker, mouse
-// look and weapons run after it (they are created later on the same player).
+// which runs early in the component's frame (after the HUD's wish, before the
+// driver's script); the kit's player, walker, mouse look and weapons run after
+// it (they are created later on the same player).
 //
 // Flags keep the meaning the HUD gives them: "Press" flags may stay set while
 // a button is held, so the kit looks for the frame a flag turns on where it
@@ -92,12 +93,12 @@ class InputControl : public eng::Component {
     // Clears every flag and axis and the HUD's held wish (the references stay).
     void clearInputs();
 
-    // A source's wish for the record. The HUD's is held until the start of
-    // the next frame, where it is merged before the device reading (its
-    // buttons are handled at the start of the frame, or after the frame's
-    // readers); auto fire's is merged at once, where it runs between the
-    // reading and the weapons. The frame's order is: HUD, device reading,
-    // driver script, auto fire.
+    // A source's wish for the record. The HUD's is held until the record's
+    // next frame, where it is merged before the device reading (its buttons
+    // are handled at the start of a frame, or after the frame's readers);
+    // auto fire's is merged at once, where it runs between the reading and
+    // the weapons. The frame's order is: HUD, device reading, driver script,
+    // auto fire.
     void submit(InputSource source, const InputIntent& intent);
     // Sets the fields now, in the record, and drops them from the HUD's held
     // wish: a release that must hold from this moment (a revive, the end of a

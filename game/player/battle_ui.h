@@ -141,7 +141,7 @@ class battleUI : public eng::Component {
     eng::Routine ReArm();
     eng::Routine GrenadeCoolDown(float seconds);
     kit::InputControl* input() const;
-    // Hands the HUD's wish to the input record (merged at the start of the next frame).
+    // Hands the HUD's wish to the input record (merged when the record next runs its frame).
     template <class Fill>
     void want(Fill fill);
 

@@ -108,7 +108,7 @@ TEST_F(BattleHudTest, AimingDoublesTheLookWithoutTouchingTheSensitivity) {
     select(kRifle);
     hud->attackTouchEnd();
     EXPECT_FLOAT_EQ(game::InputControl::lookSensitivity(), 1.0f);
-    frames(1);  // the HUD's wish reaches the record at the start of the next frame
+    frames(1);  // the HUD's wish reaches the record in its next frame
     EXPECT_FALSE(input->zoomHold);
     EXPECT_FALSE(hud->aiming());
 
@@ -419,7 +419,7 @@ TEST_F(BattleHudTest, DesktopKeysForTheHudActionsAndTheCursor) {
     game::setControlScheme(game::ControlScheme::Desktop);
     frames(1);
     EXPECT_TRUE(eng::App::cursorLocked());
-    // The keys act through the HUD, whose wish the record takes at the next frame's start.
+    // The keys act through the HUD, whose wish the record takes in its next frame.
     eng::Input::injectKey("g", true);
     frames(2);
     EXPECT_TRUE(input->grenadeHold);
