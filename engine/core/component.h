@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +108,11 @@ public:
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
 
+    // Which per-frame hooks the concrete class overrides (onFixedStep,
+    // onFrame, onLateFrame as bits 1, 2, 4): the frame loops skip the others.
+    // VS_COMPONENT answers for its class; a class without it gets every hook.
+    virtual uint8_t frameHooks() const { return 7; }
+
     // Engine bookkeeping.
     bool created() const { return created_; }
     bool started() const { return started_; }
@@ -130,6 +137,12 @@ private:
 };
 
 namespace detail {
+// Bits of the per-frame hooks declared below Component (given each hook's
+// "still Component's own" answer).
+constexpr uint8_t frameHookBits(bool fixedIsBase, bool frameIsBase, bool lateIsBase) {
+    return static_cast<uint8_t>((fixedIsBase ? 0 : 1) | (frameIsBase ? 0 : 2) | (lateIsBase ? 0 : 4));
+}
+
 template <class T>
 std::unique_ptr<Component> cloneComponent(const T& c) {
     if constexpr (std::is_copy_constructible_v<T>) {
@@ -147,4 +160,11 @@ std::unique_ptr<Component> cloneComponent(const T& c) {
 public:                                                                                         \
     [[maybe_unused]] static constexpr const char* kTypeName = #T;                               \
     const char* typeName() const override { return #T; }                                        \
-    std::unique_ptr<::eng::Component> clone() const override { return ::eng::detail::cloneComponent<T>(*this); }
+    std::unique_ptr<::eng::Component> clone() const override { return ::eng::detail::cloneComponent<T>(*this); } \
+    ::std::uint8_t frameHooks() const override {                                                \
+        if (typeid(*this) != typeid(T)) return 7; /* a subclass without its own VS_COMPONENT */ \
+        return ::eng::detail::frameHookBits(                                                    \
+            std::is_same_v<decltype(&T::onFixedStep), void (::eng::Component::*)()>,            \
+            std::is_same_v<decltype(&T::onFrame), void (::eng::Component::*)()>,                \
+            std::is_same_v<decltype(&T::onLateFrame), void (::eng::Component::*)()>);           \
+    }

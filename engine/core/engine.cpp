@@ -78,13 +78,14 @@ void Engine::step(float realDt) {
     runFixedSteps();
     runStarts();  // components woken by physics callbacks
     for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->onFrame();
+        if (Component* c = live_[i]; (liveHooks_[i] & 2) && c && c->started_ && c->enabledCalled_) c->onFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onFrame();
     runRoutines(false);
     runInvokes();
     runDelayedDestroys();
     for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->onLateFrame();
+        if (Component* c = live_[i]; (liveHooks_[i] & 4) && c && c->started_ && c->enabledCalled_)
+            c->onLateFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onLateFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onInterface();
     runRoutines(true);
@@ -110,7 +111,8 @@ void Engine::runFixedSteps() {
         t.fixedTime += dt;
         t.inFixedStep = true;
         for (size_t i = 0, n = live_.size(); i < n; ++i)
-            if (Component* c = live_[i]; c && c->started_ && c->enabledCalled_) c->onFixedStep();
+            if (Component* c = live_[i]; (liveHooks_[i] & 1) && c && c->started_ && c->enabledCalled_)
+                c->onFixedStep();
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onFixedStep(static_cast<float>(dt));
         t.inFixedStep = false;
         ++steps;
@@ -172,6 +174,7 @@ void Engine::endConstruction() {
 void Engine::componentBecameLive(Component* c) {
     c->liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(c);
+    liveHooks_.push_back(c->frameHooks());
     ++liveCount_;
 }
 
@@ -193,10 +196,12 @@ void Engine::compactLive() {
     for (size_t r = 0; r < live_.size(); ++r) {
         if (!live_[r]) continue;
         live_[w] = live_[r];
+        liveHooks_[w] = liveHooks_[r];
         live_[w]->liveIndex_ = static_cast<int>(w);
         ++w;
     }
     live_.resize(w);
+    liveHooks_.resize(w);
 }
 
 void Engine::componentEnabledChanged(Component* c) {

@@ -145,6 +145,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
     std::vector<Component*> live_;
+    std::vector<uint8_t> liveHooks_;  // beside live_: the frame hooks each one overrides
     size_t liveCount_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,21 @@ class Ticker : public Component {
     }
 };
 VS_METHOD(Ticker, Tick);
+
+// The frame loops skip hooks a class does not override: these check that the
+// ones it does override, itself or through a base, are still called.
+class LateOnly : public Component {
+    VS_COMPONENT(LateOnly)
+    void onLateFrame() override { g_calls.push_back("late"); }
+};
+class FixedFromBase : public LateOnly {
+    VS_COMPONENT(FixedFromBase)
+    void onFixedStep() override { g_calls.push_back("fixed"); }
+};
+// No VS_COMPONENT of its own: it answers with its base's hooks unless the engine asks the real type.
+class FrameWithoutMacro : public LateOnly {
+    void onFrame() override { g_calls.push_back("frame"); }
+};
 
 struct LifecycleTest : ::testing::Test {
     Engine engine;
@@ -83,4 +99,14 @@ TEST_F(LifecycleTest, RoutinesAndInvokesFollowTimeScale) {
     for (int i = 0; i < 60; ++i) engine.step(1 / 60.0f);
     EXPECT_EQ(t->routineSteps, 3);
     EXPECT_EQ(t->ticks, 2);
+}
+
+TEST_F(LifecycleTest, EveryOverriddenFrameHookIsCalled) {
+    SceneObject* o = SceneObject::create("a");
+    o->addComponent<LateOnly>();
+    o->addComponent<FixedFromBase>();
+    o->addComponent<FrameWithoutMacro>();
+    engine.step(0.02f);
+    std::sort(g_calls.begin(), g_calls.end());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"fixed", "frame", "late", "late", "late"}));
 }
