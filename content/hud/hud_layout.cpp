@@ -386,7 +386,6 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
 HudObjects buildHud(SceneObject* uiCanvas) {
     HudObjects out;
     SceneObject* root = eng::UiFactory::stretched("battleUI", uiCanvas);
-    root->addComponent<eng::SafeArea>();  // the controls keep clear of display cut-outs
     auto* hud = root->addComponent<game::battleUI>();
     root->addComponent<game::DesktopHudKeys>();
     out.root = root;
@@ -400,6 +399,10 @@ HudObjects buildHud(SceneObject* uiCanvas) {
     buildJoystick(root, hud);
     buildButtons(root, hud);
     buildTop(root);
+    // The buttons keep clear of display cut-outs; the crosshair, the joystick
+    // (placed under the finger) and the full-screen layers stay on the screen.
+    for (const char* group : {"right", "topRight"})
+        if (SceneObject* g = root->findChild(group)) g->addComponent<eng::SafeArea>();
     buildBanners(root, hud);
     buildCover(root, hud);
     buildGrenadeOffer(root, hud);

@@ -228,7 +228,9 @@ TEST_F(BattleScreens, PauseSettingsResumeAndBackHome) {
         EXPECT_FALSE(s.call("settings")["open"]);
         EXPECT_EQ(s.call("battle")["timeScale"], 1.0);
         // The way home asks for its interstitial (the network's own pacing then holds the second).
-        if (round == 0) EXPECT_GT(s.call("ads")["requests"], before["requests"]);
+        if (round == 0) {
+            EXPECT_GT(s.call("ads")["requests"], before["requests"]);
+        }
     }
 }
 

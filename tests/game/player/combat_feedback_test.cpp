@@ -17,8 +17,9 @@ TEST(HurtBearing, IsTheAttackersSideOfTheViewIgnoringHeight) {
         EXPECT_NEAR(std::fabs(game::HurtFeedback::bearing(eye, c.forward, c.source)),
                     std::fabs(c.degrees), 0.2f)
             << c.source.x << "," << c.source.z;
-        if (std::fabs(c.degrees) > 1 && std::fabs(c.degrees) < 179)
+        if (std::fabs(c.degrees) > 1 && std::fabs(c.degrees) < 179) {
             EXPECT_EQ(game::HurtFeedback::bearing(eye, c.forward, c.source) > 0, c.degrees > 0);
+        }
     }
 }
 

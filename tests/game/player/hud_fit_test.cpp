@@ -92,6 +92,10 @@ TEST_F(HudFitTest, NoTwoControlsOverlapAndAllStayInTheSafeArea) {
             EXPECT_GE(b.y0, insets.bottom - 0.5f) << b.name;
             EXPECT_LE(b.y1, s.h - insets.top + 0.5f) << b.name;
         }
+        // The crosshair marks where the shots go: the screen's centre, notch or not.
+        auto c = eng::RectTransform::of(hud->gameObject()->findChild("crosshair"))->worldCorners();
+        EXPECT_NEAR((c[0].x + c[2].x) * 0.5f, s.w * 0.5f, 0.5f);
+        EXPECT_NEAR((c[0].y + c[2].y) * 0.5f, s.h * 0.5f, 0.5f);
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const Box &a = boxes[i], &b = boxes[j];
