@@ -109,8 +109,8 @@ void registerWeaponIcons() {
     for (const WeaponSpec& w : weaponOrder()) {
         const int slot = w.slot;
         eng::Resources::addFactory<eng::Sprite>(weaponIconPath(slot), [slot] {
-            const WeaponSpec* spec = weaponSpec(slot);
-            return spec ? iconSprite(*spec) : nullptr;
+            const WeaponSpec* weapon = weaponSpec(slot);
+            return weapon ? iconSprite(*weapon) : nullptr;
         });
     }
 }
