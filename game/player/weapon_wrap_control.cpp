@@ -21,6 +21,11 @@ bool validSlot(int s) {
     return s >= 0 && s < dataBase::kWeaponSlots;
 }
 
+// The player owns the weapon in that slot or may use it in this battle.
+bool usableSlot(const dataBase* db, int s) {
+    return db && validSlot(s) && (db->weapons[s] > 0 || db->tempWeapons[s] > 0);
+}
+
 void setAlpha(eng::SceneObject* o, float a) {
     if (!o) return;
     if (auto* img = o->getComponent<eng::Image>()) img->setAlpha(a);
@@ -75,7 +80,7 @@ void WeaponWrapControl::showDetails() {
         eng::SceneObject* ammo = c->findChild("ammo");
         if (!ammo) continue;
         const kit::WeaponBehavior* w = pw && s >= 0 ? pw->behaviorAt(s) : nullptr;
-        const bool usable = db && s >= 0 && (db->weapons[s] > 0 || db->tempWeapons[s] > 0);
+        const bool usable = usableSlot(db, s);
         const bool counted = usable && w && !w->isMelee() && !w->unarmed && w->doReload;
         ammo->setActive(counted);
         if (counted)
@@ -143,7 +148,7 @@ void WeaponWrapControl::RefreshButton() {
             eng::log::error("WeaponWrapControl: grid child ", c->name(), " is not a button; skipped");
             continue;
         }
-        const bool usable = db && (db->weapons[s] > 0 || db->tempWeapons[s] > 0);
+        const bool usable = usableSlot(db, s);
         if (eng::SceneObject* how = c->findChild("how")) how->setActive(!usable);
         if (!usable) {
             greyed.push_back(b);
