@@ -19,6 +19,8 @@ void InputControl::clearInputs() {
     moveInput = {};
     lookInput = {};
     hud_.clear();
+    autopilot_.clear();
+    autopilotFresh_ = false;
 }
 
 void InputIntent::applyTo(InputControl& record) const {
@@ -37,10 +39,45 @@ void InputIntent::take(const InputIntent& later) {
 #undef KIT_TAKE
 }
 
+InputIntent InputIntent::released() const {
+    InputIntent off;
+#define KIT_RELEASE(n) \
+    if (n) off.n.emplace();
+    KIT_INPUT_FLAGS(KIT_RELEASE)
+    KIT_INPUT_AXES(KIT_RELEASE)
+#undef KIT_RELEASE
+    return off;
+}
+
+bool InputIntent::empty() const {
+#define KIT_UNSET(n) &&!n
+    return true KIT_INPUT_FLAGS(KIT_UNSET) KIT_INPUT_AXES(KIT_UNSET);
+#undef KIT_UNSET
+}
+
 void InputControl::submit(InputSource source, const InputIntent& intent) {
     switch (source) {
         case InputSource::Hud: hud_.take(intent); break;
+        case InputSource::Autopilot:
+            // The new wish replaces the held one: what only the old one set is let go.
+            autopilot_.released().applyTo(*this);
+            intent.applyTo(*this);
+            autopilot_ = intent;
+            autopilotFresh_ = true;
+            break;
         case InputSource::AutoFire: intent.applyTo(*this); break;
+    }
+}
+
+void InputControl::applyAutopilot() {
+    if (autopilot_.empty()) return;
+    if (autopilotFresh_) {
+        autopilot_.applyTo(*this);
+        autopilotFresh_ = false;
+    } else {
+        // Not renewed for a frame: the autopilot has stopped.
+        autopilot_.released().applyTo(*this);
+        autopilot_.clear();
     }
 }
 
@@ -74,10 +111,12 @@ void InputControl::onFrame() {
     // Components added after this one (the player on the same object) are found late.
     if (!FPSPlayerComponent) FPSPlayerComponent = gameObject()->getComponent<FPSPlayer>();
     if (!m_FPSRigidBodyWalker) m_FPSRigidBodyWalker = gameObject()->getComponent<FPSRigidBodyWalker>();
-    // The fixed order: the HUD's held wish, the device reading, the script.
+    // The fixed order: the HUD's held wish, the device reading, the
+    // autopilot, the driver's script.
     hud_.applyTo(*this);
     hud_.clear();
     readInput();
+    applyAutopilot();
     applyScript();
 }
 

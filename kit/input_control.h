@@ -61,6 +61,9 @@ struct InputIntent {
     void applyTo(InputControl& record) const;
     // Takes over the fields `later` sets.
     void take(const InputIntent& later);
+    // The same fields let go: flags off, axes at zero.
+    InputIntent released() const;
+    bool empty() const;
     void clear() {
         *this = InputIntent{};
     }
@@ -68,7 +71,7 @@ struct InputIntent {
 
 // The sources merged into the record besides the device reading and the
 // driver's script, in the order they are merged.
-enum class InputSource { Hud, AutoFire };
+enum class InputSource { Hud, Autopilot, AutoFire };
 
 class InputControl : public eng::Component {
     VS_COMPONENT(InputControl)
@@ -90,15 +93,19 @@ class InputControl : public eng::Component {
     float moveX = 0, moveY = 0;  // strafe and forward, each in [-1, 1]
     float lookX = 0, lookY = 0;  // yaw and pitch increments for this frame
 
-    // Clears every flag and axis and the HUD's held wish (the references stay).
+    // Clears every flag and axis and the held wishes of the HUD and the
+    // autopilot (the references stay).
     void clearInputs();
 
     // A source's wish for the record. The HUD's is held until the record's
     // next frame, where it is merged before the device reading (its buttons
     // are handled at the start of a frame, or after the frame's readers);
     // auto fire's is merged at once, where it runs between the reading and
-    // the weapons. The frame's order is: HUD, device reading, driver script,
-    // auto fire.
+    // the weapons. The autopilot's is written at once and again at the
+    // record's next frame, after the device reading (which it overrides as a
+    // person's hand would); a frame later, unless it was submitted again, the
+    // fields it set are let go. The frame's order is: HUD, device reading,
+    // autopilot, driver script, auto fire.
     void submit(InputSource source, const InputIntent& intent);
     // Sets the fields now, in the record, and drops them from the HUD's held
     // wish: a release that must hold from this moment (a revive, the end of a
@@ -130,7 +137,10 @@ class InputControl : public eng::Component {
 
   private:
     void applyScript();
+    void applyAutopilot();
     InputIntent hud_;
+    InputIntent autopilot_;         // the autopilot's last wish, held for the next frame
+    bool autopilotFresh_ = false;   // submitted since the record's last frame
     void setFields(const nlohmann::json& values, bool off);
     nlohmann::json scriptValues_ = nlohmann::json::object();
     nlohmann::json pendingOff_ = nlohmann::json::object();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -564,13 +563,18 @@ void BattleBot::onFrame() {
     prevReload_ = reload;
     prevSwitch_ = next;
 
-    nlohmann::json v = {
-        {"moveX", move.x},    {"moveY", move.y},   {"lookX", lookInput.x},        {"lookY", lookInput.y},
-        {"fireHold", fire},   {"firePress", fire}, {"reloadPress", reloadPress},  {"zoomHold", zoom},
-        {"jumpPress", jump_}, {"jumpHold", jump_}, {"selectNextPress", nextPress}};
+    kit::InputIntent intent;
+    intent.moveX = move.x;
+    intent.moveY = move.y;
+    intent.lookX = lookInput.x;
+    intent.lookY = lookInput.y;
+    intent.fireHold = intent.firePress = fire;
+    intent.reloadPress = reloadPress;
+    intent.zoomHold = zoom;
+    intent.jumpPress = intent.jumpHold = jump_;
+    intent.selectNextPress = nextPress;
     jump_ = false;
-    std::string err;
-    in->script(v, 1, &err);
+    in->submit(kit::InputSource::Autopilot, intent);
 }
 
 void BattleBot::inspect(eng::Inspector& in) {

@@ -375,4 +375,38 @@ TEST(InputMerge, HudWishThenDeviceThenScriptThenAutoFire) {
     EXPECT_FALSE(record->zoomHold) << "the rest of the wish still arrives";
 }
 
+TEST(InputMerge, AutopilotWishHoldsOneFrameAfterTheDeviceAndLetsGoWhenItStops) {
+    eng::Engine engine;
+    auto* record = eng::SceneObject::create("Input")->addComponent<MouseReading>();
+    engine.step(1.0f / 60);
+    kit::InputIntent wish;
+    wish.fireHold = true;
+    wish.moveY = 1;
+    wish.zoomHold = true;
+
+    record->submit(kit::InputSource::Autopilot, wish);
+    EXPECT_TRUE(record->fireHold) << "written at once";
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(record->fireHold) << "written again after the device reading";
+    EXPECT_EQ(record->moveY, 1);
+
+    // A renewed wish without a field lets that field go; the driver's script comes after it.
+    wish.zoomHold.reset();
+    record->submit(kit::InputSource::Autopilot, wish);
+    EXPECT_FALSE(record->zoomHold);
+    std::string error;
+    ASSERT_TRUE(record->script({{"moveY", -1}}, 1, &error));
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(record->fireHold);
+    EXPECT_EQ(record->moveY, -1) << "the driver overrides the autopilot";
+
+    // Not renewed: let go at the next frame.
+    engine.step(1.0f / 60);
+    EXPECT_FALSE(record->fireHold);
+    EXPECT_EQ(record->moveY, 0);
+    record->moveY = 0.5f;
+    engine.step(1.0f / 60);
+    EXPECT_EQ(record->moveY, 0.5f) << "a stopped autopilot writes nothing more";
+}
+
 }  // namespace
