@@ -6,7 +6,7 @@
 
 namespace content::anim {
 
-eng::AnimationClipPtr makeClip(const ClipSpec& def) {
+eng::AnimationClipPtr makeClip(const ClipDef& def) {
     auto clip = std::make_shared<eng::AnimationClip>(def.name, def.length, def.loop);
     for (const BoneTrack& t : def.tracks) {
         for (const RotKey& k : t.rotation) clip->addRotationKey(t.path, k.time, k.euler);
@@ -16,14 +16,14 @@ eng::AnimationClipPtr makeClip(const ClipSpec& def) {
     return clip;
 }
 
-eng::AnimatorControllerPtr makeController(const ControllerSpec& def) {
+eng::AnimatorControllerPtr makeController(const ControllerDef& def) {
     auto c = std::make_shared<eng::AnimatorController>(def.name);
     for (const auto& p : def.intParams) c->addInt(p);
     for (const auto& p : def.floatParams) c->addFloat(p);
     for (const auto& p : def.triggers) c->addTrigger(p);
     std::map<std::string, eng::AnimationClipPtr> clips;
-    for (const ClipSpec& cs : def.clips) clips[cs.name] = makeClip(cs);
-    for (const StateSpec& st : def.states) {
+    for (const ClipDef& cs : def.clips) clips[cs.name] = makeClip(cs);
+    for (const StateDef& st : def.states) {
         auto it = clips.find(st.clip);
         if (it == clips.end()) {
             eng::log::error("animator ", def.name, ": state without clip \"", st.clip, "\"");
@@ -44,7 +44,7 @@ eng::AnimatorControllerPtr makeController(const ControllerSpec& def) {
             }
         }
     }
-    for (const BranchSpec& b : def.branches) {
+    for (const BranchDef& b : def.branches) {
         if (c->stateIndex(b.from) < 0 || c->stateIndex(b.to) < 0) {
             eng::log::error("animator ", def.name, ": branch ", b.from, " -> ", b.to,
                             " between unknown states");

@@ -16,8 +16,8 @@ namespace content::anim {
 inline constexpr float kDeathHoldSeconds = 3600.0f;
 inline constexpr float kStateBlendSeconds = 0.15f;
 
-eng::AnimationClipPtr makeClip(const ClipSpec& def);
-eng::AnimatorControllerPtr makeController(const ControllerSpec& def);
+eng::AnimationClipPtr makeClip(const ClipDef& def);
+eng::AnimatorControllerPtr makeController(const ControllerDef& def);
 // The shared controller of a kind (made on first use).
 eng::AnimatorControllerPtr sharedController(Kind kind);
 

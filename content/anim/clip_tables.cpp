@@ -8,8 +8,8 @@ namespace content::anim {
 
 using eng::Vector3;
 
-const ClipSpec* ControllerSpec::clip(const std::string& n) const {
-    for (const ClipSpec& c : clips)
+const ClipDef* ControllerDef::clip(const std::string& n) const {
+    for (const ClipDef& c : clips)
         if (c.name == n) return &c;
     return nullptr;
 }
@@ -63,7 +63,7 @@ public:
         c_.events.push_back({fn, fraction * c_.length});
         return *this;
     }
-    ClipSpec make(int keys = 9) {
+    ClipDef make(int keys = 9) {
         std::map<std::string, bool> bones;
         for (auto& [b, e] : base_) bones[b] = true;
         for (auto& [b, f] : fns_) bones[b] = true;
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    ClipSpec c_;
+    ClipDef c_;
     Pose base_;
     std::map<std::string, std::vector<Fn>> fns_;
     std::function<float(float)> hipsY_;
@@ -137,21 +137,21 @@ void walkLegs(ClipMaker& m, float amp, float cycles = 1) {
     m.hipsY([=](float t) { return kHipsHeight - 0.03f * amp / 30.0f * std::fabs(std::sin(2 * eng::mathf::kPi * t * cycles)); });
 }
 
-ClipSpec idle(const std::string& name, const Pose& p, float len, float breath) {
+ClipDef idle(const std::string& name, const Pose& p, float len, float breath) {
     ClipMaker m(name, len, true, p);
     m.add("Chest", [=](float t) { return Vector3{breath * std::sin(2 * eng::mathf::kPi * t), 0, 0}; });
     m.add("Head", [=](float t) { return Vector3{0, 8 * std::sin(2 * eng::mathf::kPi * t), 0}; });
     return m.make();
 }
 
-ClipSpec walk(const std::string& name, const Pose& p, float len, float amp, bool armsSwing) {
+ClipDef walk(const std::string& name, const Pose& p, float len, float amp, bool armsSwing) {
     ClipMaker m(name, len, true, p);
     walkLegs(m, amp);
     if (armsSwing) m.swing("LeftUpperArm", amp * 0.5f, 1, 0.5f).swing("RightUpperArm", amp * 0.5f);
     return m.make();
 }
 
-ClipSpec fire(const std::string& name, const Pose& p, float len, float recoil, bool crouch) {
+ClipDef fire(const std::string& name, const Pose& p, float len, float recoil, bool crouch) {
     ClipMaker m(name, len, true, p);
     m.add("Chest", [=](float t) { return Vector3{-recoil * bump(t, 0.05f, 0.08f), 0, 0}; });
     m.add("RightUpperArm", [=](float t) { return Vector3{-recoil * bump(t, 0.05f, 0.08f), 0, 0}; });
@@ -165,7 +165,7 @@ ClipSpec fire(const std::string& name, const Pose& p, float len, float recoil, b
     return m.make();
 }
 
-ClipSpec reload(const std::string& name, const Pose& p, float len) {
+ClipDef reload(const std::string& name, const Pose& p, float len) {
     ClipMaker m(name, len, false, p);
     m.add("LeftUpperArm", [](float t) { return Vector3{40 * bump(t, 0.45f, 0.2f), 20 * bump(t, 0.45f, 0.2f), 0}; });
     m.add("LeftLowerArm", [](float t) { return Vector3{-40 * bump(t, 0.45f, 0.2f), 0, 0}; });
@@ -173,14 +173,14 @@ ClipSpec reload(const std::string& name, const Pose& p, float len) {
     return m.make();
 }
 
-ClipSpec hit(const std::string& name, const Pose& p, float len) {
+ClipDef hit(const std::string& name, const Pose& p, float len) {
     ClipMaker m(name, len, false, p);
     m.add("Chest", [](float t) { return Vector3{-25 * bump(t, 0.25f, 0.2f), 10 * bump(t, 0.25f, 0.2f), 0}; });
     m.add("Head", [](float t) { return Vector3{-20 * bump(t, 0.25f, 0.2f), 0, 0}; });
     return m.make();
 }
 
-ClipSpec death(const std::string& name, const Pose& p, float len) {
+ClipDef death(const std::string& name, const Pose& p, float len) {
     ClipMaker m(name, len, false, p);
     m.add("Hips", [](float t) { return Vector3{-85 * eng::mathf::clamp01(t * 1.4f), 0, 0}; });
     m.add("LeftUpperLeg", [](float t) { return Vector3{-30 * t, 0, 0}; });
@@ -192,28 +192,28 @@ ClipSpec death(const std::string& name, const Pose& p, float len) {
     return m.make();
 }
 
-ControllerSpec rifle() {
-    ControllerSpec c;
+ControllerDef rifle() {
+    ControllerDef c;
     c.name = "SoldierAK";
     Pose p = riflePose();
     c.clips.push_back(idle("Idle_AK", p, 2.4f, 3));
     c.clips.push_back(idle("Idle_AK_B", p, 3.2f, 5));
     c.clips.push_back(walk("Walk_AK", p, 1.1f, 25, false));
     c.clips.push_back(walk("Run_AK", p, 0.7f, 45, false));
-    ClipSpec aim = fire("AimFire_AK", p, 0.6f, 8, false);
+    ClipDef aim = fire("AimFire_AK", p, 0.6f, 8, false);
     aim.events.push_back({"ShootEnd", 0.9f * aim.length});
-    ClipSpec crouch = fire("CronchFire_AK", p, 0.6f, 8, true);
+    ClipDef crouch = fire("CronchFire_AK", p, 0.6f, 8, true);
     crouch.events.push_back({"ShootEnd", 0.2f * crouch.length});
     Pose up = p, down = p;
     up["Chest"] = {-20, 0, 0};
     down["Chest"] = {20, 0, 0};
-    ClipSpec shotUp = fire("Shot_up", up, 0.6f, 8, false);
+    ClipDef shotUp = fire("Shot_up", up, 0.6f, 8, false);
     shotUp.events.push_back({"ShootEnd", 0.5f * shotUp.length});
-    ClipSpec shotDown = fire("Shot_down", down, 0.6f, 8, false);
+    ClipDef shotDown = fire("Shot_down", down, 0.6f, 8, false);
     shotDown.events.push_back({"ShootEnd", 0.5f * shotDown.length});
-    ClipSpec walkFire = walk("WalkFire", p, 1.0f, 20, false);
+    ClipDef walkFire = walk("WalkFire", p, 1.0f, 20, false);
     walkFire.events.push_back({"ShootEnd", 0.5f * walkFire.length});
-    ClipSpec rl = reload("Reload_AK", p, 2.2f);
+    ClipDef rl = reload("Reload_AK", p, 2.2f);
     rl.events.push_back({"ReloadEnd", 1.0f * rl.length});
     for (auto* clip : {&aim, &crouch, &shotUp, &shotDown, &walkFire, &rl}) c.clips.push_back(*clip);
     c.clips.push_back(death("Death_AK", p, 1.0f));
@@ -229,17 +229,17 @@ ControllerSpec rifle() {
     return c;
 }
 
-ControllerSpec rocket() {
-    ControllerSpec c;
+ControllerDef rocket() {
+    ControllerDef c;
     c.name = "SoldierRPG";
     Pose p = rpgPose();
     c.clips.push_back(idle("Idle_RPG", p, 2.4f, 3));
     c.clips.push_back(idle("Idle_RPG_B", p, 3.0f, 5));
     c.clips.push_back(walk("Walk_RPG", p, 1.1f, 25, false));
     c.clips.push_back(walk("Run_RPG", p, 0.75f, 40, false));
-    ClipSpec aim = fire("AimFire_RPG", p, 2.0f, 15, false);
+    ClipDef aim = fire("AimFire_RPG", p, 2.0f, 15, false);
     aim.events.push_back({"ShootRocket", 0.25f * aim.length});
-    ClipSpec rl = reload("Reload_RPG", p, 2.6f);
+    ClipDef rl = reload("Reload_RPG", p, 2.6f);
     rl.events.push_back({"ReloadEnd", 1.0f * rl.length});
     c.clips.push_back(aim);
     c.clips.push_back(rl);
@@ -250,13 +250,13 @@ ControllerSpec rocket() {
     return c;
 }
 
-ControllerSpec zombie(const std::string& name, float speedScale) {
-    ControllerSpec c;
+ControllerDef zombie(const std::string& name, float speedScale) {
+    ControllerDef c;
     c.name = name;
     Pose p = zombiePose();
     c.clips.push_back(idle("ZombieIdle", p, 2.6f, 6));
     c.clips.push_back(walk("ZombieWalk1", p, 1.6f * speedScale, 18, false));
-    ClipSpec w2 = walk("ZombieWalk2", p, 1.9f * speedScale, 14, false);
+    ClipDef w2 = walk("ZombieWalk2", p, 1.9f * speedScale, 14, false);
     c.clips.push_back(w2);
     c.clips.push_back(walk("ZombieRun", p, 0.8f * speedScale, 40, false));
     auto strike = [&](const std::string& n, float len, float lift, bool both) {
@@ -267,21 +267,21 @@ ControllerSpec zombie(const std::string& name, float speedScale) {
         m.add("Chest", [](float t) { return Vector3{20 * bump(t, 0.35f, 0.12f), 0, 0}; });
         return m.make();
     };
-    ClipSpec a1 = strike("ZombieAttack1", 1.2f, 60, false);
+    ClipDef a1 = strike("ZombieAttack1", 1.2f, 60, false);
     a1.events = {{"Attack1", 0.3f * a1.length}, {"ChangeAttackAni", 0.9f * a1.length}, {"PlayAudioAttack1", 0.1f * a1.length}};
-    ClipSpec a2 = strike("ZombieAttack2", 1.1f, 50, true);
+    ClipDef a2 = strike("ZombieAttack2", 1.1f, 50, true);
     a2.events = {{"Attack2", 0.2f * a2.length}, {"ChangeAttackAni", 0.9f * a2.length}, {"PlayAudioAttack2", 0.1f * a2.length}};
-    ClipSpec a3 = strike("StrikeHard", 1.6f, 100, true);
+    ClipDef a3 = strike("StrikeHard", 1.6f, 100, true);
     a3.events = {{"Attack3", 0.25f * a3.length}, {"ChangeAttackAni", 0.9f * a3.length}, {"PlayAudioAttack3", 0.1f * a3.length}};
     ClipMaker tm("Throw", 1.5f, true, p);
     tm.add("RightUpperArm", [](float t) { return Vector3{-110 * bump(t, 0.2f, 0.12f) + 40 * bump(t, 0.4f, 0.12f), 0, 0}; });
     tm.add("Chest", [](float t) { return Vector3{-15 * bump(t, 0.2f, 0.1f) + 20 * bump(t, 0.35f, 0.1f), 0, 0}; });
-    ClipSpec th = tm.make();
+    ClipDef th = tm.make();
     th.events = {{"AttackRanged", 0.3f * th.length}, {"PlayAudioAttack1", 0.1f * th.length}};
     ClipMaker rm("ZombieRevive", 3.0f, false, p);
     rm.add("Hips", [](float t) { return Vector3{-80 * (1 - eng::mathf::clamp01(t * 1.2f)), 0, 0}; });
     rm.hipsY([](float t) { return kHipsHeight - 0.75f * (1 - eng::mathf::clamp01(t * 1.2f)); });
-    ClipSpec hitClip = hit("ZombieHit", p, 0.5f);
+    ClipDef hitClip = hit("ZombieHit", p, 0.5f);
     for (auto* clip : {&a1, &a2, &a3, &th}) c.clips.push_back(*clip);
     c.clips.push_back(rm.make());
     c.clips.push_back(hitClip);
@@ -293,15 +293,15 @@ ControllerSpec zombie(const std::string& name, float speedScale) {
     return c;
 }
 
-ControllerSpec boss() {
-    ControllerSpec c;
+ControllerDef boss() {
+    ControllerDef c;
     c.name = "Boss";
     Pose p = bossPose();
     Pose dual = p;
     dual["LeftUpperArm"] = {-70, 0, -12};
     c.clips.push_back(idle("nan_Idle", p, 2.8f, 4));
     c.clips.push_back(walk("nan_Run", p, 0.8f, 40, false));
-    ClipSpec back = walk("nan_RunBack", p, 0.9f, -30, false);
+    ClipDef back = walk("nan_RunBack", p, 0.9f, -30, false);
     c.clips.push_back(back);
     auto strafe = [&](const std::string& n, float side, const Pose& pose) {
         ClipMaker m(n, 0.8f, true, pose);
@@ -313,11 +313,11 @@ ControllerSpec boss() {
     Pose leftGun = p;
     leftGun["LeftUpperArm"] = {-70, 0, -12};
     leftGun["RightUpperArm"] = {-20, 0, 12};
-    ClipSpec left = strafe("nan_RunLeft", -1, leftGun);
+    ClipDef left = strafe("nan_RunLeft", -1, leftGun);
     left.events.push_back({"ShootLeft", 0.2f * left.length});
-    ClipSpec right = strafe("nan_RunRight", 1, p);
+    ClipDef right = strafe("nan_RunRight", 1, p);
     right.events.push_back({"ShootRight", 0.2f * right.length});
-    ClipSpec shoot = fire("nan_Shoot", p, 0.5f, 10, false);
+    ClipDef shoot = fire("nan_Shoot", p, 0.5f, 10, false);
     shoot.events.push_back({"ShootEnd", 0.5f * shoot.length});
     c.clips.push_back(left);
     c.clips.push_back(right);
@@ -331,15 +331,15 @@ ControllerSpec boss() {
 
 }  // namespace
 
-const ControllerSpec& controllerFor(Kind kind) {
-    static const ControllerSpec specs[] = {rifle(),
+const ControllerDef& controllerFor(Kind kind) {
+    static const ControllerDef defs[] = {rifle(),
                                            rocket(),
                                            zombie("Zombie", 1.0f),
                                            zombie("ZombieRanged", 1.0f),
                                            zombie("ZombieBoss", 1.3f),
                                            zombie("ZombieBossRanged", 1.3f),
                                            boss()};
-    return specs[static_cast<int>(kind)];
+    return defs[static_cast<int>(kind)];
 }
 
 }  // namespace content::anim

@@ -28,43 +28,43 @@ struct ClipEvent {
     std::string function;
     float time = 0;  // seconds into the clip
 };
-struct ClipSpec {
+struct ClipDef {
     std::string name;
     float length = 1;
     bool loop = true;
     std::vector<BoneTrack> tracks;
     std::vector<ClipEvent> events;
 };
-struct StateSpec {
+struct StateDef {
     std::string clip;
     int aniState = -1;        // value of "AniState" that selects it (-1: none)
     std::string trigger;      // or a trigger that plays it once
 };
 // A state reached from another one while a float parameter is above (or
 // below) a threshold; it plays one pass and hands back to the "AniState" states.
-struct BranchSpec {
+struct BranchDef {
     std::string from;
     std::string to;
     std::string param;
     bool above = true;
     float threshold = 0;
 };
-struct ControllerSpec {
+struct ControllerDef {
     std::string name;
-    std::vector<ClipSpec> clips;
-    std::vector<StateSpec> states;  // the first is the default state
-    std::vector<BranchSpec> branches;
+    std::vector<ClipDef> clips;
+    std::vector<StateDef> states;  // the first is the default state
+    std::vector<BranchDef> branches;
     std::vector<std::string> intParams{"AniState"};
     std::vector<std::string> floatParams;
     std::vector<std::string> triggers;
 
-    const ClipSpec* clip(const std::string& name) const;
+    const ClipDef* clip(const std::string& name) const;
 };
 
 enum class Kind { RifleSoldier, RocketSoldier, Zombie, RangedZombie, ZombieBoss, ZombieBossRanged, Boss };
 
 // The controller of a kind (built once, shared by every copy).
-const ControllerSpec& controllerFor(Kind kind);
+const ControllerDef& controllerFor(Kind kind);
 
 // Bone paths under "Model" (e.g. "Hips/Spine/Chest/RightUpperArm").
 std::string bonePath(const std::string& boneName);

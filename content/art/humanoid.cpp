@@ -91,7 +91,7 @@ SceneObject* buildWeapon(SceneObject* parent, WeaponKind kind, const std::string
     return w;
 }
 
-SceneObject* buildHumanoid(SceneObject* parent, const HumanoidSpec& s) {
+SceneObject* buildHumanoid(SceneObject* parent, const HumanoidDef& s) {
     SceneObject* model = SceneObject::create("Model", parent);
     model->transform().setLocalScale(Vector3::one() * s.scale);
     const float k = s.bulk;

@@ -22,7 +22,7 @@ namespace content::art {
 
 enum class WeaponKind { None, Rifle, RocketLauncher, Pistol };
 
-struct HumanoidSpec {
+struct HumanoidDef {
     float scale = 1.0f;
     eng::Color skin = eng::Color::hex(0xd2a07c);
     eng::Color shirt = eng::Color::hex(0x5d6b3c);
@@ -44,7 +44,7 @@ struct HumanoidSpec {
 const std::vector<std::string>& humanoidBoneNames();
 
 // Builds the rig under `parent` and returns its "Model" object.
-eng::SceneObject* buildHumanoid(eng::SceneObject* parent, const HumanoidSpec& def);
+eng::SceneObject* buildHumanoid(eng::SceneObject* parent, const HumanoidDef& def);
 
 // A weapon model whose grip is at the origin and whose muzzle points along +z;
 // its child "Muzzle" marks the barrel's end.

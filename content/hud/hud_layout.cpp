@@ -305,14 +305,14 @@ void buildGrenadeOffer(SceneObject* root, game::battleUI* hud) {
 const char* howToGet(int slot) {
     if (slot == 27) return "CLIMB FLOOR 30";
     if (slot == 29) return "CLIMB FLOOR 100";
-    if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot))
+    if (const weapons::WeaponDef* w = weapons::weaponDef(slot))
         for (const game::RewardInfo& row : game::RewardData::rewardInfos)
             if (row.name == w->name) return "REWARD GUN";
     return "IN THE SHOP";
 }
 
 const char* weaponTitle(int slot) {
-    if (const weapons::WeaponSpec* w = weapons::weaponSpec(slot)) return w->title;
+    if (const weapons::WeaponDef* w = weapons::weaponDef(slot)) return w->title;
     (void)slot;
     return "";
 }

@@ -11,7 +11,7 @@
 
 namespace content {
 
-using art::HumanoidSpec;
+using art::HumanoidDef;
 using art::WeaponKind;
 using eng::Color;
 using eng::Quaternion;
@@ -54,8 +54,8 @@ const std::vector<EnemyTemplateInfo>& enemyTemplates() {
 
 namespace {
 
-HumanoidSpec specFor(const EnemyTemplateInfo& t, int variant) {
-    HumanoidSpec s;
+HumanoidDef defFor(const EnemyTemplateInfo& t, int variant) {
+    HumanoidDef s;
     s.scale = t.scale;
     switch (t.kind) {
         case anim::Kind::RifleSoldier:
@@ -118,7 +118,7 @@ void buildEnemy(SceneObject* root, const EnemyTemplateInfo& t, int variant) {
     attachCapsule(root, 0.35f * s, 1.8f * s, {0, 0.9f * s, 0});
     attachNavAgent(root, 0.4f * s, 1.8f * s, 3.5f);
     attachAudioSource(root, true);
-    SceneObject* model = art::buildHumanoid(root, specFor(t, variant));
+    SceneObject* model = art::buildHumanoid(root, defFor(t, variant));
     attachAnimator(model, t.kind);
     // Kinematic limb bodies that follow the animation; physics takes over on death.
     attachRagdoll(root, 70.0f * s * s);

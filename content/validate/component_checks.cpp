@@ -141,7 +141,7 @@ void checkEnemyComponents(const EnemyTemplateInfo& t, const SceneObject* root, V
             continue;
         }
         // Times are fractions of the clip as authored (its length as authored).
-        const anim::ClipSpec* def = anim::controllerFor(t.kind).clip(e.clip);
+        const anim::ClipDef* def = anim::controllerFor(t.kind).clip(e.clip);
         float at = e.fraction * (def ? def->length : clip->length());
         if (!clip->hasEvent(at, e.function))
             err(std::string("clip \"") + e.clip + "\" lacks its \"" + e.function + "\"");

@@ -142,7 +142,7 @@ namespace {
 void checkClips(ValidationReport& r) {
     for (const ExpectedClipEvent& e : expectedClipEvents()) {
         const auto& ctl = anim::controllerFor(static_cast<anim::Kind>(e.kind));
-        const anim::ClipSpec* clip = ctl.clip(e.clip);
+        const anim::ClipDef* clip = ctl.clip(e.clip);
         if (!clip) {
             r.errors.push_back(ctl.name + ": no clip \"" + e.clip + "\"");
             continue;

@@ -56,10 +56,10 @@ eng::AudioClipPtr clip(const std::string& path) {
     return eng::Resources::load<eng::AudioClip>(path);
 }
 
-bool isMelee(const WeaponSpec& w) {
+bool isMelee(const WeaponDef& w) {
     return w.meleeDelay > 0;
 }
-bool isGrenade(const WeaponSpec& w) {
+bool isGrenade(const WeaponDef& w) {
     return w.model == Model::Grenade;
 }
 bool isHandgun(Model m) {
@@ -67,7 +67,7 @@ bool isHandgun(Model m) {
 }
 
 // Where the weapon sits in view: from the hip, and aimed down its sight.
-void placeInView(const WeaponSpec& w, kit::WeaponBehavior& wb, float& scale) {
+void placeInView(const WeaponDef& w, kit::WeaponBehavior& wb, float& scale) {
     // From the hip each weapon sits low on the right, turned a little inward
     // so its left side, the hands and the forearms show; aimed, it comes to
     // the centre with its sight on the eye line.
@@ -134,7 +134,7 @@ std::vector<eng::SceneObject*> buildWeapons(eng::SceneObject* weaponsRoot) {
         return slots;
     }
     registerWeaponResources();
-    for (const WeaponSpec& w : weaponOrder()) {
+    for (const WeaponDef& w : weaponOrder()) {
         eng::SceneObject* o = eng::SceneObject::create(w.name, weaponsRoot);
         auto* wb = o->addComponent<kit::WeaponBehavior>();
         float scale = 1;

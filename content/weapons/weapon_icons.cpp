@@ -30,7 +30,7 @@ eng::SpriteAtlas& atlas() {
     return a;
 }
 
-eng::SpritePtr iconSprite(const WeaponSpec& w) {
+eng::SpritePtr iconSprite(const WeaponDef& w) {
     const std::string name = w.name;
     if (eng::SpritePtr s = atlas().find(name)) return s;
     std::vector<uint8_t> cover = silhouette(w);
@@ -41,7 +41,7 @@ eng::SpritePtr iconSprite(const WeaponSpec& w) {
 
 }  // namespace
 
-std::vector<uint8_t> silhouette(const WeaponSpec& w) {
+std::vector<uint8_t> silhouette(const WeaponDef& w) {
     std::vector<uint8_t> out(static_cast<size_t>(kIconWidth) * kIconHeight, 0);
     std::shared_ptr<eng::Mesh> mesh = weaponShape(w);
     if (!mesh || mesh->positions.empty()) return out;
@@ -98,7 +98,7 @@ std::vector<uint8_t> silhouette(const WeaponSpec& w) {
 }
 
 std::string weaponIconPath(int slot) {
-    const WeaponSpec* w = weaponSpec(slot);
+    const WeaponDef* w = weaponDef(slot);
     return w ? std::string("UI/Sprites/Weapons/") + w->name : std::string();
 }
 
@@ -106,10 +106,10 @@ void registerWeaponIcons() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const WeaponSpec& w : weaponOrder()) {
+    for (const WeaponDef& w : weaponOrder()) {
         const int slot = w.slot;
         eng::Resources::addFactory<eng::Sprite>(weaponIconPath(slot), [slot] {
-            const WeaponSpec* weapon = weaponSpec(slot);
+            const WeaponDef* weapon = weaponDef(slot);
             return weapon ? iconSprite(*weapon) : nullptr;
         });
     }

@@ -17,6 +17,6 @@ std::string weaponIconPath(int slot);
 void registerWeaponIcons();
 // The silhouette's coverage (kIconWidth x kIconHeight, row 0 at the top, 0-255):
 // the side view of the model fitted into the icon with a margin.
-std::vector<uint8_t> silhouette(const WeaponSpec& w);
+std::vector<uint8_t> silhouette(const WeaponDef& w);
 
 }  // namespace content::weapons

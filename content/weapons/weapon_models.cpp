@@ -188,7 +188,7 @@ Grip buildGun(MeshBuilder& b, const Gun& g) {
     return grip;
 }
 
-Grip buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height, bool revolver,
+Grip buildPistol(MeshBuilder& b, const WeaponDef& w, float length, float height, bool revolver,
                  bool extended) {
     const Color slide = readable(w.body), frame = readable(w.accent);
     if (revolver) {
@@ -215,7 +215,7 @@ Grip buildPistol(MeshBuilder& b, const WeaponSpec& w, float length, float height
     return grip;
 }
 
-Grip buildBlade(MeshBuilder& b, const WeaponSpec& w, float blade, float width) {
+Grip buildBlade(MeshBuilder& b, const WeaponDef& w, float blade, float width) {
     // Handle, guard, then the blade: a thin wedge with a lighter edge.
     b.push({0, 0, 0}, kAlongZ);
     b.cylinder({0, -0.06f, 0}, 0.014f, 0.016f, 0.12f, 8, w.body);
@@ -231,7 +231,7 @@ Grip buildBlade(MeshBuilder& b, const WeaponSpec& w, float blade, float width) {
     return grip;
 }
 
-void buildHands(MeshBuilder& b, const WeaponSpec& w) {
+void buildHands(MeshBuilder& b, const WeaponDef& w) {
     for (float side : {-1.0f, 1.0f}) {
         Vector3 c{side * 0.13f, -0.02f, 0.0f};
         b.shadedBox(c + Vector3{0, 0, -0.1f}, {0.06f, 0.06f, 0.2f}, w.accent);  // sleeve
@@ -250,7 +250,7 @@ void buildGrenadeShape(MeshBuilder& b, const Color& body, const Color& metal) {
 }
 
 // The weapon, held (`withArms`: the hands and forearms of the view) or on its own (icons).
-std::shared_ptr<eng::Mesh> build(const WeaponSpec& w, bool withArms) {
+std::shared_ptr<eng::Mesh> build(const WeaponDef& w, bool withArms) {
     MeshBuilder b(std::string(withArms ? "Weapon_" : "WeaponShape_") + w.name);
     auto arms = [&b, withArms](const Grip& g) {
         if (withArms) content::weapons::arms(b, g);
@@ -417,7 +417,7 @@ std::shared_ptr<eng::Mesh> build(const WeaponSpec& w, bool withArms) {
 
 namespace {
 
-std::shared_ptr<eng::Mesh> cached(const WeaponSpec& w, bool withArms) {
+std::shared_ptr<eng::Mesh> cached(const WeaponDef& w, bool withArms) {
     static std::mutex lock;
     static std::map<std::pair<std::string, bool>, std::shared_ptr<eng::Mesh>> made;
     std::lock_guard<std::mutex> g(lock);
@@ -428,15 +428,15 @@ std::shared_ptr<eng::Mesh> cached(const WeaponSpec& w, bool withArms) {
 
 }  // namespace
 
-std::shared_ptr<eng::Mesh> weaponMesh(const WeaponSpec& w) {
+std::shared_ptr<eng::Mesh> weaponMesh(const WeaponDef& w) {
     return cached(w, true);
 }
 
-std::shared_ptr<eng::Mesh> weaponShape(const WeaponSpec& w) {
+std::shared_ptr<eng::Mesh> weaponShape(const WeaponDef& w) {
     return cached(w, false);
 }
 
-eng::Vector3 muzzlePoint(const WeaponSpec& w) {
+eng::Vector3 muzzlePoint(const WeaponDef& w) {
     switch (w.model) {
         case Model::Hands:
         case Model::Knife:

@@ -19,9 +19,9 @@ struct Numbers {
     float meleeDelay, meleeRange, force;
 };
 
-WeaponSpec def(int slot, const char* name, const char* title, const char* role, Model m, uint32_t body,
+WeaponDef def(int slot, const char* name, const char* title, const char* role, Model m, uint32_t body,
                 uint32_t accent, const Numbers& n, ShotSound s, ReloadKind r) {
-    return WeaponSpec{slot,
+    return WeaponDef{slot,
                       name,
                       title,
                       role,
@@ -76,10 +76,10 @@ ShotSound swing(float pitch) {
     return {0.25f, 6000, 0.09f, 300 * pitch, 0.0f, 0.0f, 0.0f};
 }
 
-std::vector<WeaponSpec> makeOrder() {
+std::vector<WeaponDef> makeOrder() {
     using M = Model;
     using R = ReloadKind;
-    std::vector<WeaponSpec> v;
+    std::vector<WeaponDef> v;
     // ---- the kit's own weapons (0-15) ----
     v.push_back(def(0, "unarmed", "Hands", "empty hands: a punch", M::Hands, 0xc89a78, 0x3a3a36,
                      melee(20, 0.45f, 0.12f, 1.7f), swing(0.8f), R::None));
@@ -94,7 +94,7 @@ std::vector<WeaponSpec> makeOrder() {
                      pistolShot(0.8f, 0.9f), R::Shell));
     {
         // The offhand frag grenade: thrown, never fired.
-        WeaponSpec g = def(4, "fraggrenade", "Frag Grenade", "thrown offhand; blows up after its fuse",
+        WeaponDef g = def(4, "fraggrenade", "Frag Grenade", "thrown offhand; blows up after its fuse",
                             M::Grenade, 0x4d5a32, 0x9a9a80,
                             {0, 1.0f, true, 0, 0, 0, 0, 0, 1, 0, 0, 0, false, 0, 0, 0}, swing(0.6f), R::None);
         v.push_back(g);
@@ -222,23 +222,23 @@ std::vector<WeaponSpec> makeOrder() {
 
 }  // namespace
 
-const std::vector<WeaponSpec>& weaponOrder() {
-    static const std::vector<WeaponSpec> order = makeOrder();
+const std::vector<WeaponDef>& weaponOrder() {
+    static const std::vector<WeaponDef> order = makeOrder();
     return order;
 }
 
-const WeaponSpec* weaponSpec(int slot) {
+const WeaponDef* weaponDef(int slot) {
     const auto& v = weaponOrder();
     return slot >= 0 && slot < static_cast<int>(v.size()) ? &v[static_cast<size_t>(slot)] : nullptr;
 }
 
-const WeaponSpec* weaponSpec(const std::string& name) {
+const WeaponDef* weaponDef(const std::string& name) {
     for (const auto& w : weaponOrder())
         if (name == w.name) return &w;
     return nullptr;
 }
 
-std::string soundPath(const WeaponSpec& w, const char* which) {
+std::string soundPath(const WeaponDef& w, const char* which) {
     return std::string("Audio/Weapons/") + w.name + "/" + which;
 }
 

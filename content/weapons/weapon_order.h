@@ -60,7 +60,7 @@ struct ShotSound {
 
 enum class ReloadKind { None, Pistol, Rifle, Shell, Bolt, Belt };
 
-struct WeaponSpec {
+struct WeaponDef {
     int slot;
     const char* name;   // the scene object's name
     const char* title;  // shown to players
@@ -88,14 +88,14 @@ struct WeaponSpec {
     ReloadKind reload;
 };
 
-// The forty specs, in slot order.
-const std::vector<WeaponSpec>& weaponOrder();
+// The forty definitions, in slot order.
+const std::vector<WeaponDef>& weaponOrder();
 // A slot's definition, or the one of that object name; null when there is none.
-const WeaponSpec* weaponSpec(int slot);
-const WeaponSpec* weaponSpec(const std::string& name);
+const WeaponDef* weaponDef(int slot);
+const WeaponDef* weaponDef(const std::string& name);
 
 // Resource paths of a weapon's sounds ("Audio/Weapons/<name>/Fire", ".../Reload", ...).
-std::string soundPath(const WeaponSpec& w, const char* which);
+std::string soundPath(const WeaponDef& w, const char* which);
 // Resource path of the thrown grenade's template.
 inline constexpr const char* kGrenadePrefab = "Prefab/Weapon/FragGrenade";
 

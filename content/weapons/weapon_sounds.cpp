@@ -186,8 +186,8 @@ void add(const std::string& path, std::function<audio::SampleBuffer()> makeBuffe
 }  // namespace
 
 void registerWeaponSounds() {
-    for (const WeaponSpec& w : weaponOrder()) {
-        const WeaponSpec* p = &w;
+    for (const WeaponDef& w : weaponOrder()) {
+        const WeaponDef* p = &w;
         const bool melee = w.meleeDelay > 0;
         if (melee) {
             add(soundPath(w, "Fire"), [p] { return swingSound(p->sound.bodyHz / 300.0f); });

@@ -69,7 +69,7 @@ struct EventCase {
     float fraction;
 };
 
-TEST(ClipSpecs, EventsSitWhereTheEnemyLogicExpectsThem) {
+TEST(ClipDefs, EventsSitWhereTheEnemyLogicExpectsThem) {
     const EventCase cases[] = {
         {Kind::RifleSoldier, "AimFire_AK", "ShootEnd", 0.9f},     {Kind::RifleSoldier, "CronchFire_AK", "ShootEnd", 0.2f},
         {Kind::RifleSoldier, "Shot_down", "ShootEnd", 0.5f},      {Kind::RifleSoldier, "Shot_up", "ShootEnd", 0.5f},
@@ -98,7 +98,7 @@ TEST(ClipSpecs, EventsSitWhereTheEnemyLogicExpectsThem) {
     }
 }
 
-TEST(ClipSpecs, AniStateValuesMapToClipsOfEachKind) {
+TEST(ClipDefs, AniStateValuesMapToClipsOfEachKind) {
     struct Want {
         Kind kind;
         std::vector<int> values;
@@ -111,7 +111,7 @@ TEST(ClipSpecs, AniStateValuesMapToClipsOfEachKind) {
     for (const Want& w : wants) {
         const auto& ctl = content::anim::controllerFor(w.kind);
         for (int v : w.values) {
-            const content::anim::StateSpec* st = nullptr;
+            const content::anim::StateDef* st = nullptr;
             for (const auto& s : ctl.states)
                 if (s.aniState == v) st = &s;
             ASSERT_NE(st, nullptr) << ctl.name << " AniState " << v;

@@ -19,7 +19,7 @@ double coverage(const std::vector<uint8_t>& s) {
 }
 
 TEST(WeaponIcons, EverySilhouetteFitsItsIconWithAMargin) {
-    for (const WeaponSpec& w : weaponOrder()) {
+    for (const WeaponDef& w : weaponOrder()) {
         if (w.model == Model::Hands) continue;
         SCOPED_TRACE(w.name);
         std::vector<uint8_t> s = silhouette(w);
@@ -41,7 +41,7 @@ TEST(WeaponIcons, EverySilhouetteFitsItsIconWithAMargin) {
 TEST(WeaponIcons, DifferentKindsOfWeaponLookDifferent) {
     // One weapon of each model kind: no two kinds may share an icon.
     std::map<Model, std::vector<uint8_t>> byModel;
-    for (const WeaponSpec& w : weaponOrder())
+    for (const WeaponDef& w : weaponOrder())
         if (w.model != Model::Hands) byModel.emplace(w.model, silhouette(w));
     ASSERT_GT(byModel.size(), 15u);
     for (auto a = byModel.begin(); a != byModel.end(); ++a)

@@ -27,7 +27,7 @@
 namespace {
 
 using content::weapons::weaponOrder;
-using content::weapons::WeaponSpec;
+using content::weapons::WeaponDef;
 using nlohmann::json;
 
 TEST(WeaponOrder, FortySlotsWithTheArsenalWhereTheProfileLooksForIt) {
@@ -63,7 +63,7 @@ TEST(WeaponOrder, RewardRowsNameWeaponsOfTheOrder) {
     for (auto& row : rows) {
         std::string name = row.value("name", "");
         if (name == "gold") continue;
-        EXPECT_NE(content::weapons::weaponSpec(name), nullptr) << name;
+        EXPECT_NE(content::weapons::weaponDef(name), nullptr) << name;
         ++weapons;
     }
     EXPECT_GT(weapons, 0);
@@ -71,7 +71,7 @@ TEST(WeaponOrder, RewardRowsNameWeaponsOfTheOrder) {
 
 TEST(WeaponOrder, NumbersAreTunedAndEveryGunSoundsItsOwn) {
     std::set<std::vector<float>> shots;
-    for (const WeaponSpec& w : weaponOrder()) {
+    for (const WeaponDef& w : weaponOrder()) {
         SCOPED_TRACE(w.name);
         EXPECT_GT(w.fireRate, 0.04f);
         EXPECT_LE(w.fireRate, 1.5f);

@@ -80,10 +80,10 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
 }
 void putTag(std::vector<uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavFormat {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 22050;
@@ -91,7 +91,7 @@ struct WavSpec {
     int blockAlignDelta = 0;
 };
 
-std::vector<uint8_t> wav(const WavSpec& s, const std::vector<uint8_t>& data, bool withData = true) {
+std::vector<uint8_t> wav(const WavFormat& s, const std::vector<uint8_t>& data, bool withData = true) {
     std::vector<uint8_t> b;
     putTag(b, "RIFF");
     put32(b, 0);  // patched below
@@ -363,7 +363,7 @@ TEST_F(AudioTest, LoadsWavFilesOfEveryCommonFormat) {
     TempDir dir;
     struct Case {
         const char* name;
-        WavSpec def;
+        WavFormat def;
         std::vector<uint8_t> data;
         float first, second;  // first two samples
         size_t frames;
