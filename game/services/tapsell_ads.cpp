@@ -49,8 +49,7 @@ const TapsellSettings& TapsellAds::settings() {
 }
 
 double TapsellAds::now() {
-    if (clock) return clock();
-    return eng::Engine::current() ? static_cast<double>(eng::Time::realtimeSinceStartup()) : 0.0;
+    return eng::Engine::current() ? eng::Time::state().realtimeSinceStartup : 0.0;
 }
 
 void TapsellAds::Initialize() {

@@ -36,8 +36,7 @@ class TapsellAds : public IAdsProvider, public std::enable_shared_from_this<Taps
 
     // Seconds on the clock the spacing and the time-out are measured with:
     // the engine's real time (the sum of fixed frame times when headless, so
-    // runs replay exactly). Tests may replace it.
-    static inline std::function<double()> clock;
+    // runs replay exactly).
     static double now();
 
     TapsellAds() = default;

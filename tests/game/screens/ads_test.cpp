@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "game/data/last_data_manager.h"
 #include "game/services/ad_sdk/ad_sdk.h"
 #include "game/services/ad_sdk/ad_sdk_driver.h"
@@ -74,13 +75,12 @@ class AdsTest : public ::testing::Test {
     void SetUp() override {
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
-        TapsellAds::clock = [this] { return clockNow; };
+        eng::Time::state().realtimeSinceStartup = 1000.0;  // far from the last advert
         game::LastDataManager::Reset();
     }
     void TearDown() override {
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
-        TapsellAds::clock = nullptr;
     }
     // Runs frames for that many seconds (the SDK answers and counts down in them).
     void run(float seconds) {
@@ -92,7 +92,6 @@ class AdsTest : public ::testing::Test {
         return dynamic_cast<TapsellAds*>(AdsManager::Instance().provider());
     }
     eng::Engine engine;
-    double clockNow = 1000.0;
 };
 
 TEST_F(AdsTest, WithoutProviderEverythingIsFalseOrIgnored) {
@@ -292,10 +291,10 @@ TEST_F(AdsTest, StuckRewardedFlagClearsOnResumeAndAfterTheSafetyTimeOut) {
     AdsManager::Instance().ShowRewardedVideo("settlement", nullptr);
     sdk.reset();
     sdk.initialize(TapsellAds::settings().TAPSEL_KEY);
-    clockNow += TapsellAds::kRewardedSafetySeconds - 1;
+    eng::Time::state().realtimeSinceStartup += TapsellAds::kRewardedSafetySeconds - 1;
     AdsManager::Instance().ShowRewardedVideo("settlement", nullptr);
     EXPECT_EQ(sdk.requestCount(), 0);  // still refused
-    clockNow += 2;
+    eng::Time::state().realtimeSinceStartup += 2;
     AdsManager::Instance().ShowRewardedVideo("settlement", nullptr);
     EXPECT_EQ(sdk.requestCount(), 1);
 }
@@ -304,19 +303,21 @@ TEST_F(AdsTest, InterstitialsKeepThirtySecondsFromTheLastShownOne) {
     LogCapture log;
     auto* tapsell = installTapsell();
     auto& sdk = adsdk::AdSdk::get();
+    const double asked = TapsellAds::now();
     AdsManager::Instance().ShowInterstitialAd("settlement");  // the first one is never held back
     run(0.5f);
     ASSERT_TRUE(sdk.showing().has_value());
-    EXPECT_EQ(tapsell->lastInterstitialTime(), clockNow);
+    EXPECT_GE(tapsell->lastInterstitialTime(), asked);  // when it showed
+    EXPECT_LE(tapsell->lastInterstitialTime(), TapsellAds::now());
     EXPECT_TRUE(log.has(eng::LogLevel::Error, "TAPSELL: show interstitial ad with id test-ad-1"));
     sdk.closeShowing();
 
-    clockNow += 10;
+    eng::Time::state().realtimeSinceStartup += 10;
     AdsManager::Instance().ShowInterstitialAd("settlement");
     EXPECT_TRUE(log.has(eng::LogLevel::Error, "TAPSELL:  interstitial ad can not be shown frequiently"));
     EXPECT_EQ(sdk.requestCount(), 1);  // nothing asked of the network
 
-    clockNow += 20;
+    eng::Time::state().realtimeSinceStartup += 20;
     sdk.setBehaviour({adsdk::RequestAnswer::NoAd, adsdk::Outcome::Completed});
     AdsManager::Instance().ShowInterstitialAd("settlement");
     run(0.5f);
@@ -380,7 +381,7 @@ TEST_F(AdsTest, TheKeyAndZoneIdsHaveTheirFormAndAreNeverLogged) {
           adsdk::RequestAnswer::NoNetwork, adsdk::RequestAnswer::Expiring}) {
         sdk.setBehaviour({answer, adsdk::Outcome::Completed});
         AdsManager::Instance().ShowRewardedVideo("settlement", nullptr);
-        clockNow += 100;
+        eng::Time::state().realtimeSinceStartup += 100;
         AdsManager::Instance().ShowInterstitialAd("settlement");
         AdsManager::Instance().ShowBannerAd(BannerPosition::Top);
         run(adsdk::AdSdk::kAdvertSeconds + 1.0f);

@@ -46,7 +46,7 @@ class ScreensTest : public ::testing::Test {
         LastDataManager::Reset();
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
-        TapsellAds::clock = [this] { return clockNow; };
+        eng::Time::state().realtimeSinceStartup = 1000.0;  // far from the last advert
         logId = eng::log::addListener([this](eng::LogLevel l, const std::string& m) {
             if (l != eng::LogLevel::Info) problems.push_back(m);
         });
@@ -81,7 +81,6 @@ class ScreensTest : public ::testing::Test {
         eng::log::removeListener(logId);
         AdsManager::Instance().SetProvider(nullptr);
         adsdk::AdSdk::get().reset();
-        TapsellAds::clock = nullptr;
         LastDataManager::Reset();
         eng::Time::setTimeScale(1.0f);
     }
@@ -138,7 +137,6 @@ class ScreensTest : public ::testing::Test {
     Revive* revive = nullptr;
     bgmusicM* music = nullptr;
     kit::FPSPlayer* player = nullptr;
-    double clockNow = 1000.0;
     std::vector<std::string> problems;
     int logId = 0;
 };
