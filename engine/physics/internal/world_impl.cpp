@@ -85,6 +85,24 @@ class Dispatcher : public btCollisionDispatcher {
     WorldImpl& world;
 };
 
+// The dynamics world without the per-step bounds refresh of kinematic
+// objects (bodies, character capsules, colliders following a body): they only
+// move when the sync, a character move or a step's kinematic move places them,
+// and each of those refreshes their bounds right there (as does adding them to
+// the world), so the refresh Bullet would make of every always-active
+// kinematic object at every step, moved or not, found nothing new.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->isKinematicObject()) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- world ----
@@ -99,8 +117,8 @@ WorldImpl::WorldImpl() {
     // walker's bodies are re-filed in the tree every few frames, not each one.
     broadphase_->m_prediction = kTreePrediction;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ =
+        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(toBt(gravity_));
     // Static objects only get new bounds when they move (see syncTransforms).
     world_->setForceUpdateAllAabbs(false);
@@ -403,6 +421,8 @@ void WorldImpl::addStandalone(ColliderRec& r) {
     o.setWorldTransform(colliderPose(r));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Bounds with the contact margin at once (see DynamicsWorld).
+    if (o.isKinematicObject()) world_->updateSingleAabb(&o);
     r.inWorld = true;
 }
 
@@ -717,6 +737,7 @@ void WorldImpl::applyBodySettings(BodyRec& b) {
 void WorldImpl::addBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (b.body->isKinematicObject()) world_->updateSingleAabb(b.body.get());
     // addRigidBody applies the world's gravity to every body it thinks uses it.
     if (!b.rb->useGravity()) b.body->setGravity(btVector3(0, 0, 0));
     b.inWorld = true;

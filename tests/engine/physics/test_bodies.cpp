@@ -137,6 +137,28 @@ TEST_F(BodyTest, KinematicBodiesFollowTheirTransformAndCanBeReleased) {
     EXPECT_NEAR(crate->transform().position().x, 5.0f, 0.01f);
 }
 
+// A kinematic body's bounds follow each move its parent makes, with nothing
+// queried before the next step: what falls where it went lands on it.
+TEST_F(BodyTest, WhatFallsLandsOnAKinematicBodyWhereverItsParentTookIt) {
+    floor();
+    auto* carrier = SceneObject::create("Carrier");
+    auto* deck = box("Deck", {0, 2, 0}, {2, 0.2f, 2}, 0, carrier);
+    body(deck)->setKinematic(true);
+    seconds(0.5f);
+    auto* ball = sphere("Ball", {8, 4, 0}, 0.3f);
+    body(ball, 1);
+    seconds(0.1f);
+    carrier->transform().setPosition({8, 0, 0});
+    seconds(1.5f);
+    EXPECT_NEAR(ball->transform().position().y, 2.4f, 0.05f) << "it rests on the deck";
+    carrier->transform().setPosition({-8, 0, 0});
+    auto* second = sphere("Second", {-8, 4, 0}, 0.3f);
+    body(second, 1);
+    seconds(1.5f);
+    EXPECT_NEAR(second->transform().position().y, 2.4f, 0.05f);
+    EXPECT_NEAR(ball->transform().position().y, 0.3f, 0.05f) << "the first one fell to the floor";
+}
+
 TEST_F(BodyTest, MovePositionOnAKinematicBodyPushesWhatIsInTheWay) {
     floor();
     auto* pusher = box("Pusher", {0, 0.5f, 0}, {1, 1, 1});
