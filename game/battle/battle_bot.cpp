@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/battle/battle_m.h"
+#include "game/battle/bot_choices.h"
 #include "game/data/last_data_manager.h"
 #include "game/enemies/drop_item_m.h"
 #include "game/enemies/drop_item_unit.h"
@@ -256,15 +257,12 @@ bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::ve
 const ExplosiveObject* BattleBot::barrelTarget(const eng::Vector3& eye, const eng::Vector3& foot) const {
     const ExplosiveObject* best = nullptr;
     float bestDist = sightRange;
+    std::vector<eng::Vector3> feet;
+    for (const Threat& t : threats_) feet.push_back(t.position);
     for (const ExplosiveObject* x : ExplosiveObject::active()) {
         if (x->detonated || x->gameObject()->getComponent<GrenadeObject>()) continue;
         const eng::Vector3 c = x->centre();
-        const float reach = 0.7f * x->radius;  // where the blast still hurts well
-        if (eng::Vector3::distance(flat(foot), flat(c)) < x->radius + 1) continue;
-        int near = 0;
-        for (const Threat& t : threats_)
-            if (eng::Vector3::distance(flat(t.position), flat(c)) < reach) ++near;
-        if (near < 2) continue;
+        if (!bot::worthBlasting(c, x->radius, foot, feet)) continue;
         eng::Vector3 d = c - eye;
         float len = d.magnitude();
         if (len >= bestDist || len < 1e-3f) continue;
@@ -280,18 +278,18 @@ bool BattleBot::planPickup(const eng::Vector3& foot) {
     dropItemM* dm = dropItemM::m_this.get();
     kit::FPSPlayer* p = player_.get();
     if (!dm || !p) return false;
-    kit::WeaponBehavior* w = weaponInHand();
-    const bool wantHealth = p->hitPoints < healBelow * p->maximumHitPoints;
-    const bool wantAmmo = w && !w->isMelee() && w->ammo < w->bulletsPerClip;
-    if (!wantHealth && !wantAmmo) return false;
+    const kit::WeaponBehavior* w = weaponInHand();
+    const bot::PickupNeeds needs = bot::pickupNeeds(
+        {p->hitPoints, p->maximumHitPoints, w && !w->isMelee(), w ? w->ammo : 0, w ? w->bulletsPerClip : 0},
+        healBelow);
+    if (!needs.any()) return false;
     float bestLen = pickupRange;
     std::vector<eng::Vector3> bestRoute;
     eng::Vector3 bestAt;
     for (eng::SceneObject* o : dm->pickups()) {
         auto* u = o->getComponent<dropItemUnit>();
         if (!u || u->taken()) continue;
-        if (!((wantHealth && u->type == dropItemUnit::HEALTH) || (wantAmmo && u->type == dropItemUnit::AMMO)))
-            continue;
+        if (!needs.wants(u->type)) continue;
         eng::Vector3 at = o->transform().position();
         eng::NavMeshHit onMesh = eng::NavMesh::samplePosition(at, 2.0f);
         if (!onMesh) continue;
