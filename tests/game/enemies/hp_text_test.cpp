@@ -1,7 +1,10 @@
 // Floating damage numbers: colour, style and size by kind of hit, the fade
-// back into the pool, and numbers whose enemy is destroyed under them.
+// back into the pool, numbers whose enemy is destroyed under them, and a
+// blast that catches the head box (no head shot).
+#include "engine/physics/box_collider.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/enemies/explosive_object.h"
 #include "game/enemies/hp_text.h"
 #include "tests/game/battle/battle_fixture.h"
 
@@ -101,6 +104,33 @@ TEST_F(Numbers, NumbersOverADestroyedEnemyGoBackToThePoolAlive) {
     EXPECT_EQ(queued(), 2);
     HPText* again = show(nullptr, 5, false);
     EXPECT_TRUE(again == ra.get() || again == rb.get()) << "the pool hands them out again";
+}
+
+// A can going off beside a soldier's head reaches its head box (x2 for a
+// bullet) and its chest: plain numbers for both, and the kill it makes is a
+// blast kill, not a head shot (no banner, no head-shot count).
+TEST_F(Numbers, ABlastThroughTheHeadBoxIsNoHeadShot) {
+    makePlayer({0, 0.02f, -30});
+    Enemy* e = spawnSoldier({0, 0, 0});
+    e->canvasInfoObj = eng::SceneObject::create("CanvasInfo", e->gameObject());
+    auto* cd = e->gameObject()->getComponent<CharacterDamage>();
+    cd->hitPoints = 60;
+    std::vector<EnemyDeath> deaths;
+    cd->onDie.subscribe(*floor, [&](const EnemyDeath& d) { deaths.push_back(d); });
+    auto* o = eng::SceneObject::create("Can");
+    o->transform().setPosition({1.5f, 1.6f, 0});
+    o->addComponent<eng::BoxCollider>(eng::Vector3{1, 1, 1});
+    auto* can = o->addComponent<ExplosiveObject>();
+    frames(1);
+    can->ApplyDamage(1000);
+    seconds(0.25f);
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_TRUE(deaths[0].explosion);
+    EXPECT_FALSE(deaths[0].headShot);
+    EXPECT_FALSE(e->gameObject()->findChild("HeadBox")->getComponent<LocationDamage>()->headShotState);
+    std::vector<HPText*> shown = HPText::alive();
+    EXPECT_GE(shown.size(), 1u) << "the blast's hit shows its number";
+    for (HPText* h : shown) EXPECT_FALSE(h->bMltyple) << "a blast never shows as a head shot";
 }
 
 }  // namespace
