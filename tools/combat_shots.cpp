@@ -2,13 +2,15 @@
 // Starts the first Normal level with a fresh profile in a temporary folder,
 // hides the HUD's controls and writes, into <out>:
 //   combat_pickups.png   the six pickup kinds on the ground in front of the player
-//   combat_numbers.png   floating damage numbers over an enemy: normal hits and a head shot
+//   combat_numbers.png   floating damage numbers over an enemy 7 m away and one 32 m away:
+//                        a normal hit and a head shot on each
 //   combat_blast.png     a can going off in front of the player
 //
 //   SDL_VIDEODRIVER=offscreen build/<dir>/tools/combat_shots docs/images
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content/templates/resource_paths.h"
 #include "engine/core/prefs.h"
@@ -69,24 +71,23 @@ int main(int argc, char** argv) {
     s.shot("combat_pickups.png");
     s.run(1.0f);
 
-    // Numbers over the nearest living enemy, brought in front of the player.
+    // Numbers over two living enemies brought in front of the player, one near
+    // and one across the map.
     game::battleM* battle = game::battleM::instance.get();
-    game::EnemyBase* enemy = nullptr;
+    std::vector<game::EnemyBase*> enemies;
     for (auto& e : battle->listEnemies)
-        if (e) {
-            enemy = e.get();
-            break;
-        }
-    if (enemy) {
-        enemy->transform().setPosition(inFront(7.0f, 0.8f));
+        if (e && enemies.size() < 2) enemies.push_back(e.get());
+    if (enemies.size() == 2) {
+        enemies[0]->transform().setPosition(inFront(7.0f, 0.8f));
+        enemies[1]->transform().setPosition(inFront(32.0f, -4.0f));
         s.run(0.05f);
-        enemy->ShowDamageText(26, false);
+        for (game::EnemyBase* e : enemies) e->ShowDamageText(26, false);
         s.run(0.1f);
-        enemy->ShowDamageText(104, true);
-        s.run(0.08f);
+        for (game::EnemyBase* e : enemies) e->ShowDamageText(104, true);
+        s.run(0.12f);
         s.shot("combat_numbers.png");
     } else {
-        std::fprintf(stderr, "no enemy for the numbers\n");
+        std::fprintf(stderr, "no enemies for the numbers\n");
     }
     s.run(1.5f);
 

@@ -17,6 +17,7 @@
 #include "game/enemies/animator_event_by_rocket.h"
 #include "game/enemies/animator_event_by_zombie.h"
 #include "game/enemies/character_damage.h"
+#include "game/enemies/damage_number_canvas.h"
 #include "game/enemies/enemy_boss.h"
 #include "game/enemies/enemy_clips.h"
 #include "game/enemies/enemy_rocket.h"
@@ -91,6 +92,8 @@ game::NPCAttack* commonParts(SceneObject* tpl, const char* kind) {
 void behaviourParts(SceneObject* tpl, game::EnemyBase* e, EnemyType type, const char* kind) {
     e->enemyType = type;
     e->canvasInfoObj = tpl->findChild("CanvasInfo");
+    if (SceneObject* canvas = e->canvasInfoObj.get(); canvas && !canvas->getComponent<game::DamageNumberCanvas>())
+        canvas->addComponent<game::DamageNumberCanvas>()->headTop = canvas->transform().localPosition().y;
     e->enemyAudio = tpl->getComponent<eng::AudioSource>();
     if (auto* agent = tpl->getComponent<eng::NavMeshAgent>()) {
         e->agent = agent;

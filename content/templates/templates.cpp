@@ -129,12 +129,13 @@ void buildEnemy(SceneObject* root, const EnemyTemplateInfo& t, int variant) {
     // not hit it) and never poking into a wall the enemy stands against.
     SceneObject* ray = SceneObject::create("rayPoint", root);
     ray->transform().setLocalPosition({0, 1.6f * s, 0.25f * s});
-    // A small world-space canvas above the head for the floating damage numbers
-    // (1 canvas unit = 1 cm).
+    // A small world-space canvas on top of the head for the floating damage
+    // numbers (the game's DamageNumberCanvas takes the head's height from here,
+    // then places and sizes the canvas for the camera).
     SceneObject* canvas = SceneObject::create("CanvasInfo", root);
     canvas->setLayer(kit::layers::UI);
-    canvas->transform().setLocalPosition({0, 2.2f * s, 0});
-    canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    canvas->transform().setLocalPosition({0, 1.85f * s, 0});
+    canvas->transform().setLocalScale({0.0025f, 0.0025f, 0.0025f});
     attachCanvas(canvas, true);
     if (t.kind == anim::Kind::RocketSoldier) {
         if (SceneObject* muzzle = model->findChild("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/RPG/Muzzle"))
@@ -200,9 +201,12 @@ void registerTemplates() {
         attachImage(root, {16, 16}, "circle", Color::hex(0xff3b30));
     });
     Resources::registerTemplate(paths::kHPText, [](SceneObject* root) {
-        // A floating damage number (the number code sets text, colour, style and drift).
+        // A floating damage number (the number code sets text, colour, style and
+        // drift). Large type on a fine canvas (a quarter centimetre a unit up
+        // close): the drift, set in canvas units, stays within about half a
+        // metre of the head while the digits read well.
         root->setLayer(kit::layers::UI);
-        attachText(root, {160, 60}, 40, Color{1, 0.8f, 0, 1}, "0");
+        attachText(root, {460, 170}, 115, Color{1, 0.8f, 0, 1}, "0");
     });
     Resources::registerTemplate(paths::kCan, [](SceneObject* root) {
         root->setLayer(kit::layers::Default);

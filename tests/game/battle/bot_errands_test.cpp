@@ -127,10 +127,10 @@ TEST_P(BotBlasts, ShootsACanBesideTwoEnemiesOnlyFromOutsideItsReach) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BotBlasts,
-    ::testing::Values(
-        BlastCase{"TwoBesideItPlayerClear", {0, 0.5f, 14}, {{-2, 0, 15}, {2, 0, 15}}, true},
-        BlastCase{"TwoBesideItPlayerInside", {0, 0.5f, 6}, {{-2.5f, 0, 7}, {2.5f, 0, 7}}, false},
-        BlastCase{"OneBesideItOneAway", {0, 0.5f, 14}, {{2, 0, 15}, {12, 0, 28}}, false}),
+    ::testing::Values(BlastCase{"TwoBesideItPlayerClear", {0, 0.5f, 14}, {{-2, 0, 15}, {2, 0, 15}}, true},
+                      BlastCase{
+                          "TwoBesideItPlayerInside", {0, 0.5f, 6}, {{-2.5f, 0, 7}, {2.5f, 0, 7}}, false},
+                      BlastCase{"OneBesideItOneAway", {0, 0.5f, 14}, {{2, 0, 15}, {12, 0, 28}}, false}),
     [](const ::testing::TestParamInfo<BlastCase>& i) { return std::string(i.param.name); });
 
 // The player's state and what it should walk for: the health pickup lies to
@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotPickups,
                          ::testing::Values(PickupCase{"HurtTakesHealth", 30, 120, true, false},
                                            PickupCase{"LowOnRoundsTakesAmmunition", 100, 10, false, true},
                                            PickupCase{"NeitherIgnoresBoth", 100, 120, false, false}),
-                         [](const ::testing::TestParamInfo<PickupCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<PickupCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // The edges of the rules, without a scene.
 TEST(BotChoices, TheEdgesOfTheBlastAndPickupRules) {
@@ -181,7 +183,8 @@ TEST(BotChoices, TheEdgesOfTheBlastAndPickupRules) {
     EXPECT_TRUE(bot::worthBlasting(can, 7, {0, 0, 8}, two)) << "a metre beyond the radius is clear";
     EXPECT_FALSE(bot::worthBlasting(can, 7, {0, 0, 7.9f}, two));
     const std::vector<Vector3> oneOut{{4.8f, 0, 0}, {5.0f, 0, 0}};
-    EXPECT_FALSE(bot::worthBlasting(can, 7, {0, 0, 20}, oneOut)) << "4.9 is where the blast stops hurting well";
+    EXPECT_FALSE(bot::worthBlasting(can, 7, {0, 0, 20}, oneOut))
+        << "4.9 is where the blast stops hurting well";
 
     struct Row {
         bot::Supplies s;

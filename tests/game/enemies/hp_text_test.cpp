@@ -1,9 +1,15 @@
 // Floating damage numbers: colour, style and size by kind of hit, the fade
-// back into the pool, numbers whose enemy is destroyed under them, and a
-// blast that catches the head box (no head shot).
+// back into the pool, numbers whose enemy is destroyed under them, a blast
+// that catches the head box (no head shot), and where the numbers show up on
+// the screen from near and far.
+#include "content/templates/resource_paths.h"
+#include "content/templates/templates.h"
+#include "engine/core/resources.h"
+#include "engine/gfx/camera.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/enemies/damage_number_canvas.h"
 #include "game/enemies/explosive_object.h"
 #include "game/enemies/hp_text.h"
 #include "tests/game/battle/battle_fixture.h"
@@ -131,6 +137,50 @@ TEST_F(Numbers, ABlastThroughTheHeadBoxIsNoHeadShot) {
     std::vector<HPText*> shown = HPText::alive();
     EXPECT_GE(shown.size(), 1u) << "the blast's hit shows its number";
     for (HPText* h : shown) EXPECT_FALSE(h->bMltyple) << "a blast never shows as a head shot";
+}
+
+// The player looks at an enemy from 5 to 40 m, a number in the game's own
+// type over it: the number pops out right over the head (its digits' lower
+// edge at the top of the head, on the screen), rises no more than a few of its
+// heights, stays in view, and is big enough to read however far.
+TEST_F(Numbers, NumbersReadJustAboveTheHeadFromNearAndFar) {
+    content::registerTemplates();
+    eng::SceneObject* tpl = eng::Resources::loadTemplate(content::paths::kHPText);
+    ASSERT_NE(tpl, nullptr);
+    const float font = static_cast<float>(tpl->getComponent<eng::Text>()->fontSize());
+    makePlayer({0, 0.02f, 0});
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const float halfView = cam->fieldOfView * 0.5f * eng::mathf::kDeg2Rad;
+    const float pxPerRadian = 720 / (2 * halfView);  // on a 720-pixel-high screen
+    for (float d : {5.0f, 10.0f, 20.0f, 40.0f}) {
+        auto* enemy = eng::SceneObject::create("Enemy");
+        enemy->transform().setPosition({0, 0, d});
+        // Side on: the canvas still faces the player.
+        enemy->transform().setRotation(eng::Quaternion::euler(0, 90, 0));
+        auto* canvas = eng::SceneObject::create("CanvasInfo", enemy);
+        auto* keeper = canvas->addComponent<DamageNumberCanvas>();
+        show(canvas, 37, false);
+        frames(1);
+        const eng::Transform& t = canvas->transform();
+        const eng::Vector3 eye = cam->transform().position();
+        auto angleUp = [&](float units) {
+            eng::Vector3 p = t.transformPoint({0, units, 20});
+            return std::atan2(p.y - eye.y, p.z - eye.z);
+        };
+        const float head = std::atan2(keeper->headTop - eye.y, d - eye.z);
+        const float digits = angleUp(0.7f * font) - angleUp(0);  // digits are about 0.7 of the type's size
+        const float lowerEdge = angleUp(100 - 0.35f * font);  // of a number as it starts (scale 1)
+        EXPECT_GT(lowerEdge, head - 0.1f * digits) << d << " m: not in front of the face";
+        EXPECT_LT(lowerEdge, head + 0.5f * digits) << d << " m: right over the head";
+        EXPECT_LT(angleUp(100 + 180) - head, 3.5f * digits)
+            << d << " m: its highest drift stays near the head";
+        EXPECT_LT(angleUp(100 + 180), halfView) << d << " m: and on the screen";
+        EXPECT_GT(digits * pxPerRadian, 15) << d << " m: readable";
+        EXPECT_GT(eng::Vector3::dot(t.forward(), cam->transform().forward()), 0.99f) << "faces the camera";
+        enemy->destroy();
+        frames(1);
+    }
 }
 
 }  // namespace
