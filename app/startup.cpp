@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "engine/nav/nav_system.h"
 #include "game/data/validate.h"
 #include "game/data/validate_user.h"
 #include "game/player/control_scheme.h"
@@ -72,6 +73,8 @@ bool configurePlatform(const Options& o, const std::string& argv0, std::string& 
                    eng::App::persistentDataPath().string());
     if (!o.lang.empty()) eng::App::setSystemLanguage(o.lang);
     eng::Prefs::open((eng::App::persistentDataPath() / "prefs.db").string());
+    // Battle maps' navigation meshes, kept from their first build (safe to delete).
+    eng::NavSystem::setStoreFolder(eng::App::persistentDataPath() / "navmesh");
     eng::Random::seed(o.seed.value_or(static_cast<unsigned long long>(std::time(nullptr))));
     std::string adError;
     if (!game::adsdk::configureFromCommandLine(o.ads, o.adOutcome, adError))

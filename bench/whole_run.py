@@ -3,7 +3,9 @@
 
   cold start      process start to the first driver answer, headless
   battle build    a battle scene load through the driver: the first one of the
-                  process, then another map, then the first map again
+                  process, then another map, then the first map again; and the
+                  first one of a second process on the same user data folder
+                  (which finds the navigation mesh stored by the first)
   bot speed       game seconds per wall second of the headless autopilot
                   (--bot --level 1 --runs 5 --repeat)
   windowed start  process start to the first frame written as a picture
@@ -50,7 +52,7 @@ def ms(seconds):
 
 
 def cold_and_loads(strike, rounds):
-    cold, first, other, again = [], [], [], []
+    cold, first, other, again, stored = [], [], [], [], []
     for _ in range(rounds):
         with tempfile.TemporaryDirectory() as user:
             d = Driver(strike, user)
@@ -61,7 +63,12 @@ def cold_and_loads(strike, rounds):
             again.append(d.ask({"cmd": "load_scene", "index": 2})[0])
             d.ask({"cmd": "quit"})
             d.close()
-    return cold, first, other, again
+            d = Driver(strike, user)
+            d.ask({"cmd": "hello"})
+            stored.append(d.ask({"cmd": "load_scene", "index": 2})[0])
+            d.ask({"cmd": "quit"})
+            d.close()
+    return cold, first, other, again, stored
 
 
 def bot_speed(strike, rounds):
@@ -98,11 +105,12 @@ def main():
     ap.add_argument("--no-window", action="store_true")
     a = ap.parse_args()
     print("load before: %s on %d cores" % (" ".join(open("/proc/loadavg").read().split()[:3]), os.cpu_count()))
-    cold, first, other, again = cold_and_loads(a.strike, a.rounds)
+    cold, first, other, again, stored = cold_and_loads(a.strike, a.rounds)
     print("cold start to the first driver answer  %7.1f ms" % ms(statistics.median(cold)))
     print("first battle build (map 1)             %7.1f ms" % ms(statistics.median(first)))
     print("next battle build (map 2)              %7.1f ms" % ms(statistics.median(other)))
     print("map 1 again                            %7.1f ms" % ms(statistics.median(again)))
+    print("map 1 first in the next process        %7.1f ms" % ms(statistics.median(stored)))
     speed = bot_speed(a.strike, max(1, a.rounds // 2))
     print("headless bot, level 1                  %7.0f game s per wall s" % statistics.median(speed))
     if not a.no_window:

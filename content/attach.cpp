@@ -1,7 +1,9 @@
 #include "content/attach.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "content/anim/animator_build.h"
 #include "content/anim/clip_tables.h"
@@ -244,7 +246,9 @@ eng::NavBuildSettings navigationSettings() {
     s.maxSlope = 40.0f;  // ramps are 22 degrees; roof edges and crates are not floors
     s.cellSize = 0.3f;
     s.cellHeight = 0.1f;
-    s.buildThreads = 2;
+    // The scene load waits for the build (behind the loading panel): the
+    // tiles are shared out over up to four threads.
+    s.buildThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     return s;
 }
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/nav/nav_mesh_data.h"
 
@@ -41,6 +43,28 @@ inline void toDt(const Vector3& v, float* out) {
 inline Vector3 fromDt(const float* v) {
     return {v[0], v[1], v[2]};
 }
+
+// One tile's data as Detour lays it out, allocated with dtAlloc; owned here
+// until a mesh takes it.
+struct TileBlob {
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polys = 0;
+    TileBlob() = default;
+    TileBlob(const TileBlob&) = delete;
+    TileBlob& operator=(const TileBlob&) = delete;
+    TileBlob(TileBlob&& o) noexcept : data(o.data), size(o.size), polys(o.polys) { o.data = nullptr; }
+    ~TileBlob();
+};
+
+// A mesh of `params` holding `tiles`, added in their order (the order fixes
+// the polygon references and link lists, so the same tiles in the same order
+// give the same mesh). Tiles without data are skipped; problems are appended
+// to `messages`. An empty mesh of `region` when the mesh cannot be set up.
+NavMeshDataPtr assembleMesh(const NavBuildSettings& settings, const Bounds& region, const dtNavMeshParams& params,
+                            std::vector<TileBlob>& tiles, std::vector<std::string>& messages);
+// A mesh with no polygons covering `region`.
+NavMeshDataPtr emptyMesh(const NavBuildSettings& settings, const Bounds& region);
 
 }  // namespace nav_detail
 

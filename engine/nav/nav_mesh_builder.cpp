@@ -14,6 +14,7 @@
 
 namespace eng {
 
+using nav_detail::emptyMesh;
 using nav_detail::kWalkFlag;
 
 namespace {
@@ -47,18 +48,7 @@ struct DetailFree {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
-// Finished tile data, owned until the mesh takes it.
-struct TileOutput {
-    unsigned char* data = nullptr;
-    int size = 0;
-    int polys = 0;
-    TileOutput() = default;
-    TileOutput(const TileOutput&) = delete;
-    TileOutput& operator=(const TileOutput&) = delete;
-    ~TileOutput() {
-        if (data) dtFree(data);
-    }
-};
+using nav_detail::TileBlob;
 
 struct Grid {
     float bmin[3];
@@ -84,7 +74,7 @@ int ilog2Ceil(int v) {
     return bits;
 }
 
-bool buildTile(BuildContext& ctx, const Job& job, int tx, int tz, TileOutput& out) {
+bool buildTile(BuildContext& ctx, const Job& job, int tx, int tz, TileBlob& out) {
     const Grid& g = *job.grid;
     const std::vector<int>& list = (*job.tileTris)[tz * g.tilesX + tx];
     rcConfig cfg = job.base;
@@ -184,6 +174,14 @@ bool buildTile(BuildContext& ctx, const Job& job, int tx, int tz, TileOutput& ou
     return true;
 }
 
+}  // namespace
+
+namespace nav_detail {
+
+TileBlob::~TileBlob() {
+    if (data) dtFree(data);
+}
+
 NavMeshDataPtr emptyMesh(const NavBuildSettings& s, const Bounds& region) {
     auto impl = std::make_unique<NavMeshData::Impl>();
     impl->settings = s;
@@ -191,7 +189,39 @@ NavMeshDataPtr emptyMesh(const NavBuildSettings& s, const Bounds& region) {
     return std::make_shared<NavMeshData>(std::move(impl));
 }
 
-}  // namespace
+NavMeshDataPtr assembleMesh(const NavBuildSettings& s, const Bounds& region, const dtNavMeshParams& np,
+                            std::vector<TileBlob>& tiles, std::vector<std::string>& messages) {
+    auto impl = std::make_unique<NavMeshData::Impl>();
+    impl->settings = s;
+    impl->bounds = region;
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh || dtStatusFailed(impl->mesh->init(&np))) {
+        messages.push_back("navigation mesh could not be initialised");
+        return emptyMesh(s, region);
+    }
+    for (TileBlob& out : tiles) {
+        if (!out.data) continue;
+        if (out.polys > np.maxPolys) {
+            messages.push_back("a navigation tile has too many polygons; use smaller tiles");
+            continue;
+        }
+        if (dtStatusSucceed(impl->mesh->addTile(out.data, out.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            out.data = nullptr;  // the mesh owns it now
+            ++impl->tiles;
+            impl->polygons += out.polys;
+        }
+    }
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes))) {
+        messages.push_back("navigation query could not be initialised");
+        return emptyMesh(s, region);
+    }
+    impl->filter.setIncludeFlags(kWalkFlag);
+    impl->filter.setExcludeFlags(0);
+    return std::make_shared<NavMeshData>(std::move(impl));
+}
+
+}  // namespace nav_detail
 
 NavBuildResult NavMeshBuilder::build(const NavBuildInput& input, const NavBuildSettings& requested,
                                      const std::atomic<bool>* cancel) {
@@ -304,7 +334,7 @@ NavBuildResult NavMeshBuilder::build(const NavBuildInput& input, const NavBuildS
     }
 
     Job job{&input, &triAreas, &tileTris, &g, cfg, s};
-    std::vector<TileOutput> outputs(tileCount);
+    std::vector<TileBlob> outputs(tileCount);
     std::vector<int> work;
     for (int i = 0; i < tileCount; ++i)
         if (!tileTris[i].empty()) work.push_back(i);
@@ -342,10 +372,6 @@ NavBuildResult NavMeshBuilder::build(const NavBuildInput& input, const NavBuildS
         return finish();
     }
 
-    auto impl = std::make_unique<NavMeshData::Impl>();
-    impl->settings = s;
-    impl->bounds = region;
-    impl->mesh.reset(dtAllocNavMesh());
     dtNavMeshParams np;
     std::memset(&np, 0, sizeof(np));
     rcVcopy(np.orig, g.bmin);
@@ -353,32 +379,7 @@ NavBuildResult NavMeshBuilder::build(const NavBuildInput& input, const NavBuildS
     np.tileHeight = g.tileWorld;
     np.maxTiles = 1 << tileBits;
     np.maxPolys = 1 << polyBits;
-    if (!impl->mesh || dtStatusFailed(impl->mesh->init(&np))) {
-        result.messages.push_back("navigation mesh could not be initialised");
-        result.mesh = emptyMesh(s, region);
-        return finish();
-    }
-    for (TileOutput& out : outputs) {
-        if (!out.data) continue;
-        if (out.polys > np.maxPolys) {
-            result.messages.push_back("a navigation tile has too many polygons; use smaller tiles");
-            continue;
-        }
-        if (dtStatusSucceed(impl->mesh->addTile(out.data, out.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-            out.data = nullptr;  // the mesh owns it now
-            ++impl->tiles;
-            impl->polygons += out.polys;
-        }
-    }
-    impl->query.reset(dtAllocNavMeshQuery());
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), nav_detail::kQueryNodes))) {
-        result.messages.push_back("navigation query could not be initialised");
-        result.mesh = emptyMesh(s, region);
-        return finish();
-    }
-    impl->filter.setIncludeFlags(kWalkFlag);
-    impl->filter.setExcludeFlags(0);
-    result.mesh = std::make_shared<NavMeshData>(std::move(impl));
+    result.mesh = nav_detail::assembleMesh(s, region, np, outputs, result.messages);
     return finish();
 }
 

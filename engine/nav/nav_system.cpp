@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/engine.h"
@@ -18,6 +20,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_mesh_source.h"
+#include "engine/nav/nav_mesh_store.h"
 
 namespace eng {
 
@@ -64,6 +67,12 @@ bool intersects(const Bounds& a, const Bounds& b) {
            amax.z >= bmin.z;
 }
 
+// Set at start-up, before any engine runs.
+std::filesystem::path& storeFolderSetting() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
 void hashBytes(uint64_t& h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) {
@@ -106,6 +115,11 @@ struct NavSystem::Impl {
     std::vector<CachedBuild> built;
     uint64_t buildUse = 0;
     int cacheHits = 0;
+    int storeHits = 0;
+    // The last mesh file being written (one at a time, off the main thread).
+    std::future<std::string> storing;
+    void collectStoring(bool wait);
+    void store(const NavMeshStore& st, uint64_t key, const NavMeshData& mesh, const NavBuildInput& input);
     uint64_t nextRequest = 1;
     uint64_t stamp = 1;
     FrameStats stats;
@@ -134,6 +148,29 @@ struct NavSystem::Impl {
     void readBack(NavMeshAgent& a, float dt);
     const std::vector<Vector3>& fullCorners(const NavMeshAgent& a);
 };
+
+// ---------------------------------------------------------------- stored meshes
+
+void NavSystem::Impl::collectStoring(bool wait) {
+    if (!storing.valid()) return;
+    if (!wait && storing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::string problem = storing.get();
+    if (!problem.empty()) log::warning("navigation: ", problem);
+}
+
+void NavSystem::Impl::store(const NavMeshStore& st, uint64_t key, const NavMeshData& mesh,
+                            const NavBuildInput& input) {
+    std::string bytes = NavMeshStore::encode(mesh, key, input);
+    if (bytes.empty()) return;
+    collectStoring(true);
+    auto work = [st, key, bytes = std::move(bytes)]() { return st.write(key, bytes); };
+    try {
+        storing = std::async(std::launch::async, std::move(work));
+    } catch (const std::system_error&) {
+        storing = std::async(std::launch::deferred, std::move(work));
+        collectStoring(true);
+    }
+}
 
 // ---------------------------------------------------------------- crowd upkeep
 
@@ -451,6 +488,7 @@ const std::vector<Vector3>& NavSystem::Impl::fullCorners(const NavMeshAgent& a) 
 NavSystem::NavSystem() : impl_(std::make_unique<Impl>()) {}
 
 NavSystem::~NavSystem() {
+    impl_->collectStoring(true);
     for (auto& j : impl_->jobs) j.cancel->store(true);
     impl_->jobs.clear();  // waits for the threads, which stop at their next tile
     for (NavMeshAgent* a : impl_->agents) {
@@ -552,6 +590,7 @@ NavMeshDataPtr NavSystem::build(const NavBuildSettings& settings, const Bounds* 
         for (auto& j : impl_->jobs)
             if (j.owner == owner) cancelBuild(j.id);
     }
+    impl_->collectStoring(false);
     NavBuildSettings s = settings.sanitized();
     NavBuildInput input = collectSources(box);
     auto& cache = impl_->built;
@@ -562,23 +601,56 @@ NavMeshDataPtr NavSystem::build(const NavBuildSettings& settings, const Bounds* 
         install(c.mesh, owner);
         return impl_->mesh;
     }
-    NavBuildResult result = NavMeshBuilder::build(input, s);
-    for (const std::string& msg : result.messages) log::warning("navigation build: ", msg);
-    if (!result.mesh || result.mesh->empty())
-        log::warning("navigation: no walkable surface in the built region (", input.triangleCount(),
-                     " triangles)");
-    if (result.mesh && !result.mesh->empty()) {
+    auto keep = [&](const NavMeshDataPtr& mesh) {
         if (cache.size() >= Impl::kCachedBuilds)
             cache.erase(std::min_element(cache.begin(), cache.end(),
                                          [](const auto& a, const auto& b) { return a.used < b.used; }));
-        cache.push_back({std::move(input), s, result.mesh, ++impl_->buildUse});
+        cache.push_back({std::move(input), s, mesh, ++impl_->buildUse});
+        install(mesh, owner);
+        return impl_->mesh;
+    };
+    std::optional<NavMeshStore> store;
+    uint64_t key = 0;
+    if (!storeFolderSetting().empty()) {
+        store.emplace(storeFolderSetting());
+        key = NavMeshStore::key(input, s);
+        std::string problem;
+        if (NavMeshDataPtr stored = store->load(key, input, s, problem)) {
+            ++impl_->storeHits;
+            return keep(stored);
+        }
+        if (!problem.empty()) log::warning("navigation: ", problem, "; building it again");
     }
-    install(result.mesh, owner);
-    return impl_->mesh;
+    NavBuildResult result = NavMeshBuilder::build(input, s);
+    for (const std::string& msg : result.messages) log::warning("navigation build: ", msg);
+    if (!result.mesh || result.mesh->empty()) {
+        log::warning("navigation: no walkable surface in the built region (", input.triangleCount(),
+                     " triangles)");
+        install(result.mesh, owner);
+        return impl_->mesh;
+    }
+    if (store) impl_->store(*store, key, *result.mesh, input);
+    return keep(result.mesh);
 }
 
 int NavSystem::reusedBuilds() const {
     return impl_->cacheHits;
+}
+
+void NavSystem::setStoreFolder(const std::filesystem::path& folder) {
+    storeFolderSetting() = folder;
+}
+
+std::filesystem::path NavSystem::storeFolder() {
+    return storeFolderSetting();
+}
+
+int NavSystem::storedBuilds() const {
+    return impl_->storeHits;
+}
+
+void NavSystem::finishStoring() {
+    impl_->collectStoring(true);
 }
 
 uint64_t NavSystem::buildAsync(const NavBuildSettings& settings, const Bounds* box, const void* owner,

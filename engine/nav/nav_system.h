@@ -11,6 +11,7 @@
 //
 // One mesh is in use at a time: a build replaces the whole mesh.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,15 @@ class NavSystem : public EngineSystem {
                          const void* owner = nullptr);
     // Builds that reused a kept mesh.
     int reusedBuilds() const;
+    // Where the meshes of these builds are also stored between runs (see
+    // NavMeshStore): a map's first load in a new process reads its mesh from
+    // there. Empty (the default) stores nothing. For every engine of the process.
+    static void setStoreFolder(const std::filesystem::path& folder);
+    static std::filesystem::path storeFolder();
+    // Builds answered from a stored mesh.
+    int storedBuilds() const;
+    // Waits until the meshes built so far are in their files (tests, tools).
+    void finishStoring();
     using BuildCallback = std::function<void(const NavMeshDataPtr&)>;
     // Collects now and builds on a worker thread; the result is installed at the
     // start of a later frame, then `onInstalled` runs. Returns the build's id.
