@@ -77,15 +77,12 @@ void Engine::step(float realDt) {
     runStarts();
     runFixedSteps();
     runStarts();  // components woken by physics callbacks
-    for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = live_[i]; (liveHooks_[i] & 2) && c && c->started_ && c->enabledCalled_) c->onFrame();
+    runHook(kFrameHook, &Component::onFrame);
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onFrame();
     runRoutines(false);
     runInvokes();
     runDelayedDestroys();
-    for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = live_[i]; (liveHooks_[i] & 4) && c && c->started_ && c->enabledCalled_)
-            c->onLateFrame();
+    runHook(kLateFrameHook, &Component::onLateFrame);
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onLateFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onInterface();
     runRoutines(true);
@@ -110,14 +107,20 @@ void Engine::runFixedSteps() {
         fixedAccumulator_ -= dt;
         t.fixedTime += dt;
         t.inFixedStep = true;
-        for (size_t i = 0, n = live_.size(); i < n; ++i)
-            if (Component* c = live_[i]; (liveHooks_[i] & 1) && c && c->started_ && c->enabledCalled_)
-                c->onFixedStep();
+        runHook(kFixedStepHook, &Component::onFixedStep);
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onFixedStep(static_cast<float>(dt));
         t.inFixedStep = false;
         ++steps;
     }
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, dt);
+}
+
+void Engine::runHook(int hook, void (Component::*call)()) {
+    // Components that become live during the pass wait for the next one; the
+    // list and live_ may grow meanwhile, so both are indexed afresh each time.
+    const std::vector<uint32_t>& list = hookLists_[hook];
+    for (size_t k = 0, n = list.size(); k < n; ++k)
+        if (Component* c = live_[list[k]]; c && c->started_ && c->enabledCalled_) (c->*call)();
 }
 
 void Engine::runStarts() {
@@ -174,7 +177,10 @@ void Engine::endConstruction() {
 void Engine::componentBecameLive(Component* c) {
     c->liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(c);
-    liveHooks_.push_back(c->frameHooks());
+    const uint8_t hooks = c->frameHooks();
+    liveHooks_.push_back(hooks);
+    for (int h = 0; h < kHookCount; ++h)
+        if (hooks >> h & 1) hookLists_[h].push_back(static_cast<uint32_t>(live_.size() - 1));
     ++liveCount_;
 }
 
@@ -202,6 +208,11 @@ void Engine::compactLive() {
     }
     live_.resize(w);
     liveHooks_.resize(w);
+    for (int h = 0; h < kHookCount; ++h) {
+        hookLists_[h].clear();
+        for (size_t i = 0; i < w; ++i)
+            if (liveHooks_[i] >> h & 1) hookLists_[h].push_back(static_cast<uint32_t>(i));
+    }
 }
 
 void Engine::componentEnabledChanged(Component* c) {

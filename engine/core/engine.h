@@ -123,6 +123,7 @@ private:
     void runDelayedDestroys();
     void flushDestroys();
     void compactLive();
+    void runHook(int hook, void (Component::*call)());
     void tryCreate(Component* c);
 
     struct Invoke {
@@ -146,6 +147,10 @@ private:
     std::vector<EngineSystem*> systemOrder_;
     std::vector<Component*> live_;
     std::vector<uint8_t> liveHooks_;  // beside live_: the frame hooks each one overrides
+    // Per frame hook (bit h of frameHooks), the indices in live_ of the
+    // components that override it, ascending: a pass visits only those.
+    static constexpr int kFixedStepHook = 0, kFrameHook = 1, kLateFrameHook = 2, kHookCount = 3;
+    std::vector<uint32_t> hookLists_[kHookCount];
     size_t liveCount_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -54,6 +54,18 @@ class FrameWithoutMacro : public LateOnly {
     void onFrame() override { g_calls.push_back("frame"); }
 };
 
+// Adds a probe tagged `tag` to a new object in its first frame.
+class Spawner : public Component {
+    VS_COMPONENT(Spawner)
+    bool done = false;
+    void onFrame() override {
+        if (done) return;
+        done = true;
+        SceneObject::create("spawned")->addComponent<Probe>()->tag = "new";
+        g_calls.clear();
+    }
+};
+
 struct LifecycleTest : ::testing::Test {
     Engine engine;
     void SetUp() override { g_calls.clear(); }
@@ -109,4 +121,24 @@ TEST_F(LifecycleTest, EveryOverriddenFrameHookIsCalled) {
     engine.step(0.02f);
     std::sort(g_calls.begin(), g_calls.end());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"fixed", "frame", "late", "late", "late"}));
+}
+
+TEST_F(LifecycleTest, FramesVisitLiveComponentsInCreationOrderAcrossDestroysAndSpawns) {
+    std::vector<SceneObject*> objects;
+    for (const char* tag : {"a", "b", "c"}) {
+        objects.push_back(SceneObject::create(tag));
+        objects.back()->addComponent<Probe>()->tag = tag;
+    }
+    engine.step(1 / 60.0f);
+    objects[1]->destroy();  // leaves at the end of the frame: a gap in the middle the lists close up
+    objects[0]->addComponent<Spawner>();
+    engine.step(1 / 60.0f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.late", "b.late", "c.late", "b.disable", "b.destroy"}))
+        << "the new probe waits for its start";
+    objects.push_back(SceneObject::create("d"));
+    objects.back()->addComponent<Probe>()->tag = "d";
+    g_calls.clear();
+    engine.step(1 / 60.0f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"new.start", "d.start", "a.frame", "c.frame", "new.frame",
+                                                 "d.frame", "a.late", "c.late", "new.late", "d.late"}));
 }
