@@ -20,6 +20,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/born_point.h"
 #include "game/battle/game_object_pool_manager.h"
@@ -31,6 +33,8 @@
 #include "game/data/level_data.h"
 #include "game/enemies/animator_event_by_clip.h"
 #include "game/enemies/character_damage.h"
+#include "game/enemies/drop_item_m.h"
+#include "game/enemies/drop_item_unit.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/gun_base.h"
 #include "game/enemies/location_damage.h"
@@ -213,6 +217,22 @@ class BattleTest : public ::testing::Test {
         chest->addComponent<eng::BoxCollider>(eng::Vector3{0.4f, 0.6f, 0.25f});
         chest->addComponent<LocationDamage>();
         return soldier;
+    }
+    // The drop manager with a plain template of each pickup kind (a trigger
+    // sphere, a body and its dropItemUnit); not yet awake.
+    dropItemM* makeDropManager() {
+        auto* o = eng::SceneObject::create("DropItemM");
+        eng::SceneObject::create("root", o);
+        auto* dm = o->addComponent<dropItemM>();
+        for (int k = 0; k < 6; ++k) {
+            auto* p = eng::SceneObject::createTemplate("Pickup" + std::to_string(k));
+            p->setLayer(kit::layers::Pickup);
+            p->addComponent<eng::SphereCollider>(0.6f)->setTrigger(true);
+            p->addComponent<eng::Rigidbody>();
+            p->addComponent<dropItemUnit>()->type = k;
+            dm->objs.emplace_back(p);
+        }
+        return dm;
     }
     PoolBehaviour* makePools() {
         auto* o = eng::SceneObject::create("Pools");

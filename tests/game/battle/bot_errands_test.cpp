@@ -8,12 +8,8 @@
 
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_collider.h"
 #include "game/battle/battle_bot.h"
 #include "game/battle/bot_choices.h"
-#include "game/enemies/drop_item_m.h"
-#include "game/enemies/drop_item_unit.h"
 #include "game/enemies/explosive_object.h"
 #include "tests/engine/nav/nav_fixtures.h"
 #include "tests/game/battle/battle_fixture.h"
@@ -37,7 +33,7 @@ class BotErrands : public BattleTest {
     // the test says otherwise), and the autopilot.
     void start(const std::vector<Vector3>& soldiers) {
         const int n = static_cast<int>(soldiers.size());
-        dm = drops();  // the killed soldiers' loot
+        dm = makeDropManager();  // the killed soldiers' loot
         bm = startBattle(n, n, n + 3);
         player()->maximumHitPoints = player()->hitPoints = 1000;
         auto* o = eng::SceneObject::create("rifle", rig.weapons);
@@ -69,23 +65,6 @@ class BotErrands : public BattleTest {
         auto* e = o->addComponent<ExplosiveObject>();
         e->hitPoints = 1;
         return e;
-    }
-
-    // The drop manager with a plain template of each kind.
-    dropItemM* drops() {
-        auto* o = eng::SceneObject::create("DropItemM");
-        eng::SceneObject::create("root", o);
-        auto* dm = o->addComponent<dropItemM>();
-        for (int k = 0; k < 6; ++k) {
-            auto* p = eng::SceneObject::createTemplate("Pickup" + std::to_string(k));
-            p->setLayer(kit::layers::Pickup);
-            p->addComponent<eng::SphereCollider>(0.6f)->setTrigger(true);
-            p->addComponent<eng::Rigidbody>();
-            p->addComponent<dropItemUnit>()->type = k;
-            dm->objs.emplace_back(p);
-        }
-        frames(1);
-        return dm;
     }
 
     dropItemM* dm = nullptr;

@@ -27,17 +27,7 @@ class Drops : public BattleTest {
         BattleTest::SetUp();
         db = makeProfile();
         makePlayer({0, 0.02f, 0});
-        auto* o = eng::SceneObject::create("DropItemM");
-        eng::SceneObject::create("root", o);
-        dm = o->addComponent<dropItemM>();
-        for (int k = 0; k < 6; ++k) {
-            auto* p = eng::SceneObject::createTemplate("Pickup" + std::to_string(k));
-            p->setLayer(kit::layers::Pickup);
-            p->addComponent<eng::SphereCollider>(0.6f)->setTrigger(true);
-            p->addComponent<eng::Rigidbody>();
-            p->addComponent<dropItemUnit>()->type = k;
-            dm->objs.emplace_back(p);
-        }
+        dm = makeDropManager();
         frames(1);
     }
     dropItemUnit* drop(int kind, const Vector3& at) {
