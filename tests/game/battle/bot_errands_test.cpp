@@ -91,15 +91,16 @@ class BotBlasts : public BotErrands, public ::testing::WithParamInterface<BlastC
 TEST_P(BotBlasts, ShootsACanBesideTwoEnemiesOnlyFromOutsideItsReach) {
     const BlastCase& c = GetParam();
     start(c.soldiers);
-    ExplosiveObject* x = can(c.can);
+    eng::Ref<ExplosiveObject> x(can(c.can));  // a can without a sound goes after its blast
     seconds(3);
     EXPECT_GT(bot->triggerPulls, 0) << "it fought all along";
     if (c.shoots) {
         EXPECT_GT(bot->barrelShots, 0);
-        EXPECT_TRUE(x->detonated);
+        EXPECT_TRUE(!x || x->detonated);
         EXPECT_EQ(alive(bm), 0) << "the blast took both";
     } else {
         EXPECT_EQ(bot->barrelShots, 0);
+        ASSERT_TRUE(x);
         EXPECT_FALSE(x->detonated);
     }
 }
