@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_panel.h"
 #include "game/battle/battle_flow.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
@@ -46,6 +47,8 @@ void buildStartPanel() {
             t->setFontSize(52);
             t->alignment = eng::TextAnchor::MiddleCenter;
         }
+    // The pad and the keys start on PLAY.
+    canvas->addComponent<eng::UiPanel>()->firstSelected.emplace_back(play);
     play->onClick.addListener([level] {
         game::dataBase* profile = game::dataBase::m_this.get();
         if (!profile) return;

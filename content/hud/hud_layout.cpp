@@ -13,6 +13,7 @@
 #include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_panel.h"
 #include "game/player/battle_ui.h"
 #include "game/player/desktop_hud_keys.h"
 #include "game/player/hit_marker.h"
@@ -169,7 +170,10 @@ void buildButtons(SceneObject* root, game::battleUI* hud) {
 void buildTop(SceneObject* root) {
     SceneObject* top = eng::UiFactory::stretched("topRight", root);
     // Pause, left of the minimap.
-    roundButton("Button", top, {1, 1}, {-276, -62}, 84, "pause", "")->addComponent<eng::Button>();
+    // The pad pauses with Start; the selection never rests on the battle's own controls.
+    roundButton("Button", top, {1, 1}, {-276, -62}, 84, "pause", "")
+        ->addComponent<eng::Button>()
+        ->navigation.mode = eng::Navigation::Mode::None;
 }
 
 void buildBanners(SceneObject* root, game::battleUI* hud) {
@@ -297,6 +301,9 @@ void buildGrenadeOffer(SceneObject* root, game::battleUI* hud) {
                                  Color{0.12f, 0.1f, 0.05f, 1}, "play");
     hud->btnCancel =
         textButton("btnCancel", panel, {130, -94}, {240, 76}, "CANCEL", colors::kButtonDark, colors::kText);
+    auto* nav = offer->addComponent<eng::UiPanel>();
+    nav->firstSelected.emplace_back(hud->btnGrenade.get());
+    nav->cancelButton = hud->btnCancel;
     offer->setActive(false);
     hud->addRoot = offer;
 }
@@ -325,6 +332,7 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
     auto* bg = eng::UiFactory::stretched("bg", root);
     bg->addComponent<eng::Image>()->setColor(colors::kDim);
     wrap->bgButton = bg->addComponent<eng::Button>();
+    wrap->bgButton->navigation.mode = eng::Navigation::Mode::None;
 
     SceneObject* panel = anchored("panel", root, {0.5f, 0.5f}, {0, -52}, {1020, 480});
     auto* pimg = panel->addComponent<eng::Image>();
@@ -339,6 +347,8 @@ void buildWeaponWrap(SceneObject* uiCanvas, HudObjects& out) {
     close->onClick.addListener([wrapRef] {
         if (auto* w = wrapRef.get()) w->Leave();
     });
+    // The pad starts on the weapon in hand (the panel names it each time it opens); Cancel closes.
+    holder->addComponent<eng::UiPanel>()->cancelButton = close;
 
     SceneObject* grid = anchored("grid", panel, {0.5f, 0.5f}, {0, -26}, {984, 408});
     auto* layout = grid->addComponent<eng::GridLayoutGroup>();

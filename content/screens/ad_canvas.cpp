@@ -3,6 +3,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_panel.h"
 #include "engine/ui/ui_factory.h"
 #include "game/services/ad_sdk/ad_screen.h"
 
@@ -24,6 +26,11 @@ eng::SceneObject* buildAdCanvas(eng::SceneObject* root) {
     label("Status", p, {0, -150}, {760, 40}, "", 26, style::kText);
     auto* close = button("Close", p, {0, 0}, {72, 72}, "", style::kButtonDark, "cross");
     anchorTo(close, {1, 1}, {-28, -28});
+    // The close button is the advert's only control: selected first, and what Cancel presses.
+    auto* nav = p->addComponent<eng::UiPanel>();
+    auto* closeButton = close->getComponent<eng::Button>();
+    nav->firstSelected.emplace_back(closeButton);
+    nav->cancelButton = closeButton;
 
     // The banner strip, 320 x 50, moved to the top or the bottom by the advert screen.
     auto* banner = eng::UiFactory::object("Banner", canvas, {0, 335}, {320, 50});

@@ -6,6 +6,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_panel.h"
 #include "game/battle/revive.h"
 #include "game/battle/settlement.h"
 
@@ -76,9 +78,14 @@ void buildSettlement(eng::SceneObject* canvas) {
     label("Caption", add, {0, -96}, {240, 30}, "Watch a video", 22, style::kMuted);
 
     // The ways on.
-    button("backHome", o, {-250, -225}, {210, 84}, "HOME", style::kButtonDark, "home");
-    button("restart", o, {0, -225}, {210, 84}, "RETRY", style::kButtonDark, "arrow");
-    button("nextLevel", o, {250, -225}, {230, 84}, "NEXT", style::kButton, "play");
+    auto* home = button("backHome", o, {-250, -225}, {210, 84}, "HOME", style::kButtonDark, "home");
+    auto* retry = button("restart", o, {0, -225}, {210, 84}, "RETRY", style::kButtonDark, "arrow");
+    auto* next = button("nextLevel", o, {250, -225}, {230, 84}, "NEXT", style::kButton, "play");
+    // The pad and the keys start on NEXT (RETRY after a defeat); Cancel goes home.
+    auto* nav = o->addComponent<eng::UiPanel>();
+    nav->firstSelected.emplace_back(next->getComponent<eng::Button>());
+    nav->firstSelected.emplace_back(retry->getComponent<eng::Button>());
+    nav->cancelButton = home->getComponent<eng::Button>();
 
     // The reward gun's panel goes here (filled by its own screen).
     eng::UiFactory::object("rewardGun", o, {0, -300}, {600, 40});
@@ -98,7 +105,9 @@ void buildRevive(eng::SceneObject* canvas) {
     eng::UiFactory::image("Heart", o, {-52, -80}, {40, 40}, "UI/Sprites/heart")->raycastTarget = false;
     auto* lives = label("textLifeNum", o, {30, -80}, {120, 44}, "x 0", 34, style::kText, true);
     lives->alignment = eng::TextAnchor::MiddleLeft;
-    button("buttonRevive", o, {0, -165}, {300, 90}, "REVIVE", style::kButton, "heart");
+    auto* revive = button("buttonRevive", o, {0, -165}, {300, 90}, "REVIVE", style::kButton, "heart");
+    // No way back from the offer: it runs out by itself.
+    o->addComponent<eng::UiPanel>()->firstSelected.emplace_back(revive->getComponent<eng::Button>());
     o->addComponent<game::Revive>();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_panel.h"
 #include "game/player/setup_battle.h"
 
 namespace content::screens {
@@ -35,7 +36,9 @@ eng::SceneObject* buildSettingsPanel(eng::SceneObject* root) {
 
     // "bg": the dimmed backdrop; a tap on it closes the panel.
     eng::Image* bg = backdrop("bg", o, style::kDim);
-    bg->gameObject()->addComponent<eng::Button>()->targetGraphic = bg;
+    auto* bgButton = bg->gameObject()->addComponent<eng::Button>();
+    bgButton->targetGraphic = bg;
+    bgButton->navigation.mode = eng::Navigation::Mode::None;
 
     panel("Card", o, {0, 0}, {640, 600}, style::kPanel);
     label("Title", o, {0, 250}, {640, 70}, "PAUSED", 56, style::kGold, true);
@@ -57,7 +60,13 @@ eng::SceneObject* buildSettingsPanel(eng::SceneObject* root) {
     switchRow(o, "ToggleAssist", "Aim assist", "crosshair", -120, true);
 
     button("back", o, {-150, -220}, {240, 84}, "HOME", style::kButtonDark, "home");
-    button("close", o, {150, -220}, {240, 84}, "RESUME", style::kButton, "play");
+    auto* resume = button("close", o, {150, -220}, {240, 84}, "RESUME", style::kButton, "play");
+
+    // The pad and the keys start on RESUME, and Cancel resumes.
+    auto* nav = o->addComponent<eng::UiPanel>();
+    auto* resumeButton = resume->getComponent<eng::Button>();
+    nav->firstSelected.emplace_back(resumeButton);
+    nav->cancelButton = resumeButton;
 
     o->addComponent<game::setupBattle>();
     return canvas;

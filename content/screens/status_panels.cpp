@@ -54,6 +54,8 @@ void buildTopLeft(eng::SceneObject* canvas) {
 
     // "autoFire": the switch with its caption.
     eng::Toggle* toggle = onOffSwitch("autoFire", o, {176, -14}, 40, true);
+    // Played in battle, not part of a menu: the pad's direction pad is the battle's there.
+    toggle->navigation.mode = eng::Navigation::Mode::None;
     label("Label", toggle->gameObject(), {0, -32}, {90, 18}, "AUTO", 15, style::kMuted, true);
 
     o->addComponent<game::topLeftBattleUI>();

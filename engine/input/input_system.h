@@ -75,6 +75,7 @@ class InputSystem : public EngineSystem {
     void resetAxes() { axisValues_.clear(); }
     // A joystick axis value in [-1, 1] (game controllers set them, see gamepad.h).
     void setJoystickAxis(int axis, float v);
+    float joystickAxis(int axis) const { return axis >= 0 && axis < 8 ? joystick_[axis] : 0.0f; }
     // Game controllers connected now.
     int gamepadCount() const { return gamepads_; }
 

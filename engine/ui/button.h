@@ -14,6 +14,7 @@ class Button : public Selectable {
 
     // Raises onClick as a tap would (nothing when not interactable).
     void press();
+    void onSubmit() override { press(); }
 
     bool handles(UiEventType type) const override;
     void onPointerEvent(UiEventType type, PointerEventData& data) override;

@@ -3,9 +3,25 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 
 namespace eng {
+
+const Ref<Selectable>& Navigation::on(MoveDirection d) const {
+    switch (d) {
+        case MoveDirection::Left:
+            return selectOnLeft;
+        case MoveDirection::Right:
+            return selectOnRight;
+        case MoveDirection::Up:
+            return selectOnUp;
+        case MoveDirection::Down:
+            break;
+    }
+    return selectOnDown;
+}
 
 void Selectable::setInteractable(bool b) {
     if (interactable_ == b) return;
@@ -21,6 +37,7 @@ bool Selectable::isInteractable() const {
 Selectable::State Selectable::currentState() const {
     if (!isInteractable()) return State::Disabled;
     if (pressed_ && hovered_) return State::Pressed;
+    if (selectionShown_) return State::Selected;
     if (hovered_) return State::Highlighted;
     return State::Normal;
 }
@@ -50,6 +67,28 @@ void Selectable::onPointerEvent(UiEventType type, PointerEventData&) {
     refreshTint(false);
 }
 
+void Selectable::setSelectionShown(bool shown) {
+    if (selectionShown_ == shown) return;
+    selectionShown_ = shown;
+    showFrame(shown);
+    refreshTint(false);
+}
+
+void Selectable::showFrame(bool shown) {
+    if (!selectionGraphic && shown && gameObject()) {
+        // A frame a little larger than the widget, over it, never in the pointer's way.
+        Image* frame = SceneObject::create("Selection", gameObject())->addComponent<Image>();
+        RectTransform* rt = RectTransform::of(frame->gameObject());
+        rt->stretchToParent();
+        rt->setSizeDelta({kFrameMargin * 2, kFrameMargin * 2});
+        frame->setSprite("UI/Sprites/selection_frame");
+        frame->type = Image::Type::Sliced;
+        frame->raycastTarget = false;
+        selectionGraphic = frame;
+    }
+    if (Graphic* g = selectionGraphic.get()) g->setEnabled(shown);
+}
+
 void Selectable::onCreate() {
     if (!targetGraphic && gameObject()) targetGraphic = gameObject()->getComponent<Graphic>();
 }
@@ -61,6 +100,7 @@ void Selectable::onEnable() {
 void Selectable::onDisable() {
     pressed_ = false;
     hovered_ = false;
+    setSelectionShown(false);
     if (Graphic* g = targetGraphic.get(); g && transition == Transition::ColorTint)
         g->setTint(Color::white());
     tintShown_ = false;
@@ -79,6 +119,9 @@ void Selectable::refreshTint(bool instant) {
             break;
         case State::Highlighted:
             c = colors.highlightedColor;
+            break;
+        case State::Selected:
+            c = colors.selectedColor;
             break;
         case State::Pressed:
             c = colors.pressedColor;
@@ -108,6 +151,11 @@ void Selectable::onFrame() {
 
 void Selectable::onCloned(const CloneMap& map) {
     map.remap(targetGraphic);
+    map.remap(selectionGraphic);
+    map.remap(navigation.selectOnLeft);
+    map.remap(navigation.selectOnRight);
+    map.remap(navigation.selectOnUp);
+    map.remap(navigation.selectOnDown);
 }
 
 void Selectable::inspect(Inspector& in) {

@@ -1,5 +1,6 @@
 #include "engine/ui/slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -39,6 +40,18 @@ void Slider::set(float v, bool notify) {
     value_ = nv;
     updateVisuals();
     if (changed && notify) onValueChanged.invoke(value_);
+}
+
+bool Slider::onMove(MoveDirection d) {
+    const bool along = horizontal() ? (d == MoveDirection::Left || d == MoveDirection::Right)
+                                    : (d == MoveDirection::Up || d == MoveDirection::Down);
+    if (!along || !isInteractable()) return false;
+    float step = navigationStep > 0 ? navigationStep : (maxValue_ - minValue_) / 20.0f;
+    if (wholeNumbers_) step = std::max(1.0f, std::round(step));
+    // Right and up grow the bar; a reversed bar grows the other way.
+    const bool grow = (d == MoveDirection::Right || d == MoveDirection::Up) != reversed();
+    setValue(value_ + (grow ? step : -step));
+    return true;
 }
 
 float Slider::normalizedValue() const {

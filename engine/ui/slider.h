@@ -36,6 +36,11 @@ class Slider : public Selectable {
     float normalizedValue() const;
     void setNormalizedValue(float n);
 
+    // What one press of left or right (up or down when vertical) adds while
+    // selected; 0 steps a twentieth of the range (1 with whole numbers).
+    float navigationStep = 0.0f;
+    bool onMove(MoveDirection d) override;
+
     UiEvent<float> onValueChanged;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;

@@ -137,6 +137,17 @@ std::vector<Recipe> recipes() {
     r.push_back({"panel_rounded_outline", 64, 64, {24, 24, 24, 24}, [=](Picture& p) {
                      p.fill(stroke(roundBox({32, 32}, {29, 29}, 18), 2), white);
                  }});
+    // The frame around the control the pad or the keys have selected: a bold
+    // rim with a soft glow outside it (nine-sliced).
+    r.push_back({"selection_frame", 64, 64, {26, 26, 26, 26}, [=](Picture& p) {
+                     Sdf rim = roundBox({32, 32}, {27, 27}, 16);
+                     p.fill([](Vector2) { return -1.0f; },
+                            [rim](Vector2 q) {
+                                const float d = std::fabs(rim(q));
+                                const float a = d < 2.5f ? 1.0f : mathf::clamp01(1 - (d - 2.5f) / 4.5f) * 0.45f;
+                                return Color{1, 1, 1, a};
+                            });
+                 }});
     r.push_back({"button", 96, 64, {28, 28, 28, 28}, [=](Picture& p) {
                      Sdf body = roundBox({48, 32}, {47, 31}, 18);
                      p.fill(body, grey(0.62f));  // the lip along the bottom

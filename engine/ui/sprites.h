@@ -5,6 +5,7 @@
 //   UI/Sprites/white                 a white block (plain rectangles use its middle)
 //   UI/Sprites/panel_rounded         64 x 64 rounded panel, 9-slice border 24
 //   UI/Sprites/panel_rounded_outline 64 x 64 rounded frame 4 wide, 9-slice border 24
+//   UI/Sprites/selection_frame       64 x 64 bold rounded frame with a soft glow, 9-slice border 26
 //   UI/Sprites/button                96 x 64 rounded button, lighter top, 9-slice border 28
 //   UI/Sprites/circle                128 x 128 filled disc
 //   UI/Sprites/ring                  128 x 128 ring 8 wide (joystick base)

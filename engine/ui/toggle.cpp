@@ -42,6 +42,10 @@ void Toggle::onPointerEvent(UiEventType type, PointerEventData& data) {
         Selectable::onPointerEvent(type, data);
         return;
     }
+    onSubmit();
+}
+
+void Toggle::onSubmit() {
     if (!isInteractable()) return;
     ToggleGroup* g = group_.get();
     // The last toggle on in a group stays on unless the group allows none.

@@ -20,6 +20,8 @@ class Toggle : public Selectable {
     // Raises onValueChanged when the value changes.
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on);
+    // Flips as a click does (the group's rule included).
+    void onSubmit() override;
 
     UiEvent<bool> onValueChanged;
     // The check mark, shown while on.

@@ -19,6 +19,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_kind.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_transition.h"
 
 namespace eng {
@@ -244,7 +245,7 @@ UiEventSystem& UiEventSystem::get() {
     return Engine::get().system<UiEventSystem>();
 }
 
-UiEventSystem::UiEventSystem() {
+UiEventSystem::UiEventSystem() : navigator_(std::make_unique<UiNavigator>(*this)) {
     UiSprites::registerAll();
     installInputPointerSource(*this);
 }
@@ -282,8 +283,17 @@ bool UiEventSystem::groupsAllowInteraction(const SceneObject* o) {
     return true;
 }
 
+namespace {
+void showSelection(SceneObject* o, bool shown) {
+    if (o)
+        for (Selectable* s : o->getComponents<Selectable>()) s->setSelectionShown(shown);
+}
+}  // namespace
+
 void UiEventSystem::setSelected(SceneObject* o) {
+    if (SceneObject* old = selected_.get(); old != o) showSelection(old, false);
     selected_ = o;
+    showSelection(o, navigator_->inUse());
 }
 
 float UiEventSystem::dragThreshold() const {
@@ -444,6 +454,7 @@ void UiEventSystem::onInput() {
     auto queued = std::move(queued_);
     queued_.clear();
     for (const UiPointerEvent& e : queued) handle(e, false);
+    navigator_->update();
 }
 
 void UiEventSystem::onInterface() {
@@ -557,7 +568,8 @@ void UiEventSystem::press(const PointerPtr& p) {
     d.rawPointerPress = target;
     setHover(p, target.get());
     if (!current(p)) return;
-    // The selection follows the press.
+    // The selection follows the press; the pointer takes over from the pad and the keys.
+    navigator_->setInUse(false);
     SceneObject* sel = nullptr;
     for (SceneObject* o = target.get(); o && !sel; o = o->parent())
         for (Selectable* s : o->getComponents<Selectable>())
@@ -565,7 +577,7 @@ void UiEventSystem::press(const PointerPtr& p) {
                 sel = o;
                 break;
             }
-    selected_ = sel;
+    setSelected(sel);
     SceneObject* pressed = executeHierarchy(target.get(), UiEventType::PointerDown, d);
     if (!current(p)) return;
     if (!pressed) pressed = findEventHandler(target.get(), UiEventType::PointerClick);

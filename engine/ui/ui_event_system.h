@@ -17,7 +17,8 @@
 //     handles Drag (BeginDrag, Drag..., EndDrag); a drag taken by another object
 //     than the pressed one cancels the click (PointerUp is sent at once);
 //   - the selection (UiSelection) becomes the interactable selectable the press
-//     landed on, or nothing.
+//     landed on, or nothing; the pad and the keys move it too (UiNavigator,
+//     run after the pointers), and a press ends their use.
 // Pointers are not consumed: the game's own touch reading still sees every
 // touch; isPointerOverUi tells it which ones are over the interface.
 //
@@ -40,6 +41,7 @@ class CanvasGroup;
 class Graphic;
 class RectTransform;
 class SceneObject;
+class UiNavigator;
 
 // One drawable/hittable graphic with the state inherited from its ancestors.
 struct UiGraphicEntry {
@@ -110,6 +112,8 @@ class UiEventSystem : public EngineSystem {
     // The selected element (see UiSelection).
     SceneObject* selected() const { return selected_.get(); }
     void setSelected(SceneObject* o);
+    // Selection by the direction pad, the stick and the keys.
+    UiNavigator& navigator() { return *navigator_; }
 
     // Distance in pixels a pointer must travel before a drag begins.
     float dragThreshold() const;
@@ -135,6 +139,7 @@ class UiEventSystem : public EngineSystem {
     static bool groupsAllowInteraction(const SceneObject* o);
 
   private:
+    friend class UiNavigator;
     struct Pointer {
         int id = 0;
         bool down = false;
@@ -177,6 +182,7 @@ class UiEventSystem : public EngineSystem {
     static LayoutStamp currentLayoutStamp();
     std::optional<LayoutStamp> laidOut_;
     Ref<SceneObject> selected_;
+    std::unique_ptr<UiNavigator> navigator_;
 };
 
 // Sends an event to the first object from `target` up that handles it; returns

@@ -3,6 +3,8 @@
 #include "engine/core/app.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_navigator.h"
 #include "game/battle/battle_m.h"
 #include "game/player/battle_ui.h"
 #include "game/player/control_scheme.h"
@@ -48,8 +50,10 @@ void DesktopHudKeys::onFrame() {
     WeaponWrapControl* wrap = WeaponWrapControl::instance.get();
     const bool wrapOpen = wrap && wrap->isOpen();
 
-    // The settings panel hides the HUD and closes itself on these keys.
-    if (Input::getKeyDown("escape") || Input::getKeyDown("pad start")) {
+    // The settings panel hides the HUD and closes itself on these keys. An
+    // Escape that already closed a panel (the interface's Cancel) opens nothing.
+    const bool cancelTaken = eng::UiEventSystem::get().navigator().cancelTaken();
+    if ((Input::getKeyDown("escape") && !cancelTaken) || Input::getKeyDown("pad start")) {
         if (wrapOpen)
             wrap->Leave();
         else if (hud->grenadeOfferShown())

@@ -6,6 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/gfx/screen.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/input/touch.h"
 #include "game/battle/climb_rules.h"
 #include "game/data/last_data_manager.h"
@@ -229,8 +231,10 @@ void InputControl::pcUpdate() {
 
     reloadPress = Input::getButton("Reload");
     fireModePress = Input::getButton("Fire Mode");
-    jumpHold = Input::getButton("Jump");
-    jumpPress = Input::getButtonDown("Jump");
+    // The pad's A that pressed a control (RESUME) is not also a jump.
+    const bool aTaken = eng::UiEventSystem::get().navigator().submitTaken();
+    jumpHold = Input::getButton("Jump") && !aTaken;
+    jumpPress = Input::getButtonDown("Jump") && !aTaken;
     crouchHold = Input::getButton("Crouch");
     proneHold = Input::getButton("Prone");
     sprintHold = Input::getButton("Sprint");

@@ -111,7 +111,9 @@ void setupBattle::enter() {
 
 void setupBattle::onFrame() {
     if (controlScheme() != ControlScheme::Desktop || eng::Time::frameCount() == openedFrame_) return;
-    if (eng::Input::getKeyDown("escape") || eng::Input::getKeyDown("p")) close();
+    // Escape (and the pad's B) also reach RESUME as the panel's Cancel.
+    if (eng::Input::getKeyDown("escape") || eng::Input::getKeyDown("p") || eng::Input::getKeyDown("pad start"))
+        close();
 }
 
 void setupBattle::leave() {

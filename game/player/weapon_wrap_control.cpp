@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_panel.h"
 #include "game/data/data_base.h"
 #include "game/data/reward_data.h"
 #include "kit/player_weapons.h"
@@ -73,9 +74,14 @@ void WeaponWrapControl::showDetails() {
     if (!pw) pw = kit::PlayerWeapons::m_this;
     const int held = pw ? pw->currentWeapon : -1;
     dataBase* db = dataBase::m_this.get();
+    // The pad and the keys start on the weapon in hand, else on the first weapon.
+    eng::UiPanel* nav = gameObject()->getComponent<eng::UiPanel>();
+    if (nav) nav->firstSelected.clear();
     for (auto& c : grid->children()) {
         if (!c) continue;
         const int s = slotOfName(c->name());
+        if (nav && s == held && s >= 0)
+            if (auto* b = c->getComponent<eng::Button>()) nav->firstSelected.emplace_back(b);
         if (eng::SceneObject* mark = c->findChild("inHand")) mark->setActive(s == held);
         eng::SceneObject* ammo = c->findChild("ammo");
         if (!ammo) continue;
@@ -87,6 +93,7 @@ void WeaponWrapControl::showDetails() {
             if (auto* t = ammo->getComponent<eng::Text>())
                 t->setText(std::to_string(w->bulletsLeft) + "/" + std::to_string(w->ammo));
     }
+    if (nav && !btnSwitch.empty()) nav->firstSelected.emplace_back(btnSwitch.front().get());
 }
 
 void WeaponWrapControl::Leave() {
