@@ -2,6 +2,7 @@
 // the game on a fresh profile in a temporary folder and writes, into <out>:
 //   screens_loading.png      the loading panel halfway through its dots
 //   screens_settings.png     the in-battle settings over the paused battle
+//   screens_pad_selection.png the same panel driven by a game controller: RESUME selected
 //   screens_results_win.png  the results screen after a won level (stars lit)
 //   screens_test_advert.png  the test network's interstitial over it
 //   screens_revive.png       the revive offer after a loss
@@ -14,6 +15,8 @@
 #include "tools/shot_session.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_navigator.h"
 #include "game/battle/battle_flow.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/battle_state_json.h"
@@ -65,6 +68,11 @@ int main(int argc, char** argv) {
     if (auto* hud = game::battleUI::instance.get()) hud->setBtClick();
     s.run(0.3f);
     s.shot("screens_settings.png");
+    // A controller's first push selects the panel's first control: the frame shows where A goes.
+    eng::UiEventSystem::get().navigator().move(eng::MoveDirection::Up);
+    s.run(0.3f);
+    s.shot("screens_pad_selection.png");
+    eng::UiEventSystem::get().navigator().setInUse(false);
     if (auto* panel = game::setupBattle::m_this.get()) panel->close();
     s.run(0.5f);
 

@@ -93,18 +93,24 @@ int UiNavigator::indexOfSelection(const std::vector<Candidate>& list) const {
 }
 
 bool UiNavigator::ensureSelection(std::vector<Candidate>& list, UiPanel* panel) {
-    if (indexOfSelection(list) >= 0) return false;
-    Selectable* first = nullptr;
+    Selectable* preferred = nullptr;
     if (panel)
         for (const Ref<Selectable>& r : panel->firstSelected) {
             Selectable* s = r.get();
             if (s && std::any_of(list.begin(), list.end(), [s](const Candidate& c) { return c.selectable == s; })) {
-                first = s;
+                preferred = s;
                 break;
             }
         }
-    if (!first && !list.empty()) first = list.front().selectable;
-    system_.setSelected(first ? first->gameObject() : nullptr);
+    if (indexOfSelection(list) >= 0) {
+        // A screen whose first choice shows up late (its buttons appear after
+        // the rest) moves to it, unless the player has moved since.
+        if (!chosenByDefault_ || !preferred || preferred->gameObject() == system_.selected()) return false;
+    } else if (!preferred && !list.empty()) {
+        preferred = list.front().selectable;
+    }
+    system_.setSelected(preferred ? preferred->gameObject() : nullptr);
+    chosenByDefault_ = preferred != nullptr;
     return true;
 }
 
@@ -130,6 +136,7 @@ void UiNavigator::move(MoveDirection d) {
     if (ensureSelection(list, panel)) return;
     const int at = indexOfSelection(list);
     Selectable* current = list[static_cast<size_t>(at)].selectable;
+    chosenByDefault_ = false;
     if (current->onMove(d)) return;
     if (Selectable* named = current->navigation.on(d).get())
         for (const Candidate& c : list)
@@ -150,6 +157,7 @@ void UiNavigator::submit() {
     std::vector<Candidate> list = candidates(&panel);
     if (ensureSelection(list, panel)) return;  // the first push shows what is selected
     submitTaken_ = true;
+    chosenByDefault_ = false;
     list[static_cast<size_t>(indexOfSelection(list))].selectable->onSubmit();
 }
 

@@ -66,6 +66,7 @@ class UiNavigator {
 
     UiEventSystem& system_;
     bool inUse_ = false;
+    bool chosenByDefault_ = false;  // the selection is the screen's default, not the player's move
     bool submitTaken_ = false, cancelTaken_ = false;
     int pads_ = 0;
     uint64_t checkedStructure_ = 0;

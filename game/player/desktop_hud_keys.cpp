@@ -50,17 +50,20 @@ void DesktopHudKeys::onFrame() {
     WeaponWrapControl* wrap = WeaponWrapControl::instance.get();
     const bool wrapOpen = wrap && wrap->isOpen();
 
-    // The settings panel hides the HUD and closes itself on these keys. An
-    // Escape that already closed a panel (the interface's Cancel) opens nothing.
-    const bool cancelTaken = eng::UiEventSystem::get().navigator().cancelTaken();
-    if ((Input::getKeyDown("escape") && !cancelTaken) || Input::getKeyDown("pad start")) {
+    // The settings panel hides the HUD and closes itself on these keys. A key
+    // that already closed a panel this frame (the settings, or any panel by the
+    // interface's Cancel) opens nothing.
+    const setupBattle* settings = setupBattle::m_this.get();
+    const bool keyTaken =
+        eng::UiEventSystem::get().navigator().cancelTaken() || (settings && settings->closedThisFrame());
+    if (!keyTaken && (Input::getKeyDown("escape") || Input::getKeyDown("pad start"))) {
         if (wrapOpen)
             wrap->Leave();
         else if (hud->grenadeOfferShown())
             hud->cancelGrenadeOffer();
         else
             hud->setBtClick();
-    } else if (Input::getKeyDown("p")) {
+    } else if (!keyTaken && Input::getKeyDown("p")) {
         hud->setBtClick();
     }
     if ((Input::getKeyDown("tab") || Input::getKeyDown("pad y") || Input::getKeyDown("pad back")) && wrap) {
@@ -74,7 +77,6 @@ void DesktopHudKeys::onFrame() {
     if (!g && grenadeHeld_) hud->grenadeTouchEnd();
     grenadeHeld_ = g;
 
-    const setupBattle* settings = setupBattle::m_this.get();
     const bool open = (wrap && wrap->isOpen()) || hud->grenadeOfferShown() || (settings && settings->isOpen());
     // Locked only while the battle is played: free over any panel, the revive
     // offer and the results screen.

@@ -116,7 +116,12 @@ void setupBattle::onFrame() {
         close();
 }
 
+bool setupBattle::closedThisFrame() const {
+    return closedFrame_ == eng::Time::frameCount();
+}
+
 void setupBattle::leave() {
+    closedFrame_ = eng::Time::frameCount();
     if (WeaponWrapControl* w = WeaponWrapControl::instance.get())
         w->Leave();
     else

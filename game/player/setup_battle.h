@@ -65,6 +65,8 @@ class setupBattle : public eng::Component {
     void close();
     void clickBg() { close(); }
     bool isOpen() const;
+    // Closed by a key this frame: the HUD, active again, must not take that key as "pause".
+    bool closedThisFrame() const;
 
     void SetSensitivityFloat(float v);
     void ShowLeftShoot(bool show);
@@ -88,6 +90,7 @@ class setupBattle : public eng::Component {
     void showStored();
     int notch_ = 0;
     std::int64_t openedFrame_ = -1;  // the key that opened it is not the key that closes it
+    std::int64_t closedFrame_ = -1;
 };
 
 }  // namespace game

@@ -207,13 +207,19 @@ TEST_F(NavigationTest, TheTopmostPanelHasTheSelectionAndItComesBackWhenThatClose
 
     nav().move(D::Up);
     EXPECT_EQ(selected(), under->gameObject());
+    no->gameObject()->setActive(false);
     top->setActive(true);
     frame();
-    EXPECT_EQ(selected(), no->gameObject()) << "while in use, a screen that opens gets its first control";
+    EXPECT_EQ(selected(), yes->gameObject()) << "while in use, a screen that opens gets its first control";
+    no->gameObject()->setActive(true);
+    frame();
+    EXPECT_EQ(selected(), no->gameObject()) << "the screen's first choice, shown late, takes over";
     nav().move(D::Left);
     EXPECT_EQ(selected(), yes->gameObject());
     nav().move(D::Left);
     EXPECT_EQ(selected(), yes->gameObject()) << "the covered screen is out of reach";
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(selected(), yes->gameObject()) << "once the player has moved, the first choice takes nothing back";
     top->setActive(false);
     frame();
     EXPECT_EQ(selected(), under->gameObject());
