@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/game_session.h"
 #include "app/window_ui.h"
@@ -20,6 +23,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_input_source.h"
 #include "engine/render/window.h"
+#include "engine/ui/sprites.h"
 
 namespace app {
 namespace {
@@ -59,11 +63,20 @@ int runWindowed(const WindowOptions& o) {
     cfg.gles = o.gles;
     cfg.vsync = true;
     cfg.allowOffscreenFallback = o.screenshotAfterSeconds >= 0;
+    // Opening the window (the GL driver's start) is the longest wait before the
+    // first frame: the pictures that need no window are painted meanwhile.
+    eng::UiSprites::paintAhead();
+    std::future<std::vector<unsigned char>> icon;
+    try {
+        icon = std::async(std::launch::async, content::drawAppIcon, 64);
+    } catch (const std::system_error&) {
+        icon = std::async(std::launch::deferred, content::drawAppIcon, 64);
+    }
     if (!window.open(cfg)) {
         eng::log::warning("window: ", window.error());
         return kNoWindow;
     }
-    window.setIcon(64, content::drawAppIcon(64));
+    window.setIcon(64, icon.get());
     // The interface lays itself out for eng::Screen too.
     eng::Screen::setResolution(std::max(window.drawableWidth(), 1), std::max(window.drawableHeight(), 1));
 

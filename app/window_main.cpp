@@ -2,6 +2,8 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/window_app.h"
+#include "content/audio/sound_synth.h"
+#include "content/screens/screen_sounds.h"
 #include "game/battle/battle_flow.h"
 
 namespace app {
@@ -16,7 +18,9 @@ bool tryRunWindowed(const Options& o, int& exitCode) {
     w.touch = o.touch;
     w.screenshotAfterSeconds = o.screenshotAfter;
     w.screenshotFile = o.screenshotFile;
-    // From the first scene straight on to the home scene and its music.
+    // From the first scene straight on to the home scene and its music, which
+    // is synthesised while the window opens.
+    content::audio::makeAhead(content::screens::sound::kHomeMusic);
     w.onStarted = [](eng::Engine&) { game::BattleFlow::enterHome(); };
     int rc = runWindowed(w);
     if (rc == kNoWindow) return false;

@@ -9,7 +9,8 @@
   bot speed       game seconds per wall second of the headless autopilot
                   (--bot --level 1 --runs 5 --repeat)
   windowed start  process start to the first frame written as a picture
-                  (offscreen GL; skipped with --no-window)
+                  (offscreen GL; skipped with --no-window), and to the end of
+                  that process
 
     bench/whole_run.py [--strike build/release/app/strike] [--rounds 5] [--no-window]
 
@@ -86,16 +87,26 @@ def bot_speed(strike, rounds):
 
 
 def windowed_start(strike, rounds):
-    times = []
+    """Process start to the first frame's picture on disk, and to the process's end."""
+    shown, ended = [], []
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     for _ in range(rounds):
         with tempfile.TemporaryDirectory() as user:
             shot = os.path.join(user, "first.png")
             t0 = time.perf_counter()
-            subprocess.run([strike, "--user-dir", user, "--screenshot-after", "0", shot],
-                           env=env, capture_output=True, check=True, timeout=60)
-            times.append(time.perf_counter() - t0)
-    return times
+            p = subprocess.Popen([strike, "--user-dir", user, "--screenshot-after", "0", shot],
+                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            first = None
+            while p.poll() is None and time.perf_counter() - t0 < 60:
+                # The picture is written under another name and renamed: it appears whole.
+                if first is None and os.path.exists(shot):
+                    first = time.perf_counter() - t0
+                time.sleep(0.0005)
+            if p.wait(timeout=60) != 0:
+                raise RuntimeError("windowed start failed")
+            ended.append(time.perf_counter() - t0)
+            shown.append(first if first is not None else ended[-1])
+    return shown, ended
 
 
 def main():
@@ -114,7 +125,9 @@ def main():
     speed = bot_speed(a.strike, max(1, a.rounds // 2))
     print("headless bot, level 1                  %7.0f game s per wall s" % statistics.median(speed))
     if not a.no_window:
-        print("windowed start to the first frame      %7.1f ms" % ms(statistics.median(windowed_start(a.strike, a.rounds))))
+        shown, ended = windowed_start(a.strike, a.rounds)
+        print("windowed start to the first frame      %7.1f ms" % ms(statistics.median(shown)))
+        print("  (to the end of that process           %7.1f ms)" % ms(statistics.median(ended)))
     print("load after: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
 
 

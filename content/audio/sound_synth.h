@@ -54,6 +54,10 @@ const std::vector<SoundEntry>& soundCatalogue();
 // Registers the catalogue as audio clip resources. Each clip is synthesised
 // when it is first needed (see AudioClip::deferred).
 void registerSounds();
+// Starts synthesising the catalogue's sound `path` on a worker thread now; its
+// clip, when first needed, takes the result (waiting for it if need be). For a
+// sound start-up knows it plays soon: the home music while the window opens.
+void makeAhead(const std::string& path);
 // Registers one code-made sound as the clip resource `path` named `name`,
 // synthesised by `make` when first needed; `frames` is its length when known.
 void registerSynthSound(const std::string& path, std::string name, std::function<SampleBuffer()> make,

@@ -278,36 +278,60 @@ struct Store {
     SpritePtr white;
 };
 
+// The pictures of every recipe, in recipe order. Painting is pure and the
+// larger part of the work: it is shared out over a few threads.
+struct Painted {
+    std::vector<Recipe> list;
+    std::vector<std::vector<uint8_t>> bytes;
+};
+
+Painted paintAll() {
+    Painted p;
+    p.list = recipes();
+    p.bytes.resize(p.list.size());
+    auto paintFrom = [&p](size_t first, size_t step) {
+        for (size_t i = first; i < p.list.size(); i += step) {
+            Picture pic(p.list[i].w, p.list[i].h);
+            p.list[i].paint(pic);
+            p.bytes[i] = pic.bytes();
+        }
+    };
+    const size_t helpers = std::min<size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::future<void>> jobs;
+    for (size_t k = 0; k < helpers; ++k) {
+        try {
+            jobs.push_back(std::async(std::launch::async, paintFrom, k + 1, helpers + 1));
+        } catch (const std::system_error&) {
+            jobs.push_back(std::async(std::launch::deferred, paintFrom, k + 1, helpers + 1));
+        }
+    }
+    paintFrom(0, helpers + 1);
+    for (auto& j : jobs) j.get();
+    return p;
+}
+
+// Painting started ahead of the first use (paintAhead), if it was.
+std::mutex aheadMutex;
+std::future<Painted>& paintingAhead() {
+    static std::future<Painted> f;
+    return f;
+}
+
 Store& store() {
     static Store s;
     static std::once_flag once;
     std::call_once(once, [] {
-        s.atlas = std::make_unique<SpriteAtlas>("UI/CodeSprites", 512, 512);
-        // Painting is pure and the larger part of start-up: the pictures are
-        // painted on a few threads, then packed in recipe order as before.
-        const std::vector<Recipe> list = recipes();
-        std::vector<std::vector<uint8_t>> bytes(list.size());
-        auto paintFrom = [&](size_t first, size_t step) {
-            for (size_t i = first; i < list.size(); i += step) {
-                Picture pic(list[i].w, list[i].h);
-                list[i].paint(pic);
-                bytes[i] = pic.bytes();
-            }
-        };
-        const size_t helpers = std::min<size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        std::vector<std::future<void>> jobs;
-        for (size_t k = 0; k < helpers; ++k) {
-            try {
-                jobs.push_back(std::async(std::launch::async, paintFrom, k + 1, helpers + 1));
-            } catch (const std::system_error&) {
-                jobs.push_back(std::async(std::launch::deferred, paintFrom, k + 1, helpers + 1));
-            }
+        Painted painted;
+        {
+            std::lock_guard<std::mutex> lock(aheadMutex);
+            painted = paintingAhead().valid() ? paintingAhead().get() : paintAll();
         }
-        paintFrom(0, helpers + 1);
-        for (auto& j : jobs) j.get();
-        for (size_t i = 0; i < list.size(); ++i)
-            if (s.atlas->add(list[i].name, list[i].w, list[i].h, bytes[i], list[i].border))
-                s.names.push_back(list[i].name);
+        // Packed here, on the first user's thread, in recipe order (same atlas).
+        s.atlas = std::make_unique<SpriteAtlas>("UI/CodeSprites", 512, 512);
+        for (size_t i = 0; i < painted.list.size(); ++i) {
+            const Recipe& r = painted.list[i];
+            if (s.atlas->add(r.name, r.w, r.h, painted.bytes[i], r.border)) s.names.push_back(r.name);
+        }
         s.white = s.atlas->find("white");
     });
     return s;
@@ -327,6 +351,16 @@ void UiSprites::registerAll() {
     for (const Recipe& r : recipes()) {
         std::string name = r.name;
         Resources::addFactory<Sprite>(kPathPrefix + name, [name] { return UiSprites::get(name); });
+    }
+}
+
+void UiSprites::paintAhead() {
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    if (paintingAhead().valid()) return;
+    try {
+        paintingAhead() = std::async(std::launch::async, paintAll);
+    } catch (const std::system_error&) {
+        // No thread: the first use paints them.
     }
 }
 

@@ -39,6 +39,10 @@ class UiSprites {
     // Registers every path above with Resources (idempotent; the atlas is drawn
     // on the first load). The event system calls it when it starts.
     static void registerAll();
+    // Starts painting the pictures on a worker thread now, so that the first
+    // use (which packs the atlas) finds them ready or waits for them. Start-up
+    // calls it before work that does not need them (opening the window).
+    static void paintAhead();
     // The atlas, drawn on first use.
     static SpriteAtlas& atlas();
     // A sprite by short name ("star") or full path ("UI/Sprites/star"); null when unknown.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "content/audio/sound_synth.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/resources.h"
 
 namespace {
 
@@ -45,6 +47,24 @@ TEST(SoundSynth, MusicLoopsAreLongSeamlessLoopsAndDiffer) {
     }
     // Same call, same sound: nothing draws from the game's random stream.
     EXPECT_EQ(content::audio::explosion().samples, content::audio::explosion().samples);
+}
+
+// A sound started early (the home music while the window opens) is the one its
+// clip plays, made once; the others are made when needed as before.
+TEST(SoundSynth, ASoundMadeAheadIsTheOneItsClipPlays) {
+    const std::string home = "Audio/Music/Home", battle = "Audio/Music/Battle1";
+    content::audio::makeAhead(home);
+    content::audio::makeAhead(home);  // once is enough
+    content::audio::makeAhead("Audio/No/Such");
+    content::audio::registerSounds();
+    auto clip = eng::Resources::load<eng::AudioClip>(home);
+    auto other = eng::Resources::load<eng::AudioClip>(battle);
+    ASSERT_TRUE(clip && other);
+    const std::vector<float> made = content::audio::homeMusic().samples;
+    ASSERT_EQ(clip->frames(), made.size());
+    for (size_t i = 0; i < made.size(); i += 997) EXPECT_NEAR(clip->sample(i, 0), made[i], 1.0f / 16384) << i;
+    EXPECT_EQ(other->frames(), content::audio::battleMusic(1).samples.size());
+    EXPECT_NEAR(other->sample(5000, 0), content::audio::battleMusic(1).samples[5000], 1.0f / 16384);
 }
 
 }  // namespace
