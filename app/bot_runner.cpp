@@ -362,6 +362,8 @@ int runBot(const Options& o) {
         session.install();
         session.start();
         eng::Engine& engine = session.engine();
+        // Nobody looks at the interface: it is laid out only where a tap reads it.
+        eng::UiEventSystem::get().setLayoutEveryFrame(false);
         for (int i = 0; i < 3; ++i) engine.step(o.dt);
         game::dataBase* db = game::dataBase::m_this.get();
         const int killsBefore = db ? db->GetKillNum() : 0;

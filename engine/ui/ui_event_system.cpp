@@ -354,6 +354,7 @@ std::vector<UiCanvasEntry> UiEventSystem::collect() {
 }
 
 const std::vector<UiCanvasEntry>& UiEventSystem::hitList() {
+    if (!layoutEveryFrame_ && !routing_) layoutIfChanged();
     if (!routing_ || !hitCacheValid_ || hitCacheStamp_ != g_handlerCalls) {
         hitCache_ = collect();
         hitCacheStamp_ = g_handlerCalls;
@@ -436,7 +437,7 @@ bool UiEventSystem::pressAt(Vector2 pixel) {
 }
 
 void UiEventSystem::onInput() {
-    layoutIfChanged();
+    if (layoutEveryFrame_) layoutIfChanged();
     for (auto it = pointers_.begin(); it != pointers_.end();)
         it = it->second->ended ? pointers_.erase(it) : std::next(it);
     frame_.clear();
@@ -458,7 +459,7 @@ void UiEventSystem::onInput() {
 }
 
 void UiEventSystem::onInterface() {
-    updateLayout();
+    if (layoutEveryFrame_) updateLayout();
 }
 
 void UiEventSystem::submit(const UiPointerEvent& e) {
@@ -468,6 +469,7 @@ void UiEventSystem::submit(const UiPointerEvent& e) {
 
 void UiEventSystem::handle(const UiPointerEvent& e, bool fromSource) {
     if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) return;
+    if (!layoutEveryFrame_ && !routing_) layoutIfChanged();
     struct Routing {
         UiEventSystem& s;
         explicit Routing(UiEventSystem& x) : s(x) { ++s.routing_; }

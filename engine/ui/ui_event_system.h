@@ -124,6 +124,12 @@ class UiEventSystem : public EngineSystem {
     // stage; the input stage and drawing only lay out again when something
     // the layout depends on changed since (see layoutIfChanged).
     void updateLayout();
+    // For runs where nobody looks at the interface (the headless autopilot):
+    // off, the frame does not lay out; whatever reads the layout (routing a
+    // pointer sample, a hit test, a tap, a rectangle's screen centre, drawing)
+    // lays out first if something changed. On by default.
+    void setLayoutEveryFrame(bool on) { layoutEveryFrame_ = on; }
+    bool layoutEveryFrame() const { return layoutEveryFrame_; }
     // Lays out when a transform, the hierarchy, a rectangle or the screen
     // size changed since the last layout; true when it laid out.
     bool layoutIfChanged();
@@ -181,6 +187,7 @@ class UiEventSystem : public EngineSystem {
     };
     static LayoutStamp currentLayoutStamp();
     std::optional<LayoutStamp> laidOut_;
+    bool layoutEveryFrame_ = true;
     Ref<SceneObject> selected_;
     std::unique_ptr<UiNavigator> navigator_;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/safe_area.h"
 #include "ui_test_fixture.h"
 
 namespace eng::testing {
@@ -241,6 +242,67 @@ TEST_F(LayoutTest, LaysOutAgainOnlyAfterAChange) {
     }
     // The pass the screen change asked for placed the canvas for the new size.
     expectBox(pixelBox(panel), 960 - 225, 540 - 75, 450, 150);
+}
+
+// With nobody looking the frame does not lay out; what reads the layout lays out first.
+TEST_F(LayoutTest, WithoutAFrameLayoutReadersLayOutFirst) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* panel = UiFactory::object("Panel", canvas, {}, {200, 100});
+    // A knob on the panel's right edge: it moves only when the panel's layout is redone.
+    Image* knob = UiFactory::image("Knob", panel, {}, {20, 20});
+    RectTransform::of(knob->gameObject())->setAnchors({1, 0.5f}, {1, 0.5f});
+    frame();
+    ui().setLayoutEveryFrame(false);
+    RectTransform::of(panel)->setSizeDelta({600, 100});
+    frame();
+    EXPECT_TRUE(ui().layoutIfChanged()) << "the frame left the layout to its readers";
+    RectTransform::of(panel)->setSizeDelta({400, 100});
+    frame();
+    EXPECT_EQ(ui().raycast({640 + 200, 360}), knob->gameObject()) << "a hit test lays out first";
+    RectTransform::of(panel)->setSizeDelta({800, 100});
+    frame();
+    EXPECT_NEAR(centre(knob->gameObject()).x, 640 + 400, 0.01f);
+    EXPECT_TRUE(ui().pressAt({640 + 400, 360}));
+}
+
+// A safe area places its element again whenever something it depends on
+// moved, and only then. Without the frame's layout (which touches every
+// rectangle) the skipped frames are the common case.
+TEST_F(LayoutTest, SafeAreaFollowsInsetsScreenAndMoves) {
+    ui().setLayoutEveryFrame(false);
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* corner = UiFactory::object("Corner", canvas, {}, {100, 50});
+    RectTransform* rt = RectTransform::of(corner);
+    rt->setAnchors({0, 1}, {0, 1});
+    rt->setPivot({0, 1});
+    rt->setAnchoredPosition({10, -10});
+    corner->addComponent<SafeArea>();
+    SceneObject* band = UiFactory::stretched("Band", canvas);
+    band->addComponent<SafeArea>();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        ScreenInsets insets;  // what the screen has after it
+    };
+    const Change changes[] = {
+        {"insets", [] { Screen::setSafeInsets({80, 40, 20, 0}); }, {80, 40, 20, 0}},
+        {"moved by code", [&] { rt->setAnchoredPosition({300, -300}); }, {80, 40, 20, 0}},
+        {"band resized", [&] { RectTransform::of(band)->setOffsetMin({0, 0}); }, {80, 40, 20, 0}},
+        {"screen", [] { Screen::setResolution(2560, 1440); }, {80, 40, 20, 0}},
+        {"insets gone", [] { Screen::setSafeInsets({}); }, {}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        frame();  // settled: a placement that moved a rectangle is looked at again once
+        c.make();
+        frame();
+        const float scale = canvas->getComponent<Canvas>()->scaleFactor();
+        EXPECT_NEAR(rt->anchoredPosition().x, 10 + c.insets.left / scale, 0.01f);
+        EXPECT_NEAR(rt->anchoredPosition().y, -10 - c.insets.top / scale, 0.01f);
+        EXPECT_NEAR(RectTransform::of(band)->offsetMin().x, c.insets.left / scale, 0.01f);
+        EXPECT_NEAR(RectTransform::of(band)->offsetMax().x, -c.insets.right / scale, 0.01f);
+        EXPECT_NEAR(RectTransform::of(band)->offsetMax().y, -c.insets.top / scale, 0.01f);
+    }
 }
 
 }  // namespace
