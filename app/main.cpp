@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "engine/core/log.h"
+#include "engine/ui/sprites.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         }
         return app::validateUser(*opts);
     }
+    // The interface's pictures are painted on workers while the platform and
+    // the data are set up (the first scene packs them).
+    eng::UiSprites::paintAhead();
     if (!app::configurePlatform(*opts, argc > 0 ? argv[0] : "", error)) {
         std::fprintf(stderr, "strike: %s\n", error.c_str());
         return 1;
