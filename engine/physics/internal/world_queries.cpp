@@ -79,6 +79,32 @@ bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, float
     return true;
 }
 
+// Where a ray enters an axis-aligned box (0 when it starts inside); false when
+// it misses it or leaves it before it starts.
+bool slabEntry(const btVector3& o, const btVector3& d, const btVector3& lo, const btVector3& hi, float& t) {
+    float t0 = 0, t1 = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float inv = 1.0f / d[i];
+        float ta = (lo[i] - o[i]) * inv, tb = (hi[i] - o[i]) * inv;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    t = t0;
+    return true;
+}
+
+// Slack for comparing a distance met on a bounding box with one met on the
+// shape inside it (computed in another frame, so a few ulps apart).
+float slackFor(float distance) {
+    return 1e-4f + 1e-5f * distance;
+}
+
 bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t, btVector3& n) {
     btVector3 oc = o - c;
     float b = oc.dot(d);
@@ -182,6 +208,15 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         if (!filter_.acceptsObject(proxy)) return true;
+        // The tree is walked in its own order, not front to back: a collider
+        // whose bounds begin past the nearest hit so far cannot come nearer.
+        if (float near = self().nearestSoFar(); near < max_) {
+            const btVector3 grow(self().inflation(), self().inflation(), self().inflation());
+            float enter;
+            if (!slabEntry(from_, dir_, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, enter) ||
+                enter > near + slackFor(near))
+                return true;
+        }
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
         const btCollisionShape* shape = co->getCollisionShape();
         const btTransform& tr = co->getWorldTransform();
@@ -224,6 +259,9 @@ class RayWalker : public BroadphaseWalker<RayWalker> {
 
   private:
     friend class BroadphaseWalker<RayWalker>;
+    // Every hit is kept for a list of all; the nearest only otherwise.
+    float nearestSoFar() const { return !all_ && best_ ? bestHit_.distance : BT_LARGE_FLOAT; }
+    float inflation() const { return 0; }
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
         float t;
         btVector3 n;
@@ -337,9 +375,14 @@ bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVe
     btVector3 n;
     bool hit = false;
     switch (s->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-            hit = sweepBox(o, d, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), r, t, n);
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            // The rounded box lies inside the box grown by r (and a little more) on every side.
+            const btVector3 grown = h + btVector3(r, r, r) * 1.001f + btVector3(1e-4f, 1e-4f, 1e-4f);
+            float enter;
+            hit = slabEntry(o, d, -grown, grown, enter) && sweepBox(o, d, h, r, t, n);
             break;
+        }
         case SPHERE_SHAPE_PROXYTYPE:
             hit = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(s)->getRadius() + r,
                             t, n);
@@ -369,6 +412,8 @@ class SweepWalker : public BroadphaseWalker<SweepWalker> {
 
   private:
     friend class BroadphaseWalker<SweepWalker>;
+    float nearestSoFar() const { return collider ? distance : BT_LARGE_FLOAT; }
+    float inflation() const { return radius_; }
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
         float t;
         btVector3 n;

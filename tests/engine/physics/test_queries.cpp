@@ -1,5 +1,8 @@
 // Ray casts, sphere casts and overlaps against known geometry.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "engine/physics/mesh_collider.h"
 #include "physics_fixture.h"
@@ -181,6 +184,42 @@ TEST_F(QueryTest, SphereCastsMeetEachShapeWhereTheSphereFirstTouches) {
         // The contact point lies one radius from the centre, against the normal.
         expectNear(hit->point, c.origin + c.dir.normalized() * hit->distance - hit->normal * r, 1e-3f);
     }
+}
+
+// The broad phase hands colliders over in its tree's order; the nearest hit
+// must win whatever that order, including a collider whose bounds begin
+// before the nearest surface while its own surface lies beyond it.
+TEST_F(QueryTest, NearestHitWinsWhateverOrderTheCollidersWereMadeIn) {
+    struct Obstacle {
+        const char* name;
+        Vector3 at;
+        float yaw;  // a turned box's bounds reach well in front of its faces
+    };
+    const Obstacle obstacles[] = {
+        // Turned: its bounds begin at z 9.49, its surface on the ray at 10.09, past Near's face at 10.
+        {"Far", {0, 0, 30}, 0}, {"Turned", {0.6f, 0, 10.2f}, 45}, {"Near", {0, 0, 10.5f}, 0}, {"Mid", {0, 0, 20}, 0}};
+    int order[] = {0, 1, 2, 3};
+    do {
+        std::vector<SceneObject*> made;
+        for (int i : order) {
+            made.push_back(box(obstacles[i].name, obstacles[i].at, {1, 2, 1}));
+            made.back()->transform().setEulerAngles({0, obstacles[i].yaw, 0});
+        }
+        auto ray = Physics::raycast({0, 0, 0}, {0, 0, 1}, 100);
+        ASSERT_TRUE(ray);
+        EXPECT_EQ(ray->sceneObject->name(), "Near");
+        EXPECT_NEAR(ray->distance, 10, 1e-4f);
+        auto sweep = Physics::sphereCast({0, 0, 0}, 0.1f, {0, 0, 1}, 100);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->sceneObject->name(), "Near");
+        EXPECT_NEAR(sweep->distance, 9.9f, 1e-3f);
+        // Passing an edge of the near box by a hair less than the radius still touches it.
+        auto graze = Physics::sphereCast({-0.59f, 0.5f, 0}, 0.1f, {0, 0, 1}, 100);
+        ASSERT_TRUE(graze);
+        EXPECT_EQ(graze->sceneObject->name(), "Near");
+        EXPECT_NEAR(graze->distance, 10 - std::sqrt(0.1f * 0.1f - 0.09f * 0.09f), 1e-3f);
+        for (SceneObject* o : made) o->destroyImmediate();
+    } while (std::next_permutation(std::begin(order), std::end(order)));
 }
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
