@@ -1,8 +1,55 @@
 #include "engine/core/json_record.h"
 
 #include <algorithm>
+#include <list>
+#include <mutex>
 
 namespace eng::json {
+
+namespace {
+
+// Start-up reads each data file more than once (the playability check, the
+// loaders, the validator behind the data warnings): the last few large texts
+// parsed are kept with their values, and the same text again is copied out
+// rather than parsed. Compared byte for byte, so an edited file parses anew.
+constexpr std::size_t kKeptMinBytes = 4096;
+constexpr std::size_t kKeptMaxBytes = 4u << 20;
+constexpr std::size_t kKeptTexts = 12;
+
+struct Parsed {
+    std::string text;
+    nlohmann::json value;
+};
+std::mutex keptMutex;
+std::list<Parsed>& kept() {
+    static std::list<Parsed> list;  // newest first
+    return list;
+}
+
+bool keepable(std::string_view text) {
+    return text.size() >= kKeptMinBytes && text.size() <= kKeptMaxBytes;
+}
+
+bool findKept(std::string_view text, nlohmann::json& out) {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    auto& list = kept();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->text != text) continue;
+        list.splice(list.begin(), list, it);
+        out = list.front().value;
+        return true;
+    }
+    return false;
+}
+
+void keep(std::string_view text, const nlohmann::json& value) {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    auto& list = kept();
+    list.push_front({std::string(text), value});
+    if (list.size() > kKeptTexts) list.pop_back();
+}
+
+}  // namespace
 
 int nestingDepth(std::string_view text) {
     int depth = 0, deepest = 0;
@@ -57,8 +104,10 @@ bool parse(std::string_view text, nlohmann::json& out, std::string& error) {
         error = "nested " + std::to_string(depth) + " levels deep, more than " + std::to_string(kMaxDepth);
         return false;
     }
+    if (keepable(text) && findKept(text, out)) return true;
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
+        if (keepable(text)) keep(text, out);
         return true;
     } catch (const nlohmann::json::exception& e) {
         // The message quotes the bytes last read, which may be part of a character.

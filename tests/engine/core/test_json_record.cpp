@@ -181,6 +181,28 @@ TEST(JsonParse, RefusesDeepNestingAndReportsErrorsInValidUtf8) {
     }
 }
 
+// Large texts parsed again are served from the values kept from their first
+// parse: each answer is a value of its own, and any change to the text parses anew.
+TEST(JsonParse, TheSameLargeTextAgainGivesAnEqualValueOfItsOwn) {
+    std::string text = "{\"rows\": [";
+    for (int i = 0; i < 600; ++i) text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + "}";
+    text += "]}";
+    ASSERT_GT(text.size(), 4096u);
+    nlohmann::json first, second, edited;
+    std::string error;
+    ASSERT_TRUE(json::parse(text, first, error));
+    first["rows"][0]["id"] = -1;  // the caller's own copy
+    ASSERT_TRUE(json::parse(text, second, error));
+    EXPECT_EQ(second["rows"][0]["id"], 0);
+    EXPECT_EQ(second["rows"].size(), 600u);
+    std::string changed = text;
+    changed[changed.find("599")] = '7';
+    ASSERT_TRUE(json::parse(changed, edited, error));
+    EXPECT_EQ(edited["rows"][599]["id"], 799);
+    EXPECT_FALSE(json::parse(text.substr(0, text.size() - 1), edited, error));
+    EXPECT_TRUE(edited.is_null());
+}
+
 TEST(JsonParse, ValidUtf8ReplacesOnlyBrokenSequences) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},
