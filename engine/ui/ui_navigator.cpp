@@ -57,7 +57,8 @@ UiPanel* owningPanel(SceneObject* o) {
 
 std::vector<UiNavigator::Candidate> UiNavigator::candidates(UiPanel** panelOut) {
     std::vector<Candidate> all;
-    // One collection of the canvases serves every hit test below.
+    // Boxes and hit tests read the layout; one collection of the canvases serves every hit test below.
+    if (!system_.layoutEveryFrame_ && !system_.routing_) system_.layoutIfChanged();
     system_.hitCacheValid_ = false;
     ++system_.routing_;
     std::set<const Selectable*> seen;
