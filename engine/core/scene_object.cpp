@@ -201,6 +201,7 @@ std::unique_ptr<SceneObject> SceneObject::detach() {
             std::unique_ptr<SceneObject> self = std::move(*it);
             list->erase(it);
             parent_ = nullptr;
+            transform_.chainChanged();
             return self;
         }
     }
@@ -222,6 +223,7 @@ void SceneObject::adopt(std::unique_ptr<SceneObject> child, int index) {
         children_.push_back(std::move(child));
     else
         children_.insert(children_.begin() + index, std::move(child));
+    raw->transform_.chainChanged();
     raw->transform_.invalidate();
     // Children of templates are templates; a template copied under a live
     // parent is made live by instantiate, never by adoption.

@@ -33,19 +33,65 @@ void Transform::setLocalPosition(const Vector3& p) {
     localPosition_ = p;
     invalidate();
 }
+namespace {
+int depthOf(const SceneObject* o) {
+    int d = 0;
+    for (const SceneObject* p = o->parent(); p; p = p->parent()) ++d;
+    return d;
+}
+}  // namespace
+
 void Transform::setLocalRotation(const Quaternion& q) {
     localRotation_ = q.normalized();
+    if (owner_->parent_) chainStale(depthOf(owner_));
     invalidate();
 }
 void Transform::setLocalScale(const Vector3& s) {
     localScale_ = s;
+    if (owner_->parent_) chainStale(depthOf(owner_));
     invalidate();
 }
 void Transform::copyLocal(const Transform& o) {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
     localScale_ = o.localScale_;
+    if (owner_->parent_) chainStale(depthOf(owner_));
     invalidate();
+}
+
+void Transform::chainStale(int depth) {
+    // The kept part holds this transform's own rotation and everything below
+    // its pivot; a change at the pivot or above is applied on every read.
+    if (!chainValid_) {
+        chainWantDepth_ = std::max(chainWantDepth_, depth);
+    } else if (depth > chainPivotDepth_) {
+        chainValid_ = false;
+        chainWantDepth_ = depth;
+    }
+    for (auto& c : owner_->children_) c->transform_.chainStale(depth);
+}
+
+void Transform::chainChanged() {
+    chainValid_ = false;
+    chainWantDepth_ = 0;
+    for (auto& c : owner_->children_) c->transform_.chainChanged();
+}
+
+void Transform::computeChain() const {
+    const int depth = depthOf(owner_);
+    const int pivot = std::clamp(chainWantDepth_, 0, depth - 1);
+    Quaternion q = localRotation_;
+    Vector3 s = localScale_;
+    const Transform* p = parent();
+    for (int d = depth - 1; d > pivot; --d, p = p->parent()) {
+        q = p->localRotation_ * q;
+        s = Vector3::scale(s, p->localScale_);
+    }
+    chainRotation_ = q;
+    chainScale_ = s;
+    chainPivot_ = p;
+    chainPivotDepth_ = pivot;
+    chainValid_ = true;
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {
@@ -64,14 +110,19 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
+    if (!owner_->parent_) return localRotation_;
+    if (!chainValid_) computeChain();
+    // The rest of the fold, in the same order as ever.
+    Quaternion q = chainRotation_;
+    for (const Transform* p = chainPivot_; p; p = p->parent()) q = p->localRotation_ * q;
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (Transform* p = parent(); p; p = p->parent()) s = Vector3::scale(s, p->localScale_);
+    if (!owner_->parent_) return localScale_;
+    if (!chainValid_) computeChain();
+    Vector3 s = chainScale_;
+    for (const Transform* p = chainPivot_; p; p = p->parent()) s = Vector3::scale(s, p->localScale_);
     return s;
 }
 

@@ -98,12 +98,31 @@ public:
     static uint64_t changeStamp();
 
 private:
+    friend class SceneObject;
+    // The hierarchy above this transform changed (a new parent or none).
+    void chainChanged();
+    // The rotation or scale of `changed`, at `depth` below its root, changed:
+    // this transform is it or lies below it.
+    void chainStale(int depth);
+    void computeChain() const;
+
     SceneObject* owner_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4 world_;
     mutable bool worldDirty_ = true;
+    // World rotation and scale are folded up the parent chain, nearest parent
+    // first. The part of the fold below a pivot ancestor is kept, so a moving
+    // ancestor (a walking character above its bones) costs the bones the few
+    // products from the pivot up. The pivot is the deepest ancestor whose
+    // change made the kept part stale, so its next changes leave it alone.
+    mutable Quaternion chainRotation_;
+    mutable Vector3 chainScale_{1, 1, 1};
+    mutable const Transform* chainPivot_ = nullptr;
+    mutable int chainPivotDepth_ = 0;
+    int chainWantDepth_ = 0;
+    mutable bool chainValid_ = false;
     TransformObserver* observer_ = nullptr;
     void* observerData_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "core_fixture.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
@@ -280,6 +283,55 @@ TEST_F(SceneObjectTest, SetParentKeepsWorldOrLocalPlacement) {
     // A parent never goes under its own descendant.
     a->transform().setParent(&o->transform());
     EXPECT_EQ(a->parent(), nullptr);
+}
+
+// World rotation and scale are kept between reads; whatever changes above a
+// transform, they equal the plain fold up its parents to the last bit.
+TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
+    auto fold = [](const Transform& t) {
+        Quaternion q = t.localRotation();
+        Vector3 s = t.localScale();
+        for (const Transform* p = t.parent(); p; p = p->parent()) {
+            q = p->localRotation() * q;
+            s = Vector3::scale(s, p->localScale());
+        }
+        return std::pair{q, s};
+    };
+    SceneObject* a = SceneObject::create("a");
+    SceneObject* b = SceneObject::create("b", a);
+    SceneObject* c = SceneObject::create("c", b);
+    SceneObject* d = SceneObject::create("d", c);
+    SceneObject* e = SceneObject::create("e");
+    int turn = 0;
+    auto spin = [&](SceneObject* o) {
+        ++turn;
+        o->transform().setLocalRotation(Quaternion::euler(7.0f * turn, 31.0f * turn, 3.0f * turn));
+    };
+    for (SceneObject* o : {a, b, c, d, e}) spin(o);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the root moves", [&] { a->transform().setLocalPosition({3, 1, 2}); }},
+        {"the root turns", [&] { spin(a); }},
+        {"a middle one turns", [&] { spin(b); }},
+        {"a middle one is scaled", [&] { c->transform().setLocalScale({1.5f, 0.5f, 2}); }},
+        {"the leaf turns", [&] { spin(d); }},
+        {"a copy of the middle is placed", [&] { c->transform().copyLocal(b->transform()); }},
+        {"a subtree goes under another root", [&] { c->transform().setParent(&e->transform()); }},
+        {"the new root turns", [&] { spin(e); }},
+        {"the old one turns", [&] { spin(b); }},
+        {"a root goes under a leaf", [&] { a->transform().setParent(&d->transform()); }},
+        {"the new top turns", [&] { spin(e); }},
+        {"a middle one leaves for the top", [&] { c->transform().setParent(nullptr); }},
+        {"what was below it turns", [&] { spin(d); }},
+        {"what it left turns", [&] { spin(a); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        for (SceneObject* o : {a, b, c, d, e}) {
+            auto [q, s] = fold(o->transform());
+            EXPECT_EQ(o->transform().rotation(), q) << what << ": " << o->name();
+            EXPECT_EQ(o->transform().lossyScale(), s) << what << ": " << o->name();
+        }
+    }
 }
 
 TEST_F(SceneObjectTest, SiblingOrderAndLookups) {
