@@ -1,6 +1,7 @@
 #pragma once
 // The currently selected interface element: the interactable selectable the
-// last press landed on, cleared by a press on anything else (or on nothing).
+// last press landed on, cleared by a press on anything else (or on nothing),
+// or the one the pad or the keys moved to (UiNavigator).
 namespace eng {
 
 class SceneObject;
