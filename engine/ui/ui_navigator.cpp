@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/core/engine.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -98,7 +98,8 @@ bool UiNavigator::ensureSelection(std::vector<Candidate>& list, UiPanel* panel) 
     if (panel)
         for (const Ref<Selectable>& r : panel->firstSelected) {
             Selectable* s = r.get();
-            if (s && std::any_of(list.begin(), list.end(), [s](const Candidate& c) { return c.selectable == s; })) {
+            if (s && std::any_of(list.begin(), list.end(),
+                                 [s](const Candidate& c) { return c.selectable == s; })) {
                 preferred = s;
                 break;
             }

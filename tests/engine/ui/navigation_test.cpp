@@ -45,7 +45,10 @@ TEST(NavigationGeometry, ChoosesTheNearestBoxInTheDirection) {
         {"previous in a row", {at(0, 0), at(-100, 0), at(100, 0)}, D::Left, 1},
         {"nothing that way", {at(0, 0), at(-100, 0), at(100, 0)}, D::Up, -1},
         {"level boxes are not above", {at(0, 0), at(100, 0.2f)}, D::Up, -1},
-        {"straight below beats a nearer one off to the side", {at(0, 0), at(60, -70), at(0, -100)}, D::Down, 2},
+        {"straight below beats a nearer one off to the side",
+         {at(0, 0), at(60, -70), at(0, -100)},
+         D::Down,
+         2},
         {"a far one in line beats a near one far across", {at(0, 0), at(20, -300), at(400, -40)}, D::Down, 1},
         {"a tie goes to the first drawn", {at(0, 0), at(100, -100), at(-100, -100)}, D::Down, 1},
         {"up the column of a grid", {at(0, 0), at(0, 100), at(160, 100), at(0, 200)}, D::Up, 1},
@@ -219,7 +222,8 @@ TEST_F(NavigationTest, TheTopmostPanelHasTheSelectionAndItComesBackWhenThatClose
     nav().move(D::Left);
     EXPECT_EQ(selected(), yes->gameObject()) << "the covered screen is out of reach";
     for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(selected(), yes->gameObject()) << "once the player has moved, the first choice takes nothing back";
+    EXPECT_EQ(selected(), yes->gameObject())
+        << "once the player has moved, the first choice takes nothing back";
     top->setActive(false);
     frame();
     EXPECT_EQ(selected(), under->gameObject());
@@ -246,7 +250,8 @@ TEST_F(NavigationTest, TheSelectedStateShowsWhileInUseAndAPressTakesOver) {
     frame();
     const uint64_t stamp = SceneObject::structureStamp();
     for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(SceneObject::structureStamp(), stamp) << "a selection that stays changes nothing the layout watches";
+    EXPECT_EQ(SceneObject::structureStamp(), stamp)
+        << "a selection that stays changes nothing the layout watches";
 
     nav().move(D::Right);
     EXPECT_FALSE(frameGraphic->enabled());
