@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_mesh_source.h"
+#include "engine/nav/nav_mesh_store.h"
 #include "engine/nav/nav_system.h"
 
 namespace {
@@ -172,14 +175,37 @@ void BM_NavSwapUnder50Agents(benchmark::State& state) {
 }
 BENCHMARK(BM_NavSwapUnder50Agents)->Unit(benchmark::kMicrosecond);
 
-// The whole 120 m map at scene load (collect the sources, build, install).
+// The whole 120 m map's build at its first load (collect the sources, build);
+// Arg = build threads. (NavSystem::build would reuse the mesh kept from the
+// first iteration, so the builder is called directly.)
 void BM_NavBuildBattleMap(benchmark::State& state) {
     Engine engine;
     scene(layout(120, 60, 11));
     NavBuildSettings s;
     s.buildThreads = static_cast<int>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(NavSystem::get().build(s).get());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NavMeshBuilder::build(NavSystem::get().collectSources(), s.sanitized()).mesh.get());
 }
-BENCHMARK(BM_NavBuildBattleMap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBuildBattleMap)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The same map's mesh read from its stored file instead (the key's hash of the
+// geometry, reading, checking every tile, assembling).
+void BM_NavStoredBattleMap(benchmark::State& state) {
+    Engine engine;
+    scene(layout(120, 60, 11));
+    const NavBuildSettings s = NavBuildSettings{}.sanitized();
+    const NavBuildInput in = NavSystem::get().collectSources();
+    const NavMeshStore store(std::filesystem::temp_directory_path() / "vs_bench_navstore");
+    const uint64_t key = NavMeshStore::key(in, s);
+    store.write(key, NavMeshStore::encode(*NavMeshBuilder::build(in, s).mesh, key, in));
+    std::string problem;
+    for (auto _ : state) {
+        const NavBuildInput collected = NavSystem::get().collectSources();
+        benchmark::DoNotOptimize(store.load(NavMeshStore::key(collected, s), collected, s, problem).get());
+    }
+    if (!problem.empty()) state.SkipWithError(problem.c_str());
+    std::filesystem::remove_all(store.folder());
+}
+BENCHMARK(BM_NavStoredBattleMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
