@@ -28,6 +28,7 @@ case $mode in
     [ -n "$deb" ] || fail "no .deb was made"
     dpkg-deb --field "$deb" Package | grep -qx veltrane-strike || fail "the package is not named veltrane-strike"
     dpkg-deb --field "$deb" Depends | grep -q fonts-noto-core || fail "the package does not depend on its fonts"
+    dpkg-deb --field "$deb" Depends | grep -q libsdl2-2.0-0 || fail "the package does not depend on SDL2"
     dpkg -x "$deb" "$scratch/root"
     root=$scratch/root/usr
     ;;
