@@ -184,6 +184,12 @@ int CharacterBody::move(const Vector3& displacement) {
     }
     detail::WorldImpl& world = *rec->world;
     world.syncTransforms();
+    {
+        // Everything the sweeps below may meet (steps up and down included).
+        Vector3 from = transform().position() + center();
+        world.settleNear(from, from + displacement, height_ + std::max(stepOffset, 0.0f) + skinWidth + 0.5f,
+                         ~0u);
+    }
     world.noteTouch(*this, detail::SweepHit{});  // a move happened, even one touching nothing
 
     Transform& t = transform();

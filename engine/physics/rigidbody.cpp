@@ -130,6 +130,7 @@ void Rigidbody::setAngularVelocity(const Vector3& w) {
 Vector3 Rigidbody::position() const {
     if (!rec_) return transform().position();
     rec_->world->syncTransforms();
+    rec_->world->settle(*rec_);
     const btTransform& t = rec_->body->getWorldTransform();
     return detail::fromBt(t.getOrigin()) - detail::fromBt(t.getRotation()) * rec_->com;
 }
@@ -137,12 +138,14 @@ Vector3 Rigidbody::position() const {
 Quaternion Rigidbody::rotation() const {
     if (!rec_) return transform().rotation();
     rec_->world->syncTransforms();
+    rec_->world->settle(*rec_);
     return detail::fromBt(rec_->body->getWorldTransform().getRotation()).normalized();
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
     if (!rec_) return transform().position();
     rec_->world->syncTransforms();
+    rec_->world->settle(*rec_);
     return detail::fromBt(rec_->body->getCenterOfMassPosition());
 }
 

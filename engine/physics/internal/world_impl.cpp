@@ -641,6 +641,7 @@ btTransform WorldImpl::bodyFrame(const BodyRec& b) const {
 }
 
 void WorldImpl::rebuildBody(BodyRec& b) {
+    undefer(b);  // placed afresh below
     bool was = b.inWorld;
     if (was) removeBodyFromWorld(b);
     const Transform& t = b.rb->gameObject()->transform();
@@ -737,7 +738,10 @@ void WorldImpl::applyBodySettings(BodyRec& b) {
 void WorldImpl::addBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    if (b.body->isKinematicObject()) world_->updateSingleAabb(b.body.get());
+    if (b.body->isKinematicObject()) {
+        world_->updateSingleAabb(b.body.get());
+        noteHeldBounds(b);
+    }
     // addRigidBody applies the world's gravity to every body it thinks uses it.
     if (!b.rb->useGravity()) b.body->setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
@@ -747,6 +751,7 @@ void WorldImpl::addBodyToWorld(BodyRec& b) {
 
 void WorldImpl::removeBodyFromWorld(BodyRec& b) {
     if (!b.inWorld) return;
+    settle(b);
     wakeTouching(b.body.get());
     for (JointRec* j : b.joints) destroyConstraint(*j);
     world_->removeRigidBody(b.body.get());
@@ -773,15 +778,144 @@ void WorldImpl::bodyKinematicChanged(Rigidbody* rb) {
 }
 
 void WorldImpl::teleportBody(BodyRec& b) {
+    if (b.deferred) undefer(b);
     btTransform frame = bodyFrame(b);
     b.body->setWorldTransform(frame);
     b.body->setInterpolationWorldTransform(frame);
     if (!b.rb->isKinematic()) b.body->activate(true);
+    b.cachedWorld = b.rb->gameObject()->transform().localToWorldMatrix();
     if (b.inWorld) {
         world_->updateSingleAabb(b.body.get());
-        if (b.rb->isKinematic()) movedSolids_.push_back(b.body.get());
+        if (b.rb->isKinematic()) {
+            movedSolids_.push_back(b.body.get());
+            noteHeldBounds(b);
+        }
     }
-    b.cachedWorld = b.rb->gameObject()->transform().localToWorldMatrix();
+}
+
+// ------------------------------------------------------ deferred bodies ----
+// A kinematic body that only follows its object (a limb's hit box on a
+// walking soldier) is not placed in Bullet at each move. Its record keeps
+// where its object is and how far its shape reaches from it, and the pose
+// Bullet holds as a ball; it is placed (settled) before anything could tell
+// the held pose from the true one: a query that could meet either, a step
+// with a moving body or a trigger within reach of either (pairs form between
+// fat tree boxes, which stay within twice a body's size), or a read of it.
+
+void WorldImpl::noteHeldBounds(BodyRec& b) {
+    const btBroadphaseProxy* p = b.body->getBroadphaseHandle();
+    if (!p) return;
+    b.heldCenter = (p->m_aabbMin + p->m_aabbMax) * 0.5f;
+    b.heldRadius = (p->m_aabbMax - p->m_aabbMin).length() * 0.5f;
+    const Matrix4& m = b.cachedWorld;
+    b.origin = {m.m[3][0], m.m[3][1], m.m[3][2]};
+    b.reach = (b.heldCenter - toBt(b.origin)).length() + b.heldRadius;
+}
+
+void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
+    b.origin = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    b.layers = 0;
+    for (ColliderRec* m : b.members) {
+        int layer = m->collider->gameObject()->layer();
+        if (layer >= 0 && layer < kLayerCount) b.layers |= 1u << layer;
+    }
+    if (b.deferred) return;
+    b.deferred = true;
+    b.deferredSlot = deferred_.size();
+    deferred_.push_back(&b);
+}
+
+void WorldImpl::undefer(BodyRec& b) {
+    if (!b.deferred) return;
+    size_t i = b.deferredSlot;
+    if (i + 1 != deferred_.size()) {
+        deferred_[i] = deferred_.back();
+        deferred_[i]->deferredSlot = i;
+    }
+    deferred_.pop_back();
+    b.deferred = false;
+}
+
+void WorldImpl::wakeMovedSolids() {
+    if (!movedSolids_.empty()) wakeTouching(std::move(movedSolids_));
+    movedSolids_.clear();
+}
+
+void WorldImpl::settle(BodyRec& b) {
+    if (!b.deferred) return;
+    teleportBody(b);
+    wakeMovedSolids();
+}
+
+void WorldImpl::settleList(std::vector<BodyRec*>& list) {
+    if (list.empty()) return;
+    // In registration-slot order, as a sync would have placed them.
+    std::sort(list.begin(), list.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; });
+    for (BodyRec* b : list)
+        if (b->deferred) teleportBody(*b);
+    list.clear();
+    wakeMovedSolids();
+}
+
+namespace {
+// Whether the ball (c, r) comes within reach of the segment a-b.
+bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float abLength2, const btVector3& c, float r) {
+    float t = abLength2 > 0 ? std::clamp((c - a).dot(ab) / abLength2, 0.0f, 1.0f) : 0.0f;
+    return (c - (a + ab * t)).length2() <= r * r;
+}
+}  // namespace
+
+void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius, unsigned mask) {
+    if (deferred_.empty()) return;
+    btVector3 a = toBt(from), ab = toBt(to - from);
+    float abLength2 = ab.length2();
+    std::vector<BodyRec*>& hit = settleScratch_;
+    for (BodyRec* k : deferred_) {
+        if ((k->layers & mask) == 0) continue;
+        if (segmentMeetsBall(a, ab, abLength2, toBt(k->origin), k->reach + radius) ||
+            segmentMeetsBall(a, ab, abLength2, k->heldCenter, k->heldRadius + radius))
+            hit.push_back(k);
+    }
+    settleList(hit);
+}
+
+void WorldImpl::settleForStep() {
+    if (deferred_.empty()) return;
+    std::vector<BodyRec*>& hit = settleScratch_;
+    // What a kinematic body pairs with: bodies that move (awake or not) and triggers.
+    std::vector<Ball>& near = ballScratch_;
+    near.clear();
+    constexpr float kSlack = 0.25f;
+    auto add = [&](const btCollisionObject* o, float slack) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p) return;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        lo.setMin(p->m_aabbMin);
+        hi.setMax(p->m_aabbMax);
+        near.push_back(Ball{(lo + hi) * 0.5f, (hi - lo).length() * 0.5f + slack});
+    };
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (b.inWorld && !b.rb->isKinematic())
+            add(b.body.get(), b.body->getLinearVelocity().length() * stepDt_ * 2 + kSlack);
+    }
+    for (auto& rp : colliders_) {
+        ColliderRec& r = *rp;
+        if (r.inWorld && r.object && r.collider->isTrigger()) add(r.object.get(), kSlack);
+    }
+    for (BodyRec* k : deferred_) {
+        bool meets = k->hasMovePosition || k->hasMoveRotation;
+        btVector3 now = toBt(k->origin);
+        for (size_t i = 0; i < near.size() && !meets; ++i) {
+            const Ball& o = near[i];
+            float r1 = 2 * k->reach + o.radius, r2 = 2 * k->heldRadius + o.radius;
+            meets = (o.center - now).length2() <= r1 * r1 || (o.center - k->heldCenter).length2() <= r2 * r2;
+        }
+        if (meets) hit.push_back(k);
+    }
+    settleList(hit);
 }
 
 Vector3 WorldImpl::bodyVelocity(const BodyRec& b) const {
@@ -836,7 +970,8 @@ void WorldImpl::applyTorque(BodyRec& b, const Vector3& torque, ForceMode mode) {
     }
 }
 
-Bounds WorldImpl::bounds(const ColliderRec& r) const {
+Bounds WorldImpl::bounds(const ColliderRec& r) {
+    if (r.member && r.body) settle(*r.body);
     btVector3 lo, hi;
     if (!r.shape) {
         return Bounds{r.collider->gameObject()->transform().position(), {}};
@@ -939,7 +1074,8 @@ void WorldImpl::syncTransforms() {
             if (!r.body) movedSolids_.push_back(r.object.get());
         }
     }
-    std::sort(visit.begin(), visit.end(), [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; });
+    std::sort(visit.begin(), visit.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; });
     for (BodyRec* bp : visit) {
         BodyRec& b = *bp;
         bool rebuild = b.syncRebuild, membersMoved = b.syncMembersMoved;
@@ -953,7 +1089,14 @@ void WorldImpl::syncTransforms() {
             continue;
         }
         const Matrix4& m = b.rb->gameObject()->transform().localToWorldMatrix();
-        if (!sameMatrix(m, b.cachedWorld)) teleportBody(b);
+        if (sameMatrix(m, b.cachedWorld)) {
+            undefer(b);  // back where Bullet holds it
+        } else if (!membersMoved && b.inWorld && b.rb->isKinematic() && !b.members.empty()) {
+            deferBody(b, m);
+            continue;
+        } else {
+            teleportBody(b);
+        }
         if (!membersMoved) continue;
         // Colliders that moved relative to their body (animated children).
         btTransform inv = b.body->getWorldTransform().inverse();
@@ -970,7 +1113,10 @@ void WorldImpl::syncTransforms() {
         }
         if (moved) {
             b.compound->recalculateLocalAabb();
-            if (b.inWorld) world_->updateSingleAabb(b.body.get());
+            if (b.inWorld) {
+                world_->updateSingleAabb(b.body.get());
+                if (b.rb->isKinematic()) noteHeldBounds(b);
+            }
         }
     }
     // Bodies resting on static or kinematic things that moved wake up.
@@ -997,6 +1143,7 @@ void WorldImpl::step(float dt) {
         for (auto& b : bodies_) applyBodySettings(*b);
     }
     syncTransforms();
+    settleForStep();
     for (auto& bp : bodies_) {
         BodyRec& b = *bp;
         if (b.rb->isKinematic() && (b.hasMovePosition || b.hasMoveRotation)) {
@@ -1006,7 +1153,10 @@ void WorldImpl::step(float dt) {
             // The interpolation transform keeps the old pose: Bullet derives the
             // body's velocity from the difference, so the move pushes.
             b.body->setWorldTransform(toBt(pos + rot * b.com, rot));
-            if (b.inWorld) world_->updateSingleAabb(b.body.get());
+            if (b.inWorld) {
+                world_->updateSingleAabb(b.body.get());
+                noteHeldBounds(b);
+            }
         }
         b.preStepVelocity = fromBt(b.body->getLinearVelocity());
     }

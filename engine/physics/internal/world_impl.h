@@ -136,6 +136,16 @@ struct BodyRec : Proxy {
     std::vector<JointRec*> joints;
     size_t index = 0;  // in WorldImpl::bodies_
     TransformWatch* watch = nullptr;
+    // A kinematic body whose object moved while nothing that could meet it
+    // looked or stepped near it: Bullet still holds the pose it had (see
+    // WorldImpl::settleNear and settleForStep).
+    bool deferred = false;
+    size_t deferredSlot = 0;
+    Vector3 origin;                 // its object's position now (deferred) or at the held pose
+    float reach = 0;                // from its object's origin to the far side of its bounds
+    btVector3 heldCenter{0, 0, 0};  // the bounds Bullet holds, as a ball
+    float heldRadius = 0;
+    unsigned layers = 0;  // its members' layers, as a mask
     // Set while a sync collects the bodies it has to visit.
     bool syncVisit = false;
     bool syncRebuild = false;       // a member's scale changed
@@ -191,6 +201,13 @@ class WorldImpl final : public TransformObserver {
 
     void step(float dt);
     void syncTransforms();
+    // Kinematic bodies that only followed their objects are placed in Bullet
+    // when something could meet them: a query along the segment a-b (a point
+    // for an overlap) grown by `radius` whose mask has one of their layers,
+    // a step with a moving body or a trigger near them, or a read of the body.
+    void settleNear(const Vector3& a, const Vector3& b, float radius, unsigned mask);
+    void settle(BodyRec& b);
+    size_t deferredBodies() const { return deferred_.size(); }
 
     // Queries.
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
@@ -233,7 +250,7 @@ class WorldImpl final : public TransformObserver {
     size_t bodyCount() const { return bodies_.size(); }
 
     // Used by the components.
-    Bounds bounds(const ColliderRec& r) const;
+    Bounds bounds(const ColliderRec& r);
     Vector3 bodyVelocity(const BodyRec& b) const;
     void applyForce(BodyRec& b, const Vector3& force, const Vector3* at, ForceMode mode);
     void applyTorque(BodyRec& b, const Vector3& torque, ForceMode mode);
@@ -302,6 +319,12 @@ class WorldImpl final : public TransformObserver {
     void applyBodySettings(BodyRec& b);
     btTransform bodyFrame(const BodyRec& b) const;
     void writeBack(BodyRec& b);
+    void deferBody(BodyRec& b, const Matrix4& world);
+    void undefer(BodyRec& b);
+    void noteHeldBounds(BodyRec& b);
+    void settleForStep();
+    void settleList(std::vector<BodyRec*>& list);
+    void wakeMovedSolids();
     void reattachSubtree(SceneObject* root);
 
     // Joints.
@@ -338,6 +361,13 @@ class WorldImpl final : public TransformObserver {
     std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
     std::vector<ColliderRec*> syncColliders_;
     std::vector<BodyRec*> syncBodies_;
+    std::vector<BodyRec*> deferred_;  // kinematic bodies Bullet holds at an old pose
+    std::vector<BodyRec*> settleScratch_;
+    struct Ball {
+        btVector3 center;
+        float radius;
+    };
+    std::vector<Ball> ballScratch_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::map<int, std::unique_ptr<JointRec>> joints_;  // ordered: constraints are added in a fixed order
     int nextJoint_ = 1;

@@ -489,6 +489,7 @@ std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector
     Vector3 unit;
     if (!prepareRay("raycast", origin, dir, maxDistance, unit)) return std::nullopt;
     syncTransforms();
+    settleNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask));
     RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
                    toBt(origin), toBt(unit), maxDistance, false);
     broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);
@@ -504,6 +505,7 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vecto
     Vector3 unit;
     if (!prepareRay("raycastAll", origin, dir, maxDistance, unit)) return out;
     syncTransforms();
+    settleNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask));
     RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
                    toBt(origin), toBt(unit), maxDistance, true);
     broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);
@@ -525,6 +527,7 @@ std::optional<RaycastHit> WorldImpl::sphereCast(const Vector3& origin, float rad
     }
     if (radius <= 0) return raycast(origin, dir, maxDistance, mask, triggers);
     syncTransforms();
+    settleNear(origin, origin + unit * maxDistance, radius, static_cast<unsigned>(mask));
     SweepWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
                      toBt(origin), toBt(unit), maxDistance, radius);
     btVector3 ext(radius, radius, radius);
@@ -545,6 +548,7 @@ std::vector<Collider*> WorldImpl::overlapSphere(const Vector3& center, float rad
     if (radius < 0) return out;
     syncTransforms();
     radius = std::max(radius, 1e-4f);
+    settleNear(center, center, radius, static_cast<unsigned>(mask));
     QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
     btVector3 c = toBt(center);
 

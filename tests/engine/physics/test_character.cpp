@@ -130,6 +130,18 @@ TEST_F(CharacterTest, ThinWallsStopItAtAnySpeed) {
     EXPECT_LT(pos(c).x, 2.9f - 0.4f + 1e-3f);
 }
 
+TEST_F(CharacterTest, AKinematicBodyItsParentCarriedInTheWayStopsIt) {
+    auto* carrier = SceneObject::create("Carrier");
+    auto* wall = box("Wall", {0, 1.5f, 20}, {0.2f, 3, 6}, 0, carrier);
+    body(wall)->setKinematic(true);
+    auto* c = character({0, 0.02f, 0});
+    walk(c, {}, 0.1f);
+    carrier->transform().setPosition({3, 0, -20});  // faces at x = 2.9 and 3.1
+    walk(c, {10, 0, 0}, 1.0f);
+    EXPECT_LT(pos(c).x, 2.9f - 0.4f + 1e-3f);
+    EXPECT_GT(pos(c).x, 2.9f - 0.4f - 0.05f);
+}
+
 TEST_F(CharacterTest, CeilingsStopAJump) {
     box("Ceiling", {0, 2.5f, 0}, {4, 0.2f, 4});  // underside at 2.4
     auto* c = character({0, 0.02f, 0});

@@ -1,6 +1,7 @@
 // Ray casts, sphere casts and overlaps against known geometry.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -197,7 +198,10 @@ TEST_F(QueryTest, NearestHitWinsWhateverOrderTheCollidersWereMadeIn) {
     };
     const Obstacle obstacles[] = {
         // Turned: its bounds begin at z 9.49, its surface on the ray at 10.09, past Near's face at 10.
-        {"Far", {0, 0, 30}, 0}, {"Turned", {0.6f, 0, 10.2f}, 45}, {"Near", {0, 0, 10.5f}, 0}, {"Mid", {0, 0, 20}, 0}};
+        {"Far", {0, 0, 30}, 0},
+        {"Turned", {0.6f, 0, 10.2f}, 45},
+        {"Near", {0, 0, 10.5f}, 0},
+        {"Mid", {0, 0, 20}, 0}};
     int order[] = {0, 1, 2, 3};
     do {
         std::vector<SceneObject*> made;
@@ -223,9 +227,9 @@ TEST_F(QueryTest, NearestHitWinsWhateverOrderTheCollidersWereMadeIn) {
 }
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
-    box("Crate", {2, 0, 0}, {1, 1, 1});                  // face at x = 1.5
+    box("Crate", {2, 0, 0}, {1, 1, 1});                      // face at x = 1.5
     sphere("Enemy", {0, 0, 2.4f}, 0.5f, GameLayers::Enemy);  // surface at 1.9
-    box("FarCrate", {4, 0, 0}, {1, 1, 1});               // face at 3.5
+    box("FarCrate", {4, 0, 0}, {1, 1, 1});                   // face at 3.5
     auto* zone = sphere("Zone", {0, 1, 0}, 0.5f);
     zone->getComponent<SphereCollider>()->setTrigger(true);
 
@@ -317,6 +321,51 @@ TEST_F(QueryTest, QueriesSeeChangesMadeInAnyOrder) {
     EXPECT_NEAR(hitZ(9), 8.5f, 2e-3f);
     pair->destroyImmediate();
     EXPECT_FLOAT_EQ(hitZ(9), -1.0f);
+}
+
+// A kinematic body that only follows its parent (a limb's hit box) is placed
+// in the world when something could meet it: every kind of query finds it
+// where its parent took it and nothing where it was, also after several
+// moves with no query or step between them.
+TEST_F(QueryTest, QueriesMeetAKinematicBodyWhereItsParentTookIt) {
+    const int enemy = LayerMask::bit(GameLayers::Enemy);
+    const std::pair<const char*, std::function<bool(const Vector3&)>> queries[] = {
+        {"raycast",
+         [&](const Vector3& p) {
+             auto h = Physics::raycast(p + Vector3{0, 5, 0}, {0, -1, 0}, 10, enemy);
+             return h && h->sceneObject->name() == "Limb";
+         }},
+        {"raycastAll",
+         [&](const Vector3& p) {
+             return !Physics::raycastAll(p + Vector3{-5, 0, 0}, {1, 0, 0}, 10, enemy).empty();
+         }},
+        {"sphereCast",
+         [&](const Vector3& p) {
+             return Physics::sphereCast(p + Vector3{0, 0, -5}, 0.2f, {0, 0, 1}, 10, enemy).has_value();
+         }},
+        {"overlapSphere",
+         [&](const Vector3& p) {
+             return !Physics::overlapSphere(p + Vector3{0, 0.4f, 0}, 0.2f, enemy).empty();
+         }},
+    };
+    for (const auto& [what, meets] : queries) {
+        auto* carrier = SceneObject::create("Carrier");
+        auto* limb = box("Limb", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, GameLayers::Enemy, carrier);
+        auto* rb = body(limb);
+        rb->setKinematic(true);
+        engine.step(0.02f);
+        ASSERT_TRUE(meets({0, 1, 0})) << what;
+        carrier->transform().setPosition({6, 0, 0});
+        carrier->transform().setPosition({12, 0, 3});
+        // A query that cannot meet it (another layer) leaves it where Bullet had it.
+        EXPECT_FALSE(Physics::raycast({12, 6, 3}, {0, -1, 0}, 10, ~enemy)) << what;
+        EXPECT_TRUE(meets({12, 1, 3})) << what << " where it went";
+        EXPECT_FALSE(meets({0, 1, 0})) << what << " where it was";
+        carrier->transform().setPosition({-7, 0, 0});
+        expectNear(rb->position(), {-7, 1, 0});
+        EXPECT_FALSE(meets({12, 1, 3})) << what;
+        carrier->destroyImmediate();
+    }
 }
 
 TEST_F(QueryTest, DisabledAndInactiveCollidersAreNotHit) {
