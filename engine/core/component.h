@@ -108,10 +108,13 @@ public:
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
 
-    // Which per-frame hooks the concrete class overrides (onFixedStep,
-    // onFrame, onLateFrame as bits 1, 2, 4): the frame loops skip the others.
+    // Which hooks the concrete class overrides: onFixedStep, onFrame,
+    // onLateFrame as bits 1, 2, 4 (the frame loops skip the others), any
+    // contact callback (kContactHooks) and any trigger callback
+    // (kTriggerHooks), which the physics module skips the same way.
     // VS_COMPONENT answers for its class; a class without it gets every hook.
-    virtual uint8_t frameHooks() const { return 7; }
+    static constexpr uint8_t kContactHooks = 8, kTriggerHooks = 16, kAllHooks = 31;
+    virtual uint8_t frameHooks() const { return kAllHooks; }
 
     // Engine bookkeeping.
     bool created() const { return created_; }
@@ -137,10 +140,12 @@ private:
 };
 
 namespace detail {
-// Bits of the per-frame hooks declared below Component (given each hook's
-// "still Component's own" answer).
-constexpr uint8_t frameHookBits(bool fixedIsBase, bool frameIsBase, bool lateIsBase) {
-    return static_cast<uint8_t>((fixedIsBase ? 0 : 1) | (frameIsBase ? 0 : 2) | (lateIsBase ? 0 : 4));
+// Bits of the hooks declared below Component (given each hook's "still
+// Component's own" answer; contacts and triggers as groups of three).
+constexpr uint8_t frameHookBits(bool fixedIsBase, bool frameIsBase, bool lateIsBase, bool contactsAreBase,
+                                bool triggersAreBase) {
+    return static_cast<uint8_t>((fixedIsBase ? 0 : 1) | (frameIsBase ? 0 : 2) | (lateIsBase ? 0 : 4) |
+                                (contactsAreBase ? 0 : 8) | (triggersAreBase ? 0 : 16));
 }
 
 template <class T>
@@ -162,9 +167,17 @@ public:                                                                         
     const char* typeName() const override { return #T; }                                        \
     std::unique_ptr<::eng::Component> clone() const override { return ::eng::detail::cloneComponent<T>(*this); } \
     ::std::uint8_t frameHooks() const override {                                                \
-        if (typeid(*this) != typeid(T)) return 7; /* a subclass without its own VS_COMPONENT */ \
+        if (typeid(*this) != typeid(T)) return kAllHooks; /* a subclass without its own VS_COMPONENT */ \
+        using Hit = void (::eng::Component::*)(const ::eng::Collision&);                        \
+        using Touch = void (::eng::Component::*)(::eng::Collider&);                             \
         return ::eng::detail::frameHookBits(                                                    \
             std::is_same_v<decltype(&T::onFixedStep), void (::eng::Component::*)()>,            \
             std::is_same_v<decltype(&T::onFrame), void (::eng::Component::*)()>,                \
-            std::is_same_v<decltype(&T::onLateFrame), void (::eng::Component::*)()>);           \
+            std::is_same_v<decltype(&T::onLateFrame), void (::eng::Component::*)()>,            \
+            std::is_same_v<decltype(&T::onContactEnter), Hit> &&                                \
+                std::is_same_v<decltype(&T::onContactStay), Hit> &&                             \
+                std::is_same_v<decltype(&T::onContactExit), Hit>,                               \
+            std::is_same_v<decltype(&T::onTriggerEnter), Touch> &&                              \
+                std::is_same_v<decltype(&T::onTriggerStay), Touch> &&                           \
+                std::is_same_v<decltype(&T::onTriggerExit), Touch>);                            \
     }

@@ -171,12 +171,18 @@ void WorldImpl::deliver(const Event& e) {
 
 void WorldImpl::deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
                           bool selfIsA, EventKind kind) {
-    // Snapshot the receivers: callbacks may add, remove or destroy components.
+    // Snapshot the receivers (the components whose class has callbacks of
+    // this sort): callbacks may add, remove or destroy components.
+    const uint8_t wanted = p.trigger ? Component::kTriggerHooks : Component::kContactHooks;
     std::vector<Ref<Component>> targets;
     SceneObject* own = self->gameObject();
-    for (auto& c : own->components()) targets.emplace_back(c.get());
-    if (Rigidbody* rb = selfBody.get(); rb && rb->gameObject() != own)
-        for (auto& c : rb->gameObject()->components()) targets.emplace_back(c.get());
+    auto gather = [&](SceneObject* o) {
+        for (auto& c : o->components())
+            if (c->frameHooks() & wanted) targets.emplace_back(c.get());
+    };
+    gather(own);
+    if (Rigidbody* rb = selfBody.get(); rb && rb->gameObject() != own) gather(rb->gameObject());
+    if (targets.empty()) return;
 
     const Ref<Collider>& selfRef = selfIsA ? p.a : p.b;
     const Ref<Collider>& otherRef = selfIsA ? p.b : p.a;

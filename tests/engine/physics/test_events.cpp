@@ -9,6 +9,21 @@ using physics_test::Recorder;
 
 namespace {
 
+// Callbacks reach only the classes that have them: these check that one
+// callback of a sort is enough, and that a subclass without VS_COMPONENT of
+// its own gets every callback it overrides.
+class ExitOnly : public Component {
+    VS_COMPONENT(ExitOnly)
+  public:
+    int exits = 0;
+    void onContactExit(const Collision&) override { ++exits; }
+};
+class StayWithoutMacro : public ExitOnly {
+  public:
+    int stays = 0;
+    void onTriggerStay(Collider&) override { ++stays; }
+};
+
 class EventTest : public PhysicsTest {
   protected:
     // A kinematic ball carried through a trigger box at x = 5 along the x axis.
@@ -49,6 +64,27 @@ TEST_F(EventTest, TriggerEnterAndExitFireOncePerPassage) {
     carry(ball, 0, 50);
     EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 2);
     EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 2);
+}
+
+TEST_F(EventTest, CallbacksReachEveryClassThatHasOne) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    auto* stays = ball->addComponent<StayWithoutMacro>();
+    carry(ball, 10, 50);
+    EXPECT_EQ(stays->stays, ballRec->count("triggerStay:Zone"));
+    EXPECT_GT(stays->stays, 8);
+
+    floor();
+    auto* crate = box("Crate", {20, 1.5f, 0}, {1, 1, 1});
+    auto* rb = body(crate);
+    auto* exits = crate->addComponent<ExitOnly>();
+    seconds(1.0f);
+    rb->setKinematic(true);
+    crate->transform().setPosition({20, 3, 0});
+    rb->setKinematic(false);
+    seconds(0.1f);
+    EXPECT_EQ(exits->exits, 1);
 }
 
 TEST_F(EventTest, StaticTriggersIgnoreStaticColliders) {
