@@ -117,7 +117,8 @@ int bitsOf(int powerOfTwoValue) {
 std::string checkTile(const unsigned char* d, size_t size) {
     if (size < sizeof(dtMeshHeader)) return "a tile is shorter than its header";
     const auto* h = reinterpret_cast<const dtMeshHeader*>(d);
-    if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION) return "a tile has a foreign header";
+    if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION)
+        return "a tile has a foreign header";
     for (int c : {h->polyCount, h->vertCount, h->maxLinkCount, h->detailMeshCount, h->detailVertCount,
                   h->detailTriCount, h->bvNodeCount})
         if (c < 0 || c > kMaxTileCount) return "a tile has impossible counts";
@@ -150,7 +151,8 @@ std::string checkTile(const unsigned char* d, size_t size) {
         for (int j = 0; j < p.vertCount; ++j) {
             if (p.verts[j] >= h->vertCount) return "a polygon names a corner the tile has not got";
             const unsigned short n = p.neis[j];
-            if (!(n & DT_EXT_LINK) && n > h->polyCount) return "a polygon names a neighbour the tile has not got";
+            if (!(n & DT_EXT_LINK) && n > h->polyCount)
+                return "a polygon names a neighbour the tile has not got";
         }
         const dtPolyDetail& pd = detail[i];
         if (static_cast<size_t>(pd.vertBase) + pd.vertCount > static_cast<size_t>(h->detailVertCount) ||
@@ -184,10 +186,10 @@ uint64_t NavMeshStore::key(const NavBuildInput& input, const NavBuildSettings& s
     // Every setting that shapes the mesh (buildThreads does not).
     static_assert(sizeof(NavBuildSettings) == 12 * sizeof(float) + 2 * sizeof(int) + sizeof(Vector3),
                   "a new build setting must be added to the key");
-    for (float f : {s.agentRadius, s.agentHeight, s.maxSlope, s.stepHeight, s.cellSize, s.cellHeight,
-                    s.minRegionArea, s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError,
-                    s.detailSampleDistance, s.detailSampleMaxError, s.searchExtents.x, s.searchExtents.y,
-                    s.searchExtents.z})
+    for (float f :
+         {s.agentRadius, s.agentHeight, s.maxSlope, s.stepHeight, s.cellSize, s.cellHeight, s.minRegionArea,
+          s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError, s.detailSampleDistance,
+          s.detailSampleMaxError, s.searchExtents.x, s.searchExtents.y, s.searchExtents.z})
         h.value(f);
     h.value(s.tileSize);
     h.array(input.vertices);
@@ -275,7 +277,8 @@ NavMeshDataPtr NavMeshStore::load(uint64_t key, const NavBuildInput& input, cons
         !r.value(maxPolys) || !r.value(tileCount))
         return fail("is cut short");
     if (!(tileWidth > 0) || !(tileHeight > 0) || !powerOfTwo(maxTiles) || !powerOfTwo(maxPolys) ||
-        bitsOf(maxTiles) + bitsOf(maxPolys) > 22 || tileCount == 0 || tileCount > static_cast<uint32_t>(maxTiles))
+        bitsOf(maxTiles) + bitsOf(maxPolys) > 22 || tileCount == 0 ||
+        tileCount > static_cast<uint32_t>(maxTiles))
         return fail("has impossible mesh parameters");
 
     std::vector<TileBlob> tiles(tileCount);
@@ -315,7 +318,8 @@ std::string NavMeshStore::write(uint64_t key, const std::string& bytes) const {
     const fs::path target = fileFor(key);
     // A name of its own per write: two processes may store the same map at once.
     static std::atomic<unsigned> counter{0};
-    const fs::path tmp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const fs::path tmp =
+        target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -352,7 +356,8 @@ std::string NavMeshStore::write(uint64_t key, const std::string& bytes) const {
         }
     }
     if (meshes.size() > static_cast<size_t>(kMaxFiles)) {
-        std::sort(meshes.begin(), meshes.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+        std::sort(meshes.begin(), meshes.end(),
+                  [](const Entry& a, const Entry& b) { return a.time < b.time; });
         for (size_t i = 0; i + kMaxFiles < meshes.size(); ++i)
             if (meshes[i].path != target) fs::remove(meshes[i].path, ec);
     }

@@ -47,12 +47,12 @@ void* symbol(const char* name) {
 
 // ret name(params): looks the function up once, then calls it; `failed` is the
 // answer when the library (or the function) is not there.
-#define VS_SDL_FORWARD(ret, name, params, args, failed)                          \
-    extern "C" ret SDLCALL name params {                                         \
-        using Fn = ret(SDLCALL*) params;                                         \
-        static const Fn fn = reinterpret_cast<Fn>(symbol(#name));                \
-        if (!fn) return failed;                                                  \
-        return fn args;                                                          \
+#define VS_SDL_FORWARD(ret, name, params, args, failed)           \
+    extern "C" ret SDLCALL name params {                          \
+        using Fn = ret(SDLCALL*) params;                          \
+        static const Fn fn = reinterpret_cast<Fn>(symbol(#name)); \
+        if (!fn) return failed;                                   \
+        return fn args;                                           \
     }
 
 VS_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)

@@ -1,9 +1,8 @@
 // Navigation meshes stored between runs: a new process reads the mesh its
 // predecessor built for the same geometry, and a file that is damaged, cut
 // short or belongs to other geometry is ignored, built again and replaced.
-#include <gtest/gtest.h>
-
 #include <DetourNavMesh.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -33,7 +32,8 @@ std::string readFile(const fs::path& p) {
 }
 
 void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A floor with a raised deck reached by nothing: two islands, several tiles.
@@ -72,8 +72,9 @@ void expectSame(const Seen& a, const Seen& b) {
 class NavStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("vs_navstore_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            fs::temp_directory_path() /
+            ("vs_navstore_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         NavSystem::setStoreFolder(folder);
         listener = log::addListener([this](LogLevel level, const std::string& m) {
@@ -152,7 +153,13 @@ TEST_F(NavStoreTest, AnUnusableFileIsBuiltAgainAndReplaced) {
     const std::vector<Case> cases = {
         {"empty", [] { return std::string(); }, "cut short"},
         {"cut in half", [&] { return bytes.substr(0, bytes.size() / 2); }, "checksum"},
-        {"a byte flipped", [&] { std::string b = bytes; b[b.size() / 2] ^= 0x10; return b; }, "checksum"},
+        {"a byte flipped",
+         [&] {
+             std::string b = bytes;
+             b[b.size() / 2] ^= 0x10;
+             return b;
+         },
+         "checksum"},
         {"another map's mesh", [&] { return otherBytes; }, "other geometry"},
         {"a tile's corner count raised, checksum mended",
          [&] {

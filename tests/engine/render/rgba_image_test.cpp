@@ -1,10 +1,10 @@
 // Screenshots as PNG files: what is written reads back as the same pixels.
+#include "engine/render/rgba_image.h"
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <filesystem>
-
-#include "engine/render/rgba_image.h"
 
 namespace {
 
