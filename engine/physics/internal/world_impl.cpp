@@ -101,6 +101,19 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
             if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
         }
     }
+    // A kinematic body's velocity comes from its last two poses; one held at
+    // the same pose since before the last step would get the same again.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+                continue;
+            auto* p = static_cast<const Proxy*>(body->getUserPointer());
+            if (p && p->kind == Proxy::Kind::Body && static_cast<const BodyRec*>(p)->heldThroughStep)
+                continue;
+            body->saveKinematicState(timeStep);
+        }
+    }
 };
 
 }  // namespace
@@ -679,6 +692,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
 }
 
 void WorldImpl::applyBodySettings(BodyRec& b) {
+    b.heldThroughStep = false;  // its velocities are set afresh
     Rigidbody* rb = b.rb;
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags();
@@ -808,21 +822,24 @@ void WorldImpl::noteHeldBounds(BodyRec& b) {
     b.heldCenter = (p->m_aabbMin + p->m_aabbMax) * 0.5f;
     b.heldRadius = (p->m_aabbMax - p->m_aabbMin).length() * 0.5f;
     const Matrix4& m = b.cachedWorld;
-    b.origin = {m.m[3][0], m.m[3][1], m.m[3][2]};
-    b.reach = (b.heldCenter - toBt(b.origin)).length() + b.heldRadius;
+    b.reach = (b.heldCenter - btVector3(m.m[3][0], m.m[3][1], m.m[3][2])).length() + b.heldRadius;
 }
 
 void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
-    b.origin = {world.m[3][0], world.m[3][1], world.m[3][2]};
-    b.layers = 0;
+    unsigned layers = 0;
     for (ColliderRec* m : b.members) {
         int layer = m->collider->gameObject()->layer();
-        if (layer >= 0 && layer < kLayerCount) b.layers |= 1u << layer;
+        if (layer >= 0 && layer < kLayerCount) layers |= 1u << layer;
     }
-    if (b.deferred) return;
-    b.deferred = true;
-    b.deferredSlot = deferred_.size();
-    deferred_.push_back(&b);
+    deferredLayers_ |= layers;
+    if (!b.deferred) {
+        b.deferred = true;
+        b.deferredSlot = deferred_.size();
+        deferred_.push_back(&b);
+        deferredBalls_.emplace_back();
+    }
+    deferredBalls_[b.deferredSlot] = DeferredBall{btVector3(world.m[3][0], world.m[3][1], world.m[3][2]),
+                                                  b.heldCenter, b.reach, b.heldRadius, layers};
 }
 
 void WorldImpl::undefer(BodyRec& b) {
@@ -830,10 +847,13 @@ void WorldImpl::undefer(BodyRec& b) {
     size_t i = b.deferredSlot;
     if (i + 1 != deferred_.size()) {
         deferred_[i] = deferred_.back();
+        deferredBalls_[i] = deferredBalls_.back();
         deferred_[i]->deferredSlot = i;
     }
     deferred_.pop_back();
-    b.deferred = false;
+    deferredBalls_.pop_back();
+    b.deferred = b.heldThroughStep = false;
+    if (deferred_.empty()) deferredLayers_ = 0;
 }
 
 void WorldImpl::wakeMovedSolids() {
@@ -867,15 +887,16 @@ bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float abLength2, 
 }  // namespace
 
 void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius, unsigned mask) {
-    if (deferred_.empty()) return;
+    if ((deferredLayers_ & mask) == 0) return;
     btVector3 a = toBt(from), ab = toBt(to - from);
     float abLength2 = ab.length2();
     std::vector<BodyRec*>& hit = settleScratch_;
-    for (BodyRec* k : deferred_) {
-        if ((k->layers & mask) == 0) continue;
-        if (segmentMeetsBall(a, ab, abLength2, toBt(k->origin), k->reach + radius) ||
-            segmentMeetsBall(a, ab, abLength2, k->heldCenter, k->heldRadius + radius))
-            hit.push_back(k);
+    for (size_t i = 0; i < deferredBalls_.size(); ++i) {
+        const DeferredBall& k = deferredBalls_[i];
+        if ((k.layers & mask) == 0) continue;
+        if (segmentMeetsBall(a, ab, abLength2, k.origin, k.reach + radius) ||
+            segmentMeetsBall(a, ab, abLength2, k.held, k.heldRadius + radius))
+            hit.push_back(deferred_[i]);
     }
     settleList(hit);
 }
@@ -905,15 +926,16 @@ void WorldImpl::settleForStep() {
         ColliderRec& r = *rp;
         if (r.inWorld && r.object && r.collider->isTrigger()) add(r.object.get(), kSlack);
     }
-    for (BodyRec* k : deferred_) {
-        bool meets = k->hasMovePosition || k->hasMoveRotation;
-        btVector3 now = toBt(k->origin);
+    for (size_t j = 0; j < deferred_.size(); ++j) {
+        BodyRec* b = deferred_[j];
+        const DeferredBall& k = deferredBalls_[j];
+        bool meets = b->hasMovePosition || b->hasMoveRotation;
         for (size_t i = 0; i < near.size() && !meets; ++i) {
             const Ball& o = near[i];
-            float r1 = 2 * k->reach + o.radius, r2 = 2 * k->heldRadius + o.radius;
-            meets = (o.center - now).length2() <= r1 * r1 || (o.center - k->heldCenter).length2() <= r2 * r2;
+            float r1 = 2 * k.reach + o.radius, r2 = 2 * k.heldRadius + o.radius;
+            meets = (o.center - k.origin).length2() <= r1 * r1 || (o.center - k.held).length2() <= r2 * r2;
         }
-        if (meets) hit.push_back(k);
+        if (meets) hit.push_back(b);
     }
     settleList(hit);
 }
@@ -1160,7 +1182,12 @@ void WorldImpl::step(float dt) {
         }
         b.preStepVelocity = fromBt(b.body->getLinearVelocity());
     }
+    // A held body's velocities stay as the last step made them, for steps as long.
+    if (dt != lastStepDt_)
+        for (BodyRec* k : deferred_) k->heldThroughStep = false;
+    lastStepDt_ = dt;
     world_->stepSimulation(dt, 0, dt);
+    for (BodyRec* k : deferred_) k->heldThroughStep = true;
 
     // Move the scene objects, parents before children.
     std::vector<std::pair<int, BodyRec*>> moving;

@@ -140,12 +140,11 @@ struct BodyRec : Proxy {
     // looked or stepped near it: Bullet still holds the pose it had (see
     // WorldImpl::settleNear and settleForStep).
     bool deferred = false;
+    bool heldThroughStep = false;  // deferred since before the last step
     size_t deferredSlot = 0;
-    Vector3 origin;                 // its object's position now (deferred) or at the held pose
     float reach = 0;                // from its object's origin to the far side of its bounds
     btVector3 heldCenter{0, 0, 0};  // the bounds Bullet holds, as a ball
     float heldRadius = 0;
-    unsigned layers = 0;  // its members' layers, as a mask
     // Set while a sync collects the bodies it has to visit.
     bool syncVisit = false;
     bool syncRebuild = false;       // a member's scale changed
@@ -362,6 +361,17 @@ class WorldImpl final : public TransformObserver {
     std::vector<ColliderRec*> syncColliders_;
     std::vector<BodyRec*> syncBodies_;
     std::vector<BodyRec*> deferred_;  // kinematic bodies Bullet holds at an old pose
+    // Beside each: where its object is now, how far it reaches, the ball of
+    // the bounds Bullet holds and its layers, packed for the scans.
+    struct DeferredBall {
+        btVector3 origin;
+        btVector3 held;
+        float reach;
+        float heldRadius;
+        unsigned layers;
+    };
+    std::vector<DeferredBall> deferredBalls_;
+    unsigned deferredLayers_ = 0;  // their layers (a query on none of them places nothing)
     std::vector<BodyRec*> settleScratch_;
     struct Ball {
         btVector3 center;
@@ -379,6 +389,7 @@ class WorldImpl final : public TransformObserver {
     std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;
     Vector3 gravity_{0, -9.81f, 0};
     float stepDt_ = 0.02f;
+    float lastStepDt_ = 0;  // of the last stepSimulation
 
     std::unordered_map<PairKey, std::shared_ptr<PairState>, PairKeyHash> pairs_;
     std::vector<Event> pendingExits_;
