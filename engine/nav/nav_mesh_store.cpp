@@ -343,16 +343,17 @@ std::string NavMeshStore::write(uint64_t key, const std::string& bytes) const {
     };
     std::vector<Entry> meshes;
     const auto now = fs::file_time_type::clock::now();
-    for (const fs::directory_entry& e : fs::directory_iterator(folder_, ec)) {
-        const std::string name = e.path().filename().string();
+    std::error_code walk;
+    for (fs::directory_iterator it(folder_, walk), end; !walk && it != end; it.increment(walk)) {
+        const std::string name = it->path().filename().string();
         if (name.rfind(kPrefix, 0) != 0) continue;
-        const fs::file_time_type t = e.last_write_time(ec);
+        const fs::file_time_type t = it->last_write_time(ec);
         if (ec) continue;
         if (name.find(".tmp-") != std::string::npos) {
-            if (now - t > std::chrono::minutes(1)) fs::remove(e.path(), ec);
+            if (now - t > std::chrono::minutes(1)) fs::remove(it->path(), ec);
         } else if (name.size() > std::strlen(kSuffix) &&
                    name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) == 0) {
-            meshes.push_back({e.path(), t});
+            meshes.push_back({it->path(), t});
         }
     }
     if (meshes.size() > static_cast<size_t>(kMaxFiles)) {

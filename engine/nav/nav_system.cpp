@@ -163,7 +163,13 @@ void NavSystem::Impl::store(const NavMeshStore& st, uint64_t key, const NavMeshD
     std::string bytes = NavMeshStore::encode(mesh, key, input);
     if (bytes.empty()) return;
     collectStoring(true);
-    auto work = [st, key, bytes = std::move(bytes)]() { return st.write(key, bytes); };
+    auto work = [st, key, bytes = std::move(bytes)]() -> std::string {
+        try {
+            return st.write(key, bytes);
+        } catch (const std::exception& e) {  // out of memory, a path that cannot be formed
+            return std::string("cannot store a navigation mesh: ") + e.what();
+        }
+    };
     try {
         storing = std::async(std::launch::async, std::move(work));
     } catch (const std::system_error&) {

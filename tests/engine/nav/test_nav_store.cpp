@@ -198,6 +198,17 @@ TEST_F(NavStoreTest, AnUnusableFileIsBuiltAgainAndReplaced) {
     }
 }
 
+TEST_F(NavStoreTest, AFolderThatCannotBeMadeIsReportedAndTheMeshStillServes) {
+    fs::create_directories(folder);
+    writeFile(folder / "blocked", "a file, not a folder");
+    NavSystem::setStoreFolder(folder / "blocked" / "navmesh");
+    const Run r = run();
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_FALSE(r.seen.path.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot make the folder"), std::string::npos) << warnings[0];
+}
+
 TEST_F(NavStoreTest, OnlyTheNewestFilesAreKept) {
     for (int i = 0; i < NavMeshStore::kMaxFiles + 3; ++i) run(25.0f + i);
     EXPECT_EQ(files().size(), static_cast<size_t>(NavMeshStore::kMaxFiles));
