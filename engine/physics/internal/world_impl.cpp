@@ -838,8 +838,24 @@ void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
         deferred_.push_back(&b);
         deferredBalls_.emplace_back();
     }
-    deferredBalls_[b.deferredSlot] = DeferredBall{btVector3(world.m[3][0], world.m[3][1], world.m[3][2]),
-                                                  b.heldCenter, b.reach, b.heldRadius, layers};
+    DeferredBall& k = deferredBalls_[b.deferredSlot];
+    k.origin = btVector3(world.m[3][0], world.m[3][1], world.m[3][2]);
+    k.held = b.heldCenter;
+    k.reach = b.reach;
+    k.heldRadius = b.heldRadius;
+    k.layers = layers;
+    // The smallest ball around both.
+    float d = (k.held - k.origin).length();
+    if (d + k.heldRadius <= k.reach) {
+        k.both = k.origin;
+        k.bothRadius = k.reach;
+    } else if (d + k.reach <= k.heldRadius) {
+        k.both = k.held;
+        k.bothRadius = k.heldRadius;
+    } else {
+        k.bothRadius = (d + k.reach + k.heldRadius) * 0.5f;
+        k.both = k.origin + (k.held - k.origin) * ((k.bothRadius - k.reach) / d);
+    }
 }
 
 void WorldImpl::undefer(BodyRec& b) {
@@ -880,8 +896,8 @@ void WorldImpl::settleList(std::vector<BodyRec*>& list) {
 
 namespace {
 // Whether the ball (c, r) comes within reach of the segment a-b.
-bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float abLength2, const btVector3& c, float r) {
-    float t = abLength2 > 0 ? std::clamp((c - a).dot(ab) / abLength2, 0.0f, 1.0f) : 0.0f;
+bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float invLength2, const btVector3& c, float r) {
+    float t = std::clamp((c - a).dot(ab) * invLength2, 0.0f, 1.0f);
     return (c - (a + ab * t)).length2() <= r * r;
 }
 }  // namespace
@@ -890,12 +906,13 @@ void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius,
     if ((deferredLayers_ & mask) == 0) return;
     btVector3 a = toBt(from), ab = toBt(to - from);
     float abLength2 = ab.length2();
+    float inv = abLength2 > 0 ? 1.0f / abLength2 : 0.0f;
     std::vector<BodyRec*>& hit = settleScratch_;
     for (size_t i = 0; i < deferredBalls_.size(); ++i) {
         const DeferredBall& k = deferredBalls_[i];
-        if ((k.layers & mask) == 0) continue;
-        if (segmentMeetsBall(a, ab, abLength2, k.origin, k.reach + radius) ||
-            segmentMeetsBall(a, ab, abLength2, k.held, k.heldRadius + radius))
+        if ((k.layers & mask) == 0 || !segmentMeetsBall(a, ab, inv, k.both, k.bothRadius + radius)) continue;
+        if (segmentMeetsBall(a, ab, inv, k.origin, k.reach + radius) ||
+            segmentMeetsBall(a, ab, inv, k.held, k.heldRadius + radius))
             hit.push_back(deferred_[i]);
     }
     settleList(hit);

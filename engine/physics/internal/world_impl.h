@@ -366,8 +366,10 @@ class WorldImpl final : public TransformObserver {
     struct DeferredBall {
         btVector3 origin;
         btVector3 held;
+        btVector3 both;  // a ball around the other two, for a query's first look
         float reach;
         float heldRadius;
+        float bothRadius;
         unsigned layers;
     };
     std::vector<DeferredBall> deferredBalls_;
