@@ -34,64 +34,62 @@ void Transform::setLocalPosition(const Vector3& p) {
     invalidate();
 }
 namespace {
-int depthOf(const SceneObject* o) {
-    int d = 0;
-    for (const SceneObject* p = o->parent(); p; p = p->parent()) ++d;
-    return d;
-}
+uint64_t g_chainClock = 1;  // kept parts made before any change are at time 1
 }  // namespace
+
+void Transform::chainChanged() { chainStamp_ = ++g_chainClock; }
 
 void Transform::setLocalRotation(const Quaternion& q) {
     localRotation_ = q.normalized();
-    if (owner_->parent_) chainStale(depthOf(owner_));
+    chainChanged();
     invalidate();
 }
 void Transform::setLocalScale(const Vector3& s) {
     localScale_ = s;
-    if (owner_->parent_) chainStale(depthOf(owner_));
+    chainChanged();
     invalidate();
 }
 void Transform::copyLocal(const Transform& o) {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
     localScale_ = o.localScale_;
-    if (owner_->parent_) chainStale(depthOf(owner_));
+    chainChanged();
     invalidate();
 }
 
-void Transform::chainStale(int depth) {
-    // The kept part holds this transform's own rotation and everything below
-    // its pivot; a change at the pivot or above is applied on every read.
-    if (!chainValid_) {
-        chainWantDepth_ = std::max(chainWantDepth_, depth);
-    } else if (depth > chainPivotDepth_) {
-        chainValid_ = false;
-        chainWantDepth_ = depth;
-    }
-    for (auto& c : owner_->children_) c->transform_.chainStale(depth);
-}
-
-void Transform::chainChanged() {
-    chainValid_ = false;
-    chainWantDepth_ = 0;
-    for (auto& c : owner_->children_) c->transform_.chainChanged();
+// Whether nothing from here up to the pivot changed (or moved to another
+// parent) since the kept part was made. The walk follows the parents as they
+// are now, so a chain that was cut or rejoined never reaches an old pivot
+// without passing a transform that changed.
+bool Transform::chainCurrent() const {
+    if (chainTime_ == 0) return false;
+    for (const Transform* n = this; n != chainPivot_; n = n->parent())
+        if (!n || n->chainStamp_ > chainTime_) return false;
+    return true;
 }
 
 void Transform::computeChain() const {
-    const int depth = depthOf(owner_);
-    const int pivot = std::clamp(chainWantDepth_, 0, depth - 1);
+    // The pivot: the nearest ancestor changed since the last time, else the
+    // old pivot when it is still above, else the root.
+    const Transform* pivot = nullptr;
+    const Transform* top = nullptr;
+    bool oldAbove = false;
+    for (const Transform* p = parent(); p; p = p->parent()) {
+        if (!pivot && chainTime_ != 0 && p->chainStamp_ > chainTime_) pivot = p;
+        if (p == chainPivot_) oldAbove = true;
+        top = p;
+    }
+    if (!pivot) pivot = oldAbove ? chainPivot_ : top;
     Quaternion q = localRotation_;
     Vector3 s = localScale_;
-    const Transform* p = parent();
-    for (int d = depth - 1; d > pivot; --d, p = p->parent()) {
+    for (const Transform* p = parent(); p != pivot; p = p->parent()) {
         q = p->localRotation_ * q;
         s = Vector3::scale(s, p->localScale_);
     }
     chainRotation_ = q;
     chainScale_ = s;
-    chainPivot_ = p;
-    chainPivotDepth_ = pivot;
-    chainValid_ = true;
+    chainPivot_ = pivot;
+    chainTime_ = g_chainClock;
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {
@@ -111,7 +109,7 @@ Vector3 Transform::position() const {
 
 Quaternion Transform::rotation() const {
     if (!owner_->parent_) return localRotation_;
-    if (!chainValid_) computeChain();
+    if (!chainCurrent()) computeChain();
     // The rest of the fold, in the same order as ever.
     Quaternion q = chainRotation_;
     for (const Transform* p = chainPivot_; p; p = p->parent()) q = p->localRotation_ * q;
@@ -120,7 +118,7 @@ Quaternion Transform::rotation() const {
 
 Vector3 Transform::lossyScale() const {
     if (!owner_->parent_) return localScale_;
-    if (!chainValid_) computeChain();
+    if (!chainCurrent()) computeChain();
     Vector3 s = chainScale_;
     for (const Transform* p = chainPivot_; p; p = p->parent()) s = Vector3::scale(s, p->localScale_);
     return s;

@@ -99,11 +99,9 @@ public:
 
 private:
     friend class SceneObject;
-    // The hierarchy above this transform changed (a new parent or none).
+    // This transform's rotation or scale, or its parent, changed.
     void chainChanged();
-    // The rotation or scale of `changed`, at `depth` below its root, changed:
-    // this transform is it or lies below it.
-    void chainStale(int depth);
+    bool chainCurrent() const;
     void computeChain() const;
 
     SceneObject* owner_;
@@ -115,14 +113,15 @@ private:
     // World rotation and scale are folded up the parent chain, nearest parent
     // first. The part of the fold below a pivot ancestor is kept, so a moving
     // ancestor (a walking character above its bones) costs the bones the few
-    // products from the pivot up. The pivot is the deepest ancestor whose
-    // change made the kept part stale, so its next changes leave it alone.
+    // products from the pivot up. Each transform stamps its changes with a
+    // shared clock; the kept part holds while nothing below the pivot changed
+    // after it was made. The pivot is the nearest ancestor that changed last
+    // time, so its next changes leave the kept part alone.
+    uint64_t chainStamp_ = 0;
+    mutable uint64_t chainTime_ = 0;  // when the kept part was made (0: never)
     mutable Quaternion chainRotation_;
     mutable Vector3 chainScale_{1, 1, 1};
     mutable const Transform* chainPivot_ = nullptr;
-    mutable int chainPivotDepth_ = 0;
-    int chainWantDepth_ = 0;
-    mutable bool chainValid_ = false;
     TransformObserver* observer_ = nullptr;
     void* observerData_ = nullptr;
 };
