@@ -7,9 +7,10 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/version.h"
+#include "content/weapons/weapon_icons.h"
 #include "engine/core/log.h"
 #include "engine/ui/sprites.h"
-#include "app/version.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,8 +44,10 @@ int main(int argc, char** argv) {
         return app::validateUser(*opts);
     }
     // The interface's pictures are painted on workers while the platform and
-    // the data are set up (the first scene packs them).
+    // the data are set up (the first scene packs them), and the weapon icons
+    // for the first battle's weapon panel are drawn.
     eng::UiSprites::paintAhead();
+    content::weapons::drawIconsAhead();
     if (!app::configurePlatform(*opts, argc > 0 ? argv[0] : "", error)) {
         std::fprintf(stderr, "strike: %s\n", error.c_str());
         return 1;

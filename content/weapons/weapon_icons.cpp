@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
 
 #include "content/weapons/weapon_models.h"
 #include "engine/core/resources.h"
@@ -30,10 +34,31 @@ eng::SpriteAtlas& atlas() {
     return a;
 }
 
+// Silhouettes drawn ahead (drawIconsAhead), by slot, until their icons take them.
+std::mutex aheadMutex;
+bool started = false;
+std::vector<std::vector<uint8_t>> drawn;
+// The drawing in progress. Made after everything the drawing uses (see
+// drawIconsAhead), so at exit it is destroyed first: it waits for the drawing
+// before what the drawing reads goes.
+std::future<std::vector<std::vector<uint8_t>>>& drawing() {
+    static std::future<std::vector<std::vector<uint8_t>>> f;
+    return f;
+}
+
+std::optional<std::vector<uint8_t>> takeDrawn(const WeaponDef& w) {
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    if (started && drawing().valid()) drawn = drawing().get();
+    const size_t slot = static_cast<size_t>(w.slot);
+    if (w.slot < 0 || slot >= drawn.size() || drawn[slot].empty()) return std::nullopt;
+    return std::move(drawn[slot]);
+}
+
 eng::SpritePtr iconSprite(const WeaponDef& w) {
     const std::string name = w.name;
     if (eng::SpritePtr s = atlas().find(name)) return s;
-    std::vector<uint8_t> cover = silhouette(w);
+    std::optional<std::vector<uint8_t>> early = takeDrawn(w);
+    std::vector<uint8_t> cover = early ? std::move(*early) : silhouette(w);
     std::vector<uint8_t> rgba(cover.size() * 4, 255);
     for (size_t i = 0; i < cover.size(); ++i) rgba[i * 4 + 3] = cover[i];
     return atlas().add(name, kIconWidth, kIconHeight, rgba);
@@ -100,6 +125,29 @@ std::vector<uint8_t> silhouette(const WeaponDef& w) {
 std::string weaponIconPath(int slot) {
     const WeaponDef* w = weaponDef(slot);
     return w ? std::string("UI/Sprites/Weapons/") + w->name : std::string();
+}
+
+void drawIconsAhead() {
+    if (weaponOrder().empty()) return;
+    // The weapon table and the shape cache exist before the future that waits
+    // for the drawing (statics are destroyed in the reverse order of their making).
+    (void)weaponShape(weaponOrder().front());
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    if (started) return;
+    started = true;
+    try {
+        drawing() = std::async(std::launch::async, [] {
+            std::vector<std::vector<uint8_t>> out;
+            for (const WeaponDef& w : weaponOrder()) {
+                if (w.slot < 0) continue;
+                if (out.size() <= static_cast<size_t>(w.slot)) out.resize(static_cast<size_t>(w.slot) + 1);
+                out[static_cast<size_t>(w.slot)] = silhouette(w);
+            }
+            return out;
+        });
+    } catch (const std::system_error&) {
+        // No thread: each icon draws its silhouette when first loaded.
+    }
 }
 
 void registerWeaponIcons() {

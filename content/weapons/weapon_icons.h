@@ -15,6 +15,10 @@ inline constexpr int kIconWidth = 160, kIconHeight = 64;
 std::string weaponIconPath(int slot);
 // Registers every weapon's icon path with the resources (idempotent).
 void registerWeaponIcons();
+// Starts drawing every weapon's silhouette on a worker thread now; each icon,
+// when first loaded, takes its own (waiting if need be). Start-up calls it, so
+// the first battle's weapon panel finds them drawn.
+void drawIconsAhead();
 // The silhouette's coverage (kIconWidth x kIconHeight, row 0 at the top, 0-255):
 // the side view of the model fitted into the icon with a margin.
 std::vector<uint8_t> silhouette(const WeaponDef& w);

@@ -7,6 +7,7 @@
 #include "content/weapons/weapon_order.h"
 #include "engine/core/resources.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_texture.h"
 
 namespace {
 
@@ -52,6 +53,32 @@ TEST(WeaponIcons, DifferentKindsOfWeaponLookDifferent) {
             EXPECT_GT(differ, kIconWidth * kIconHeight / 50)
                 << "models " << static_cast<int>(a->first) << " and " << static_cast<int>(b->first);
         }
+}
+
+// Silhouettes drawn ahead on a worker are the ones the icons show.
+TEST(WeaponIcons, IconsDrawnAheadShowTheirOwnWeapons) {
+    drawIconsAhead();
+    drawIconsAhead();  // once is enough
+    registerWeaponIcons();
+    for (int slot : {kStartingSlot, kSlots - 1}) {
+        const WeaponDef* w = weaponDef(slot);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->name);
+        eng::SpritePtr s = eng::Resources::load<eng::Sprite>(weaponIconPath(slot));
+        ASSERT_TRUE(s && s->valid());
+        const std::vector<uint8_t> want = silhouette(*w);
+        const eng::UiTexture* atlas = eng::UiTextures::get(s->texture);
+        ASSERT_NE(atlas, nullptr);
+        const auto& px = atlas->pixels();
+        const int x0 = static_cast<int>(s->rect.x), y0 = static_cast<int>(s->rect.y);
+        int differ = 0;
+        for (int y = 0; y < kIconHeight; ++y)
+            for (int x = 0; x < kIconWidth; ++x)
+                if (px[(static_cast<size_t>(y0 + y) * atlas->width() + x0 + x) * 4 + 3] !=
+                    want[static_cast<size_t>(y) * kIconWidth + x])
+                    ++differ;
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST(WeaponIcons, LoadAsSpritesByPathAndEmptySlotsHaveNone) {
