@@ -249,13 +249,14 @@ Matrix4 Matrix4::ortho(float l, float r, float b, float t, float n, float f) {
 }
 
 Matrix4 Matrix4::operator*(const Matrix4& o) const {
+    // Each element is the same sum in the same order as ever, ((0 + a0 b0) +
+    // a1 b1) + ..., written a column at a time so the four rows go together.
     Matrix4 out;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k][r] * o.m[c][k];
-            out.m[c][r] = s;
-        }
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = o.m[c][0], b1 = o.m[c][1], b2 = o.m[c][2], b3 = o.m[c][3];
+        for (int r = 0; r < 4; ++r)
+            out.m[c][r] = (((0.0f + m[0][r] * b0) + m[1][r] * b1) + m[2][r] * b2) + m[3][r] * b3;
+    }
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 using namespace eng;
@@ -102,6 +105,31 @@ TEST(Math, SlerpAnglesAndHelpers) {
     EXPECT_EQ(Vector3::zero().normalized(), Vector3::zero());
     EXPECT_FLOAT_EQ(Vector3::angle({1, 0, 0}, {0, 1, 0}), 90);
     EXPECT_FLOAT_EQ(Vector3::signedAngle({1, 0, 0}, {0, 0, 1}, {0, 1, 0}), -90);
+}
+
+// World matrices feed the physics and so every replay: a product must keep
+// each element's sum in its order, ((0 + a0 b0) + a1 b1) + ..., to the bit.
+TEST(Math, MatrixProductsKeepTheirSumsInOrder) {
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 20);
+    };
+    for (int round = 0; round < 200; ++round) {
+        Matrix4 a, b;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                a.m[c][r] = round % 7 == 0 && r == 3 ? -0.0f : next();
+                b.m[c][r] = next();
+            }
+        Matrix4 p = a * b;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) sum += a.m[k][r] * b.m[c][k];
+                EXPECT_EQ(std::bit_cast<uint32_t>(p.m[c][r]), std::bit_cast<uint32_t>(sum)) << c << "," << r;
+            }
+    }
 }
 
 TEST(Math, MatricesMatchTransformMath) {
