@@ -256,6 +256,7 @@ bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::ve
 
 const ExplosiveObject* BattleBot::barrelTarget(const eng::Vector3& eye, const eng::Vector3& foot) const {
     const ExplosiveObject* best = nullptr;
+    if (threats_.size() < 2) return best;  // no blast can be worth it for fewer than two
     float bestDist = sightRange;
     std::vector<eng::Vector3> feet;
     for (const Threat& t : threats_) feet.push_back(t.position);
