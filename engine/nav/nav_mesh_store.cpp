@@ -352,15 +352,18 @@ std::string NavMeshStore::write(uint64_t key, const std::string& bytes) const {
         if (name.find(".tmp-") != std::string::npos) {
             if (now - t > std::chrono::minutes(1)) fs::remove(it->path(), ec);
         } else if (name.size() > std::strlen(kSuffix) &&
-                   name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) == 0) {
+                   name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) == 0 &&
+                   it->path() != target) {
             meshes.push_back({it->path(), t});
         }
     }
-    if (meshes.size() > static_cast<size_t>(kMaxFiles)) {
+    // The file just written stays whatever its time says: files written
+    // within one tick of the clock have the same time, and it may sort first.
+    const size_t keepOthers = static_cast<size_t>(kMaxFiles) - 1;
+    if (meshes.size() > keepOthers) {
         std::sort(meshes.begin(), meshes.end(),
                   [](const Entry& a, const Entry& b) { return a.time < b.time; });
-        for (size_t i = 0; i + kMaxFiles < meshes.size(); ++i)
-            if (meshes[i].path != target) fs::remove(meshes[i].path, ec);
+        for (size_t i = 0; i + keepOthers < meshes.size(); ++i) fs::remove(meshes[i].path, ec);
     }
     return {};
 }

@@ -214,6 +214,16 @@ TEST_F(NavStoreTest, OnlyTheNewestFilesAreKept) {
     EXPECT_EQ(files().size(), static_cast<size_t>(NavMeshStore::kMaxFiles));
     const float newest = 25.0f + NavMeshStore::kMaxFiles + 2;
     EXPECT_EQ(run(newest).stored, 1);
+
+    // Files written within one tick of the file system's clock share a time:
+    // the one just written is kept all the same, and the count holds.
+    const auto tick = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    for (const fs::path& p : files()) fs::last_write_time(p, tick);
+    run(newest + 1);
+    for (const fs::path& p : files()) fs::last_write_time(p, tick);
+    EXPECT_EQ(run(newest + 2).stored, 0);
+    EXPECT_EQ(files().size(), static_cast<size_t>(NavMeshStore::kMaxFiles));
+    EXPECT_EQ(run(newest + 2).stored, 1);
 }
 
 }  // namespace
