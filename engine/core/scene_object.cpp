@@ -23,6 +23,11 @@ uint64_t g_structureStamp = 0;
 
 uint64_t SceneObject::structureStamp() { return g_structureStamp; }
 void SceneObject::noteStructureChange() { ++g_structureStamp; }
+namespace {
+uint64_t g_layerStamp = 0;
+}  // namespace
+uint64_t SceneObject::layerStamp() { return g_layerStamp; }
+void SceneObject::noteLayerChange() { ++g_layerStamp; }
 
 SceneObject* SceneObject::create(const std::string& name, SceneObject* parent) {
     ++g_structureStamp;
@@ -50,7 +55,7 @@ SceneObject* SceneObject::createTemplate(const std::string& name) {
 }
 
 void SceneObject::setLayerRecursively(int l) {
-    layer_ = l;
+    setLayer(l);
     for (auto& c : children_) c->setLayerRecursively(l);
 }
 

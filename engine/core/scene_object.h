@@ -38,7 +38,13 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l != layer_) noteLayerChange();
+        layer_ = l;
+    }
+    // Grows whenever any object's layer changes (systems that keep layers aside check it).
+    static uint64_t layerStamp();
+    static void noteLayerChange();
     // Sets the layer of this object and all its descendants.
     void setLayerRecursively(int l);
 

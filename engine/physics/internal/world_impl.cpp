@@ -825,12 +825,18 @@ void WorldImpl::noteHeldBounds(BodyRec& b) {
     b.reach = (b.heldCenter - btVector3(m.m[3][0], m.m[3][1], m.m[3][2])).length() + b.heldRadius;
 }
 
-void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
+unsigned WorldImpl::membersLayers(const BodyRec& b) const {
     unsigned layers = 0;
     for (ColliderRec* m : b.members) {
         int layer = m->collider->gameObject()->layer();
         if (layer >= 0 && layer < kLayerCount) layers |= 1u << layer;
     }
+    return layers;
+}
+
+void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
+    if (deferred_.empty()) deferredLayerStamp_ = SceneObject::layerStamp();
+    unsigned layers = membersLayers(b);
     deferredLayers_ |= layers;
     if (!b.deferred) {
         b.deferred = true;
@@ -903,6 +909,16 @@ bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float invLength2,
 }  // namespace
 
 void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius, unsigned mask) {
+    if (deferred_.empty()) return;
+    if (SceneObject::layerStamp() != deferredLayerStamp_) {
+        // Some object changed layer: read the held bodies' layers again.
+        deferredLayerStamp_ = SceneObject::layerStamp();
+        deferredLayers_ = 0;
+        for (size_t i = 0; i < deferred_.size(); ++i) {
+            deferredBalls_[i].layers = membersLayers(*deferred_[i]);
+            deferredLayers_ |= deferredBalls_[i].layers;
+        }
+    }
     if ((deferredLayers_ & mask) == 0) return;
     btVector3 a = toBt(from), ab = toBt(to - from);
     float abLength2 = ab.length2();

@@ -324,6 +324,7 @@ class WorldImpl final : public TransformObserver {
     void settleForStep();
     void settleList(std::vector<BodyRec*>& list);
     void wakeMovedSolids();
+    unsigned membersLayers(const BodyRec& b) const;
     void reattachSubtree(SceneObject* root);
 
     // Joints.
@@ -373,6 +374,7 @@ class WorldImpl final : public TransformObserver {
         unsigned layers;
     };
     std::vector<DeferredBall> deferredBalls_;
+    uint64_t deferredLayerStamp_ = 0;  // SceneObject::layerStamp when their layers were read
     unsigned deferredLayers_ = 0;  // their layers (a query on none of them places nothing)
     std::vector<BodyRec*> settleScratch_;
     struct Ball {

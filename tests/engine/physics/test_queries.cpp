@@ -364,6 +364,13 @@ TEST_F(QueryTest, QueriesMeetAKinematicBodyWhereItsParentTookIt) {
         carrier->transform().setPosition({-7, 0, 0});
         expectNear(rb->position(), {-7, 1, 0});
         EXPECT_FALSE(meets({12, 1, 3})) << what;
+        // Moved again while it is on a layer the query skips, then put on one it looks at.
+        limb->setLayer(GameLayers::Environment);
+        carrier->transform().setPosition({0, 0, -6});
+        EXPECT_FALSE(Physics::raycast({0, 6, -6}, {0, -1, 0}, 10, enemy)) << what;
+        limb->setLayer(GameLayers::Enemy);
+        EXPECT_TRUE(meets({0, 1, -6})) << what << " after its layer changed";
+        EXPECT_FALSE(meets({-7, 1, 0})) << what;
         carrier->destroyImmediate();
     }
 }
