@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -268,6 +269,18 @@ std::array<Vector3, 4> RectTransform::worldCorners() const {
     const Matrix4& m = transform().localToWorldMatrix();
     for (Vector3& v : c) v = m.multiplyPoint(v);
     return c;
+}
+
+Rect RectTransform::worldBounds() const {
+    const auto c = worldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector3& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 std::optional<Vector2> RectTransform::worldToLocalPoint(const Vector3& world) const {

@@ -74,6 +74,8 @@ class RectTransform : public Component {
     // Corners in world space (pixels on a screen-space canvas): bottom-left,
     // top-left, top-right, bottom-right.
     std::array<Vector3, 4> worldCorners() const;
+    // The smallest upright box around those corners (x, y, width, height).
+    Rect worldBounds() const;
     // The local point (z = 0 plane) under a world point seen along +z; empty when
     // the rectangle is seen edge-on.
     std::optional<Vector2> worldToLocalPoint(const Vector3& world) const;

@@ -48,18 +48,6 @@ Kind kindOf(Component* c) {
     return uiKindOf(c);
 }
 
-Rect worldBox(const RectTransform& rt) {
-    auto c = rt.worldCorners();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector3& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect intersectRects(const Rect& a, const Rect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -149,7 +137,7 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
             if (tr->effectFactor() <= 0) st.blocks = false;
         } else if (kind == Kind::Mask) {
             if (auto* mrt = findUiComponent<RectTransform>(o, UiKind::RectTransform)) {
-                Rect box = worldBox(*mrt);
+                Rect box = mrt->worldBounds();
                 st.clip = st.clipped ? intersectRects(st.clip, box) : box;
                 st.clipped = true;
             }

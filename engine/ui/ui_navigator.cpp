@@ -22,18 +22,6 @@ namespace {
 // screen without any input (a panel fading in, a button appearing late).
 constexpr float kRecheckSeconds = 0.1f;
 
-Rect pixelBox(const RectTransform& rt) {
-    auto c = rt.worldCorners();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector3& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool isUnder(const SceneObject* o, const SceneObject* ancestor) {
     for (; o; o = o->parent())
         if (o == ancestor) return true;
@@ -69,7 +57,7 @@ std::vector<UiNavigator::Candidate> UiNavigator::candidates(UiPanel** panelOut) 
             if (!s || !seen.insert(s).second) continue;
             if (s->navigation.mode == Navigation::Mode::None || !s->isInteractable()) continue;
             const RectTransform* rt = RectTransform::of(s->gameObject());
-            Rect box = pixelBox(*rt);
+            Rect box = rt->worldBounds();
             if (box.width <= 0 || box.height <= 0) continue;
             // Only what a press at its centre would reach: nothing covered, faded or clipped away.
             if (!isUnder(system_.raycast(box.center()), s->gameObject())) continue;
