@@ -5,6 +5,14 @@
 
 namespace game {
 
+void HealthText::onCreate() {
+    current = this;
+}
+
+void HealthText::onDestroy() {
+    if (current.get() == this) current.reset();
+}
+
 void HealthText::onStart() {
     if (!guiTextComponent) guiTextComponent = gameObject()->getComponent<eng::Text>();
     oldHealthGui = -512;

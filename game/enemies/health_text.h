@@ -1,7 +1,7 @@
 #pragma once
-// A text holder for the player's health: the player component writes the
-// rounded hit points into healthGui; the text itself starts empty in
-// textColor.
+// A text holder for the player's health: the player's damage rules write the
+// rounded hit points into the current one's healthGui; the text itself starts
+// empty in textColor and nothing else shows it.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -21,6 +21,11 @@ class HealthText : public eng::Component {
     bool showNegativeHP = true;
     eng::Ref<eng::Text> guiTextComponent;
 
+    // The one the player's hit points are written to (the last made).
+    static inline eng::Ref<HealthText> current;
+
+    void onCreate() override;
+    void onDestroy() override;
     void onStart() override;
     void onCloned(const eng::CloneMap& map) override;
     void inspect(eng::Inspector& in) override;

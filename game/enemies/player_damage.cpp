@@ -10,6 +10,7 @@
 #include "game/battle/top_left_battle_ui.h"
 #include "game/data/data_base.h"
 #include "game/data/last_data_manager.h"
+#include "game/enemies/health_text.h"
 #include "kit/fps_player.h"
 
 namespace game {
@@ -24,10 +25,11 @@ int shownHitPoints(float hitPoints) {
 }
 
 namespace {
-// The health bar shows whole hit points.
+// The health bar shows whole hit points; the health text holds them too.
 void showHitPoints(const kit::FPSPlayer& p) {
-    if (topLeftBattleUI* ui = topLeftBattleUI::m_this.get())
-        ui->setHp(static_cast<float>(shownHitPoints(p.hitPoints)), 0);
+    const float shown = static_cast<float>(shownHitPoints(p.hitPoints));
+    if (HealthText* t = HealthText::current.get()) t->healthGui = shown;
+    if (topLeftBattleUI* ui = topLeftBattleUI::m_this.get()) ui->setHp(shown, 0);
 }
 }  // namespace
 

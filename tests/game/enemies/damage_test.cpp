@@ -7,6 +7,8 @@
 #include "content/screens/screens.h"
 #include "engine/physics/character_body.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
+#include "game/enemies/health_text.h"
 #include "game/battle/top_left_battle_ui.h"
 #include "tests/game/battle/battle_fixture.h"
 #include "tests/game/fake_climb_rules.h"
@@ -197,8 +199,14 @@ TEST_F(Damage, PlayerDefenceVibrationAndTheHealthNumber) {
     makePlayer();
     dataBase* db = makeProfile();
     auto* panel = statusPanel();
+    eng::SceneObject* holder = eng::UiFactory::text("HealthText", panel->gameObject(), {}, {100, 40}, "100", 20,
+                                                    eng::Color::white())
+                                   ->gameObject();
+    auto* healthText = holder->addComponent<HealthText>();
     frames(1);
     EXPECT_EQ(panel->hpNumber->text(), "100") << "the player's first frame shows the hit points";
+    EXPECT_EQ(healthText->healthGui, 100);
+    EXPECT_EQ(holder->getComponent<eng::Text>()->text(), "") << "the health text shows nothing itself";
     struct Case {
         bool climbMode;
         float defence;
@@ -219,6 +227,7 @@ TEST_F(Damage, PlayerDefenceVibrationAndTheHealthNumber) {
         EXPECT_FLOAT_EQ(player()->hitPoints, 100 - c.lost);
         EXPECT_EQ(infoCount("vibrate") - v0, c.vibrations);
         EXPECT_EQ(panel->hpNumber->text(), std::to_string(static_cast<int>(std::nearbyint(100 - c.lost))));
+        EXPECT_EQ(healthText->healthGui, std::nearbyint(100 - c.lost));
     }
     // Below one hit point nothing more is taken; the count clamps to 0.
     player()->hitPoints = 0.5f;
