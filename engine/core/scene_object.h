@@ -2,7 +2,9 @@
 // A scene object: a name, tag, layer, activation, a transform, children and
 // components. Objects are created in the active scene (or under a parent) and
 // destroyed at the end of the frame.
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,33 @@
 namespace eng {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*> of a component, remembered per the component's own class:
+// every object of one class has the same layout, so whether it is a T and
+// where its T part sits are the same for all of them. A few classes are kept
+// per T (per thread); a class not kept is cast as usual.
+template <class T>
+T* componentAs(Component* c) {
+    if (!c) return nullptr;
+    struct Seen {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    static thread_local Seen seen[16];
+    const std::type_info& type = typeid(*c);
+    Seen& e = seen[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
+    if (e.type != &type) {
+        T* t = dynamic_cast<T*>(c);
+        e.type = &type;
+        e.is = t != nullptr;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+    return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+}
+}  // namespace detail
 
 class SceneObject : public Object {
 public:
@@ -73,14 +102,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     // Self first, then descendants depth-first in child order.
@@ -139,7 +168,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !template_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
         for (auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
     // Detaches from parent or scene and returns ownership.

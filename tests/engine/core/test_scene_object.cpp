@@ -229,6 +229,56 @@ TEST_F(SceneObjectTest, WeakHandles) {
     EXPECT_TRUE(none == ref);  // both unset
 }
 
+// ---- component lookups ----
+
+// Something a component may also be, reached by a cross-cast with an offset.
+struct Tagged {
+    virtual ~Tagged() = default;
+    virtual int tag() const = 0;
+};
+class Part : public Component {
+    VS_COMPONENT(Part)
+};
+class Armour : public Part, public Tagged {
+    VS_COMPONENT(Armour)
+  public:
+    int tag() const override { return 7; }
+};
+// Many classes, so lookups of one type meet more classes than it keeps.
+template <int N>
+class Filler : public Component {
+    VS_COMPONENT(Filler)
+};
+template <int... N>
+void addFillers(SceneObject* o, std::integer_sequence<int, N...>) {
+    (o->addComponent<Filler<N>>(), ...);
+}
+
+TEST_F(SceneObjectTest, ComponentLookupsFindSubclassesAndMixedInTypesEveryTime) {
+    SceneObject* plain = SceneObject::create("plain");
+    addFillers(plain, std::make_integer_sequence<int, 24>{});
+    Part* part = plain->addComponent<Part>();
+    SceneObject* armoured = SceneObject::create("armoured");
+    addFillers(armoured, std::make_integer_sequence<int, 24>{});
+    Armour* armour = armoured->addComponent<Armour>();
+    SceneObject* lone = SceneObject::create("lone");
+    Armour* own = lone->addComponent<Armour>();
+    for (int round = 0; round < 3; ++round) {
+        Tagged* mine = lone->getComponent<Tagged>();
+        ASSERT_EQ(mine, static_cast<Tagged*>(own));
+        EXPECT_EQ(mine->tag(), 7);
+        EXPECT_EQ(plain->getComponent<Part>(), part);
+        EXPECT_EQ(plain->getComponent<Tagged>(), nullptr);
+        EXPECT_EQ(plain->getComponent<Armour>(), nullptr);
+        EXPECT_EQ(armoured->getComponent<Part>(), armour);  // a subclass counts
+        Tagged* tagged = armoured->getComponent<Tagged>();
+        ASSERT_EQ(tagged, static_cast<Tagged*>(armour));
+        EXPECT_EQ(tagged->tag(), 7);
+        EXPECT_EQ(armoured->getComponent<Filler<3>>(), armoured->getComponents<Filler<3>>().front());
+        EXPECT_EQ(plain->getComponentsInChildren<Component>().size(), 25u);
+    }
+}
+
 // ---- transforms ----
 
 TEST_F(SceneObjectTest, WorldAndLocalPlacementThroughParents) {
