@@ -48,8 +48,9 @@ class SceneObject : public Object {
 public:
     // A new active object under `parent`, or a root of the active scene.
     static SceneObject* create(const std::string& name, SceneObject* parent = nullptr);
-    // Grows whenever an object is created, destroyed, moved in the hierarchy or
-    // (de)activated, or a component is added, removed, enabled or disabled.
+    // Grows whenever an object is created, destroyed, renamed, moved in the
+    // hierarchy or (de)activated, or a component is added, removed, enabled or
+    // disabled.
     // With Transform::changeStamp it tells mirrors of the scene (the interface
     // layout) that nothing they depend on changed.
     static uint64_t structureStamp();
@@ -62,7 +63,10 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n) {
+        if (n != name_) noteStructureChange();  // a lookup by path may find another object
+        name_ = std::move(n);
+    }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }

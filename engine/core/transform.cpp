@@ -239,6 +239,7 @@ void Transform::setSiblingIndex(int index) {
     int cur = siblingIndex();
     index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
     if (cur == index) return;
+    SceneObject::noteStructureChange();  // lookups by name find the first of equal names
     auto item = std::move((*list)[static_cast<size_t>(cur)]);
     list->erase(list->begin() + cur);
     list->insert(list->begin() + index, std::move(item));

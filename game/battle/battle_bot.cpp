@@ -45,14 +45,6 @@ eng::Vector3 flat(eng::Vector3 v) {
     return v;
 }
 
-eng::Vector3 partPosition(const EnemyBase& e, const char* name, const eng::Vector3& fallback) {
-    if (eng::SceneObject* o = e.gameObject()->findChild(name)) {
-        if (auto* c = o->getComponent<eng::Collider>()) return c->bounds().center;
-        return o->transform().position();
-    }
-    return fallback;
-}
-
 kit::WeaponBehavior* weaponInHand() {
     kit::PlayerWeapons* pw = kit::PlayerWeapons::m_this.get();
     return pw ? pw->current() : nullptr;
@@ -112,6 +104,35 @@ bool BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const 
     return hit && hit->sceneObject && hit->sceneObject->transform().isChildOf(&e.transform());
 }
 
+BattleBot::Part BattleBot::findPart(const EnemyBase& e, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (eng::SceneObject* o = e.gameObject()->findChild(name)) {
+            eng::Collider* box = o->getComponent<eng::Collider>();
+            return {o, box, true, box != nullptr};
+        }
+    return {};
+}
+
+bool BattleBot::Part::lost() const { return (found && !object) || (boxed && !box); }
+
+eng::Vector3 BattleBot::Part::position(const eng::Vector3& fallback) const {
+    if (eng::Collider* c = box.get()) return c->bounds().center;
+    if (eng::SceneObject* o = object.get()) return o->transform().position();
+    return fallback;
+}
+
+const BattleBot::Parts& BattleBot::partsOf(const EnemyBase& e) {
+    Parts& p = parts_[&e];
+    const std::uint64_t now = eng::SceneObject::structureStamp();
+    if (!p.looked || p.structure != now || p.chest.lost() || p.head.lost()) {
+        p.looked = true;
+        p.structure = now;
+        p.chest = findPart(e, {"Chest", "Model/Hips/Spine/Chest"});
+        p.head = findPart(e, {"HeadBox", "Model/Hips/Spine/Chest/Neck/Head/HeadBox"});
+    }
+    return p;
+}
+
 void BattleBot::perceive(const eng::Vector3& eye) {
     threats_.clear();
     battleM* bm = battleM::instance.get();
@@ -121,18 +142,16 @@ void BattleBot::perceive(const eng::Vector3& eye) {
         if (!e) continue;
         if (e->dying()) {
             seenAt_.erase(e);  // a pooled enemy comes back unseen
+            parts_.erase(e);
             continue;
         }
         Threat t;
         t.enemy = e;
         t.position = e->transform().position();
         t.distance = eng::Vector3::distance(eye, t.position + eng::Vector3{0, 1.2f, 0});
-        eng::Vector3 chest =
-            partPosition(*e, "Model/Hips/Spine/Chest", t.position + eng::Vector3{0, 1.25f, 0});
-        chest = partPosition(*e, "Chest", chest);
-        eng::Vector3 head =
-            partPosition(*e, "Model/Hips/Spine/Chest/Neck/Head/HeadBox", chest + eng::Vector3{0, 0.45f, 0});
-        head = partPosition(*e, "HeadBox", head);
+        const Parts& parts = partsOf(*e);
+        const eng::Vector3 chest = parts.chest.position(t.position + eng::Vector3{0, 1.25f, 0});
+        const eng::Vector3 head = parts.head.position(chest + eng::Vector3{0, 0.45f, 0});
         // Close by the head is worth the smaller mark; farther off the chest is surer.
         if (t.distance < 16.0f && lineOfSight(eye, *e, head)) {
             t.aim = head;

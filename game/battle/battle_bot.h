@@ -22,6 +22,8 @@
 //
 // Every decision draws on the scene alone (no random numbers), so a battle
 // with the same seed plays the same way.
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -30,6 +32,10 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+
+namespace eng {
+class Collider;
+}  // namespace eng
 
 namespace kit {
 class FPSPlayer;
@@ -98,6 +104,26 @@ class BattleBot : public eng::Component {
         bool priority = false;  // shot first when in view (rocket soldiers)
         bool boss = false;      // strafed while fighting (the armed boss, zombie bosses)
     };
+    // An enemy's chest or head, found by name: its collider's centre is the
+    // mark, else the object's position.
+    struct Part {
+        eng::Ref<eng::SceneObject> object;
+        eng::Ref<eng::Collider> box;
+        bool found = false;  // the enemy has the part
+        bool boxed = false;  // and it had a collider
+        bool lost() const;   // found once and gone since
+        eng::Vector3 position(const eng::Vector3& fallback) const;
+    };
+    // The parts found are kept while the scene's structure (objects, names,
+    // components) stays as it was, which is most frames.
+    struct Parts {
+        bool looked = false;
+        std::uint64_t structure = 0;
+        Part chest, head;
+    };
+    // The first of `names` below the enemy.
+    static Part findPart(const EnemyBase& e, std::initializer_list<const char*> names);
+    const Parts& partsOf(const EnemyBase& e);
     void perceive(const eng::Vector3& eye);
     bool known(const Threat& t) const;
     bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const;
@@ -145,6 +171,7 @@ class BattleBot : public eng::Component {
     Skill skill_ = Skill::Expert;
     float clock_ = 0;                                     // seconds of play, for the aim's drift
     std::unordered_map<const EnemyBase*, float> seenAt_;  // when each enemy was last in view
+    std::unordered_map<const EnemyBase*, Parts> parts_;
 };
 
 }  // namespace game

@@ -420,6 +420,38 @@ TEST_F(SceneObjectTest, SiblingOrderAndLookups) {
     EXPECT_EQ(SceneObject::findWithTag("Enemy"), nullptr);
 }
 
+// Whatever can change what a lookup by path finds moves the structure stamp,
+// which lets a caller keep what it found while the stamp stands still.
+TEST_F(SceneObjectTest, WhatALookupByPathFindsChangesOnlyWithTheStructureStamp) {
+    struct Change {
+        const char* name;
+        std::function<void(SceneObject* root, SceneObject* first, SceneObject* second)> apply;
+    };
+    const std::vector<Change> changes{
+        {"rename", [](SceneObject*, SceneObject* first, SceneObject*) { first->setName("gone"); }},
+        {"reorder", [](SceneObject*, SceneObject*, SceneObject* second) { second->transform().setAsFirstSibling(); }},
+        {"reparent", [](SceneObject*, SceneObject* first, SceneObject*) { first->transform().setParent(nullptr); }},
+        {"destroy", [](SceneObject*, SceneObject* first, SceneObject*) { first->destroyImmediate(); }},
+        {"new first", [](SceneObject* root, SceneObject*, SceneObject*) {
+             SceneObject::create("part", root)->transform().setAsFirstSibling();
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        SceneObject* root = SceneObject::create("enemy");
+        SceneObject* first = SceneObject::create("part", root);
+        SceneObject* second = SceneObject::create("part", root);
+        ASSERT_EQ(root->findChild("part"), first);
+        first->setName("part");  // the same name: nothing changed
+        const uint64_t stamp = SceneObject::structureStamp();
+        EXPECT_EQ(root->findChild("part"), first);
+        c.apply(root, first, second);
+        EXPECT_NE(root->findChild("part"), first);
+        EXPECT_NE(SceneObject::structureStamp(), stamp);
+        root->destroyImmediate();
+    }
+}
+
 // ---- instantiation ----
 
 TEST_F(SceneObjectTest, InstantiateMakesADeepCopyAndRemapsHandlesIntoIt) {
