@@ -272,7 +272,14 @@ std::array<Vector3, 4> RectTransform::worldCorners() const {
 }
 
 Rect RectTransform::worldBounds() const {
-    const auto c = worldCorners();
+    if (!gameObject()) return rect();
+    return boundsUnder(transform().localToWorldMatrix(), rect());
+}
+
+Rect RectTransform::boundsUnder(const Matrix4& m, const Rect& r) {
+    const Vector3 c[4] = {m.multiplyPoint({r.x, r.y, 0}), m.multiplyPoint({r.x, r.y + r.height, 0}),
+                          m.multiplyPoint({r.x + r.width, r.y + r.height, 0}),
+                          m.multiplyPoint({r.x + r.width, r.y, 0})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vector3& v : c) {
         x0 = std::min(x0, v.x);

@@ -76,6 +76,8 @@ class RectTransform : public Component {
     std::array<Vector3, 4> worldCorners() const;
     // The smallest upright box around those corners (x, y, width, height).
     Rect worldBounds() const;
+    // The smallest upright box around a local rectangle put through a matrix.
+    static Rect boundsUnder(const Matrix4& m, const Rect& local);
     // The local point (z = 0 plane) under a world point seen along +z; empty when
     // the rectangle is seen edge-on.
     std::optional<Vector2> worldToLocalPoint(const Vector3& world) const;

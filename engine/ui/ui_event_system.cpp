@@ -165,28 +165,13 @@ void walk(SceneObject* o, Canvas* root, WalkState st, size_t entry, std::vector<
         walk(o->children()[i].get(), root, st, entry, out, rt ? &own : nullptr);
 }
 
-// Pixel box of a local rectangle under a matrix.
-Rect boxOf(const Matrix4& m, const Rect& r) {
-    Vector3 c[4] = {m.multiplyPoint({r.x, r.y, 0}), m.multiplyPoint({r.x, r.y + r.height, 0}),
-                    m.multiplyPoint({r.x + r.width, r.y + r.height, 0}),
-                    m.multiplyPoint({r.x + r.width, r.y, 0})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector3& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool hits(const UiGraphicEntry& e, Vector2 pixel) {
     Graphic* g = e.graphic;
     if (!e.blocksRaycasts || !g->raycastTarget || !g->isActiveAndEnabled()) return false;
     if (e.clipped && !e.clip.contains(pixel)) return false;
     // Most graphics are nowhere near the pixel: a box test first.
     const Matrix4& m = g->transform().localToWorldMatrix();
-    Rect box = boxOf(m, e.rect);
+    Rect box = RectTransform::boundsUnder(m, e.rect);
     if (pixel.x < box.x - 0.5f || pixel.x > box.x + box.width + 0.5f || pixel.y < box.y - 0.5f ||
         pixel.y > box.y + box.height + 0.5f)
         return false;
