@@ -45,6 +45,14 @@ class UiEvent {
         listeners_.push_back({h, std::make_shared<Callback>(std::move(cb))});
         return h;
     }
+    // Calls `fn` on the object behind the weak handle `owner` (anything with a
+    // get() that is null once the object is gone) while that object lives.
+    template <class Handle, class T>
+    ListenerHandle addListener(Handle owner, void (T::*fn)(Args...)) {
+        return addListener([owner = std::move(owner), fn](Args... args) {
+            if (T* target = owner.get()) (target->*fn)(args...);
+        });
+    }
     // True when the handle named a listener of this event.
     bool removeListener(ListenerHandle h) {
         for (size_t i = 0; i < listeners_.size(); ++i) {

@@ -57,10 +57,7 @@ void settlement::onCreate() {
     }
     eng::Ref<settlement> self(this);
     auto hook = [&](const eng::Ref<eng::Button>& b, void (settlement::*fn)()) {
-        if (b)
-            b->onClick.addListener([self, fn] {
-                if (auto* s = self.get()) (s->*fn)();
-            });
+        if (b) b->onClick.addListener(self, fn);
     };
     hook(backHome, &settlement::click0);
     hook(nextLevel, &settlement::nextLevelClick);

@@ -89,13 +89,6 @@ void onHold(SceneObject* o, const eng::Ref<battleUI>& self, void (battleUI::*fn)
     });
 }
 
-void onClick(eng::Button* b, const eng::Ref<battleUI>& self, void (battleUI::*fn)()) {
-    if (!b) return;
-    b->onClick.addListener([self, fn] {
-        if (battleUI* h = self.get()) (h->*fn)();
-    });
-}
-
 eng::RectTransform* rectOf(const eng::Ref<eng::Image>& img) {
     return img ? eng::RectTransform::of(img->gameObject()) : nullptr;
 }
@@ -196,14 +189,14 @@ void battleUI::setUp() {
     onHold(imageCrouch.get(), self, &battleUI::crouchTouch);
     if (pauseButton) {
         if (auto* b = pauseButton->getComponent<eng::Button>())
-            onClick(b, self, &battleUI::setBtClick);
+            b->onClick.addListener(self, &battleUI::setBtClick);
         else
             onHold(pauseButton.get(), self, &battleUI::setBtClick, nullptr);
     } else {
         eng::log::error("battleUI: topRight/Button is missing");
     }
-    onClick(btnGrenade.get(), self, &battleUI::GainGrenade);
-    onClick(btnCancel.get(), self, &battleUI::cancelGrenadeOffer);
+    if (btnGrenade) btnGrenade->onClick.addListener(self, &battleUI::GainGrenade);
+    if (btnCancel) btnCancel->onClick.addListener(self, &battleUI::cancelGrenadeOffer);
 
     if (dataBase* db = dataBase::m_this.get()) setGrenadeNum(db->weapons[dataBase::kGrenadeSlot]);
 }

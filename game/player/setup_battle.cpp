@@ -30,16 +30,6 @@ namespace game {
 
 namespace {
 
-
-// Calls `fn` on the live panel when `event` fires.
-template <class E, class... A>
-void hook(E* event, const eng::Ref<setupBattle>& self, void (setupBattle::*fn)(A...)) {
-    if (!event) return;
-    event->addListener([self, fn](A... a) {
-        if (setupBattle* s = self.get()) (s->*fn)(a...);
-    });
-}
-
 void setStored(eng::Toggle* t, bool on) {
     if (t) t->setIsOnWithoutNotify(on);
 }
@@ -67,15 +57,16 @@ void setupBattle::onCreate() {
     bg = o->findChild("bg");
 
     const eng::Ref<setupBattle> self(this);
-    if (auto* t = toggleMusic.get()) hook(&t->onValueChanged, self, &setupBattle::toggleLeft);
-    if (auto* t = toggleVibrate.get()) hook(&t->onValueChanged, self, &setupBattle::toggleRight);
-    if (auto* t = toggleShootLeft.get()) hook(&t->onValueChanged, self, &setupBattle::ShowLeftShoot);
-    if (auto* t = toggleAssist.get()) hook(&t->onValueChanged, self, &setupBattle::toggleAssistOn);
-    if (auto* s = sliderSensitivity.get()) hook(&s->onValueChanged, self, &setupBattle::SetSensitivityFloat);
-    if (auto* b = backBt.get()) hook(&b->onClick, self, &setupBattle::back);
-    if (auto* b = closeBt.get()) hook(&b->onClick, self, &setupBattle::close);
+    if (auto* t = toggleMusic.get()) t->onValueChanged.addListener(self, &setupBattle::toggleLeft);
+    if (auto* t = toggleVibrate.get()) t->onValueChanged.addListener(self, &setupBattle::toggleRight);
+    if (auto* t = toggleShootLeft.get()) t->onValueChanged.addListener(self, &setupBattle::ShowLeftShoot);
+    if (auto* t = toggleAssist.get()) t->onValueChanged.addListener(self, &setupBattle::toggleAssistOn);
+    if (auto* s = sliderSensitivity.get())
+        s->onValueChanged.addListener(self, &setupBattle::SetSensitivityFloat);
+    if (auto* b = backBt.get()) b->onClick.addListener(self, &setupBattle::back);
+    if (auto* b = closeBt.get()) b->onClick.addListener(self, &setupBattle::close);
     if (eng::Button* b = bg ? bg->getComponent<eng::Button>() : nullptr)
-        hook(&b->onClick, self, &setupBattle::clickBg);
+        b->onClick.addListener(self, &setupBattle::clickBg);
 
     if (auto* s = sliderSensitivity.get()) s->setValueWithoutNotify(kStartSlider);
     SetSensitivityFloat(kStartSlider);
@@ -112,7 +103,8 @@ void setupBattle::enter() {
 void setupBattle::onFrame() {
     if (controlScheme() != ControlScheme::Desktop || eng::Time::frameCount() == openedFrame_) return;
     // Escape (and the pad's B) also reach RESUME as the panel's Cancel.
-    if (eng::Input::getKeyDown("escape") || eng::Input::getKeyDown("p") || eng::Input::getKeyDown("pad start"))
+    if (eng::Input::getKeyDown("escape") || eng::Input::getKeyDown("p") ||
+        eng::Input::getKeyDown("pad start"))
         close();
 }
 

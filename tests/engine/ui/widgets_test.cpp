@@ -55,6 +55,27 @@ TEST(UiEventTest, ListenersComeAndGoSafelyAndCopiesStartEmpty) {
     EXPECT_EQ(e.listenerCount(), 0u);
 }
 
+// A listener bound to a component's member reaches it only while it lives.
+struct Counter : Component {
+    VS_COMPONENT(Counter)
+  public:
+    int sum = 0;
+    void add(int v) { sum += v; }
+};
+
+TEST_F(WidgetsTest, AMemberListenerStopsWithItsObject) {
+    UiEvent<int> e;
+    SceneObject* o = SceneObject::create("counter");
+    Counter* c = o->addComponent<Counter>();
+    e.addListener(Ref<Counter>(c), &Counter::add);
+    e.invoke(2);
+    e.invoke(3);
+    EXPECT_EQ(c->sum, 5);
+    o->destroyImmediate();
+    e.invoke(4);  // nothing left to call
+    EXPECT_EQ(e.listenerCount(), 1u);
+}
+
 TEST_F(WidgetsTest, TogglesRaiseTheirChangeAndKeepOneOnInAGroup) {
     Toggle* a = UiFactory::toggle("auto", canvas, {-200, 0}, {80, 80}, true);
     std::vector<bool> changes;
