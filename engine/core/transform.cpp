@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -9,6 +10,12 @@ namespace eng {
 
 namespace {
 uint64_t g_changeStamp = 0;
+
+// Bit for bit: a change of sign of a zero still counts.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 }  // namespace
 
 uint64_t Transform::changeStamp() { return g_changeStamp; }
@@ -29,7 +36,12 @@ void Transform::setObserver(TransformObserver* observer, void* data) {
     if (observer) (void)localToWorldMatrix();
 }
 
+// Setting the value a transform already has changes nothing (the world
+// matrices would come out the same), so it reports nothing: walkers and
+// bodies at rest set their places every frame, and each report makes the
+// physics world and the interface look at the whole subtree again.
 void Transform::setLocalPosition(const Vector3& p) {
+    if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     invalidate();
 }
@@ -40,11 +52,14 @@ uint64_t g_chainClock = 1;  // kept parts made before any change are at time 1
 void Transform::chainChanged() { chainStamp_ = ++g_chainClock; }
 
 void Transform::setLocalRotation(const Quaternion& q) {
-    localRotation_ = q.normalized();
+    Quaternion n = q.normalized();
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
     chainChanged();
     invalidate();
 }
 void Transform::setLocalScale(const Vector3& s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
     chainChanged();
     invalidate();

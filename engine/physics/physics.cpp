@@ -65,6 +65,9 @@ size_t PhysicsWorld::colliderCount() const {
 size_t PhysicsWorld::bodyCount() const {
     return impl_->bodyCount();
 }
+size_t PhysicsWorld::queuedTransforms() const {
+    return impl_->queuedTransforms();
+}
 
 // ---- Physics ----
 

@@ -53,6 +53,8 @@ class PhysicsWorld : public EngineSystem {
     // Counts for tests and debug views.
     size_t colliderCount() const;
     size_t bodyCount() const;
+    // Transforms changed since the last sync (what the next one will visit).
+    size_t queuedTransforms() const;
 
     detail::WorldImpl& impl() { return *impl_; }
 

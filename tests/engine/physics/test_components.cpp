@@ -78,4 +78,51 @@ TEST_F(ComponentTest, TransformStampGrowsWithEveryChange) {
     EXPECT_GT(Transform::changeStamp(), s);
 }
 
+// A transform given the value it already has reports nothing, to the stamp or
+// to the physics world watching a collider below it; any other value, down to
+// the sign of a zero, reports the transform and its subtree.
+TEST_F(ComponentTest, OnlyATransformThatReallyChangesReports) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform&)> same, other;
+    };
+    const Vector3 p{1, 2, 3};
+    const Quaternion q = Quaternion::euler({10, 20, 30});
+    const std::vector<Case> cases = {
+        {"local position", [&](Transform& t) { t.setLocalPosition(p); },
+         [&](Transform& t) { t.setLocalPosition({1, 2, 3.5f}); }},
+        {"negative zero", [&](Transform& t) { t.setLocalPosition({0.0f, 2, 3}); },
+         [&](Transform& t) { t.setLocalPosition({-0.0f, 2, 3}); }},
+        {"local rotation", [&](Transform& t) { t.setLocalRotation(q); },
+         [&](Transform& t) { t.setLocalRotation(Quaternion::euler({10, 20, 31})); }},
+        {"local scale", [&](Transform& t) { t.setLocalScale({1, 1, 1}); },
+         [&](Transform& t) { t.setLocalScale({1, 1, 2}); }},
+        {"world placement", [&](Transform& t) { t.setPositionAndRotation(t.position(), t.rotation()); },
+         [&](Transform& t) { t.setPosition(t.position() + Vector3{0, 0.25f, 0}); }},
+    };
+    PhysicsWorld& physics = world();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* top = SceneObject::create("Top");
+        auto* mid = SceneObject::create("Mid", top);
+        box("Leaf", {0, 0, 0}, {1, 1, 1}, 0, mid);
+        mid->transform().setLocalPosition(p);
+        mid->transform().setLocalRotation(q);
+        c.same(mid->transform());
+        physics.syncTransforms();
+        ASSERT_EQ(physics.queuedTransforms(), 0u);
+
+        uint64_t s = Transform::changeStamp();
+        c.same(mid->transform());
+        EXPECT_EQ(Transform::changeStamp(), s);
+        EXPECT_EQ(physics.queuedTransforms(), 0u);
+
+        c.other(mid->transform());
+        EXPECT_GT(Transform::changeStamp(), s);
+        EXPECT_EQ(physics.queuedTransforms(), 1u) << "the leaf's collider";
+        physics.syncTransforms();
+        top->destroyImmediate();
+    }
+}
+
 }  // namespace
