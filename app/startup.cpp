@@ -48,6 +48,19 @@ bool findData(const Options& o, const std::string& argv0, std::string& error) {
     return false;
 }
 
+// The battle maps' meshes made when the game was built: installed in the data
+// folder's navmesh/; the checkout's data have none, so a binary reading them
+// reads the ones its build tree made.
+std::filesystem::path packagedNavMeshes() {
+    std::error_code ec;
+    const std::filesystem::path installed = eng::App::dataPath() / "navmesh";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+#ifdef VS_BAKED_NAVMESH_DIR
+    if (std::filesystem::equivalent(eng::App::dataPath(), VS_SOURCE_ASSETS, ec)) return VS_BAKED_NAVMESH_DIR;
+#endif
+    return {};
+}
+
 void setPlatformAndUserFolder(const Options& o) {
     eng::App::setPlatform(o.headless ? eng::Platform::Headless : eng::Platform::LinuxDesktop);
     if (!o.userDir.empty()) eng::App::setPersistentDataPath(o.userDir);
@@ -73,8 +86,10 @@ bool configurePlatform(const Options& o, const std::string& argv0, std::string& 
                    eng::App::persistentDataPath().string());
     if (!o.lang.empty()) eng::App::setSystemLanguage(o.lang);
     eng::Prefs::open((eng::App::persistentDataPath() / "prefs.db").string());
-    // Battle maps' navigation meshes, kept from their first build (safe to delete).
+    // Battle maps' navigation meshes, kept from their first build (safe to delete),
+    // over the ones installed with the data.
     eng::NavSystem::setStoreFolder(eng::App::persistentDataPath() / "navmesh");
+    eng::NavSystem::setPackagedFolder(packagedNavMeshes());
     eng::Random::seed(o.seed.value_or(static_cast<unsigned long long>(std::time(nullptr))));
     std::string adError;
     if (!game::adsdk::configureFromCommandLine(o.ads, o.adOutcome, adError))

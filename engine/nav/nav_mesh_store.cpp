@@ -203,10 +203,14 @@ uint64_t NavMeshStore::key(const NavBuildInput& input, const NavBuildSettings& s
     return h.h;
 }
 
-std::filesystem::path NavMeshStore::fileFor(uint64_t key) const {
+std::string NavMeshStore::fileName(uint64_t key) {
     char name[40];
     std::snprintf(name, sizeof(name), "%s%016llx%s", kPrefix, static_cast<unsigned long long>(key), kSuffix);
-    return folder_ / name;
+    return name;
+}
+
+std::filesystem::path NavMeshStore::fileFor(uint64_t key) const {
+    return folder_ / fileName(key);
 }
 
 std::string NavMeshStore::encode(const NavMeshData& mesh, uint64_t key, const NavBuildInput& input) {
@@ -246,11 +250,26 @@ std::string NavMeshStore::encode(const NavMeshData& mesh, uint64_t key, const Na
 NavMeshDataPtr NavMeshStore::load(uint64_t key, const NavBuildInput& input, const NavBuildSettings& settings,
                                   std::string& problem) const {
     problem.clear();
-    const std::filesystem::path path = fileFor(key);
+    if (!packaged_.empty()) {
+        const std::filesystem::path path = packaged_ / fileName(key);
+        if (NavMeshDataPtr mesh =
+                loadFile(path, "the packaged mesh " + path.string(), key, input, settings, problem))
+            return mesh;
+    }
+    std::string own;
+    NavMeshDataPtr mesh =
+        loadFile(fileFor(key), "the stored mesh " + fileName(key), key, input, settings, own);
+    if (!own.empty()) problem += (problem.empty() ? "" : "; ") + own;
+    return mesh;
+}
+
+NavMeshDataPtr NavMeshStore::loadFile(const std::filesystem::path& path, const std::string& label,
+                                      uint64_t key, const NavBuildInput& input,
+                                      const NavBuildSettings& settings, std::string& problem) const {
     if (!files::exists(path)) return nullptr;
     const std::optional<std::string> text = files::readText(path);
     auto fail = [&](const std::string& why) -> NavMeshDataPtr {
-        problem = "the stored mesh " + path.filename().string() + " " + why;
+        problem = label + " " + why;
         return nullptr;
     };
     if (!text) return fail("cannot be read");

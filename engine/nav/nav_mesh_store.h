@@ -11,6 +11,10 @@
 // tile's size before Detour sees it. A file that fails any check is reported
 // and ignored (the caller builds and stores the mesh again). Deleting the
 // folder is always safe.
+//
+// A store may have a read-only layer under its folder: the meshes made when
+// the game was built and installed with its data. Its files are looked for
+// first and checked the same way; nothing is ever written there.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,15 +30,20 @@ class NavMeshStore {
     // At most this many mesh files are kept; writing another removes the oldest.
     static constexpr int kMaxFiles = 16;
 
-    explicit NavMeshStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit NavMeshStore(std::filesystem::path folder, std::filesystem::path packaged = {})
+        : folder_(std::move(folder)), packaged_(std::move(packaged)) {}
     const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& packaged() const { return packaged_; }
 
     // The key of a build of `input` with (sanitised) `settings`.
     static uint64_t key(const NavBuildInput& input, const NavBuildSettings& settings);
     std::filesystem::path fileFor(uint64_t key) const;
+    static std::string fileName(uint64_t key);
 
     // The stored mesh of this build, or null: silently when there is no file,
-    // with the reason in `problem` when there is one that cannot be used.
+    // with the reason in `problem` when there is one that cannot be used (a
+    // packaged file that cannot be used is passed over for the folder's own,
+    // so `problem` may be set beside a mesh).
     // Main thread (it may log a read error).
     NavMeshDataPtr load(uint64_t key, const NavBuildInput& input, const NavBuildSettings& settings,
                         std::string& problem) const;
@@ -51,7 +60,12 @@ class NavMeshStore {
     static uint64_t checksum(const char* data, size_t size);
 
   private:
+    NavMeshDataPtr loadFile(const std::filesystem::path& path, const std::string& label, uint64_t key,
+                            const NavBuildInput& input, const NavBuildSettings& settings,
+                            std::string& problem) const;
+
     std::filesystem::path folder_;
+    std::filesystem::path packaged_;
 };
 
 }  // namespace eng

@@ -72,6 +72,10 @@ std::filesystem::path& storeFolderSetting() {
     static std::filesystem::path folder;
     return folder;
 }
+std::filesystem::path& packagedFolderSetting() {
+    static std::filesystem::path folder;
+    return folder;
+}
 
 void hashBytes(uint64_t& h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -618,14 +622,15 @@ NavMeshDataPtr NavSystem::build(const NavBuildSettings& settings, const Bounds* 
     std::optional<NavMeshStore> store;
     uint64_t key = 0;
     if (!storeFolderSetting().empty()) {
-        store.emplace(storeFolderSetting());
+        store.emplace(storeFolderSetting(), packagedFolderSetting());
         key = NavMeshStore::key(input, s);
         std::string problem;
-        if (NavMeshDataPtr stored = store->load(key, input, s, problem)) {
+        NavMeshDataPtr stored = store->load(key, input, s, problem);
+        if (!problem.empty()) log::warning("navigation: ", problem, stored ? "" : "; building it again");
+        if (stored) {
             ++impl_->storeHits;
             return keep(stored);
         }
-        if (!problem.empty()) log::warning("navigation: ", problem, "; building it again");
     }
     NavBuildResult result = NavMeshBuilder::build(input, s);
     for (const std::string& msg : result.messages) log::warning("navigation build: ", msg);
@@ -649,6 +654,10 @@ void NavSystem::setStoreFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path NavSystem::storeFolder() {
     return storeFolderSetting();
+}
+
+void NavSystem::setPackagedFolder(const std::filesystem::path& folder) {
+    packagedFolderSetting() = folder;
 }
 
 int NavSystem::storedBuilds() const {

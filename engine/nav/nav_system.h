@@ -71,6 +71,9 @@ class NavSystem : public EngineSystem {
     // there. Empty (the default) stores nothing. For every engine of the process.
     static void setStoreFolder(const std::filesystem::path& folder);
     static std::filesystem::path storeFolder();
+    // A read-only layer under the store folder: the meshes made when the game
+    // was built, installed with its data. Looked in first; never written.
+    static void setPackagedFolder(const std::filesystem::path& folder);
     // Builds answered from a stored mesh.
     int storedBuilds() const;
     // Waits until the meshes built so far are in their files (tests, tools).

@@ -8,13 +8,13 @@
 
 #include "content/attach.h"
 #include "content/maps/map_layout.h"
+#include "content/maps/map_navigation.h"
 #include "content/maps/map_plot.h"
 #include "content/scene_list.h"
 #include "engine/core/app.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
@@ -140,6 +140,29 @@ TEST_F(BattleNavigation, PlotsShowTheMesh) {
         EXPECT_TRUE(content::maps::writePlotPng(
             img, (std::filesystem::path(dir) / ("nav_" + std::to_string(v) + ".png")).string()));
     }
+}
+
+TEST_F(BattleNavigation, BakedMeshesServeEveryBattleMapOfANewPlayer) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vs_baked_navigation";
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path baked = dir / "baked", user = dir / "user";
+    EXPECT_TRUE(content::maps::bakeBattleNavigation(baked).empty());
+    size_t files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(baked)) files += f.path().extension() == ".bin";
+    EXPECT_EQ(files, static_cast<size_t>(content::kBattleVariants));
+
+    eng::NavSystem::setStoreFolder(user);
+    eng::NavSystem::setPackagedFolder(baked);
+    for (int v = 0; v < content::kBattleVariants; ++v) {
+        engine.scenes().loadSceneImmediate(content::kFirstBattleScene + v);
+        EXPECT_TRUE(eng::NavMesh::available()) << "map " << v;
+    }
+    eng::NavSystem::get().finishStoring();
+    EXPECT_EQ(eng::NavSystem::get().storedBuilds(), content::kBattleVariants);
+    EXPECT_FALSE(std::filesystem::exists(user));
+    eng::NavSystem::setStoreFolder({});
+    eng::NavSystem::setPackagedFolder({});
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

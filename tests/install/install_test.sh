@@ -79,6 +79,13 @@ cd "$scratch"
   { cat "$scratch/demo.txt" "$scratch/demo.err" >&2; fail "the demo failed"; }
 grep -q '^Level 1: ' "$scratch/demo.txt" || { cat "$scratch/demo.txt" >&2; fail "the demo played no level"; }
 [ -s "$scratch/user/veltrane-strike/strike.log" ] || fail "no log file in the user data folder"
+# The battle maps' meshes come with the game: the first battle of a new player
+# reads its mesh from there and stores none of its own.
+[ "$(ls "$root"/share/veltrane-strike/data/navmesh/navmesh-*.bin | wc -l)" -eq 6 ] ||
+  fail "the packaged navigation meshes are not six"
+if ls "$scratch"/user/veltrane-strike/navmesh/*.bin >/dev/null 2>&1; then
+  fail "the first battle built its navigation mesh instead of reading the packaged one"
+fi
 
 # Installed with --prefix ~/.local, <prefix>/share/veltrane-strike is also the
 # user data folder: the player's files there must not be the packaged ones.

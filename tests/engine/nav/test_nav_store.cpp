@@ -1,6 +1,7 @@
 // Navigation meshes stored between runs: a new process reads the mesh its
 // predecessor built for the same geometry, and a file that is damaged, cut
 // short or belongs to other geometry is ignored, built again and replaced.
+// Meshes packaged with the game are read first and never written.
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ class NavStoreTest : public ::testing::Test {
     void TearDown() override {
         log::removeListener(listener);
         NavSystem::setStoreFolder({});
+        NavSystem::setPackagedFolder({});
         fs::remove_all(folder);
     }
 
@@ -100,9 +102,12 @@ class NavStoreTest : public ::testing::Test {
         return {NavSystem::get().storedBuilds(), look()};
     }
 
-    std::vector<fs::path> files() const {
+    std::vector<fs::path> files() const { return filesIn(folder); }
+    static std::vector<fs::path> filesIn(const fs::path& dir) {
         std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path());
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            out.push_back(it->path());
         return out;
     }
 
@@ -207,6 +212,43 @@ TEST_F(NavStoreTest, AFolderThatCannotBeMadeIsReportedAndTheMeshStillServes) {
     EXPECT_FALSE(r.seen.path.empty());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("cannot make the folder"), std::string::npos) << warnings[0];
+}
+
+TEST_F(NavStoreTest, APackagedMeshServesANewFolderAndADamagedOneIsPassedOver) {
+    // The packaged layer is made the way the build makes it: by a store.
+    const fs::path packaged = folder / "packaged";
+    NavSystem::setStoreFolder(packaged);
+    const Run built = run();
+    ASSERT_EQ(filesIn(packaged).size(), 1u);
+    const fs::path file = filesIn(packaged)[0];
+
+    const fs::path user = folder / "user";
+    NavSystem::setStoreFolder(user);
+    NavSystem::setPackagedFolder(packaged);
+    const Run fresh = run();
+    EXPECT_EQ(fresh.stored, 1);
+    expectSame(built.seen, fresh.seen);
+    EXPECT_TRUE(filesIn(user).empty());  // nothing copied or written
+    EXPECT_TRUE(warnings.empty());
+
+    // Damaged: reported, built and stored in the user's folder; the packaged
+    // file is never written. The next run reads the user's copy, and says again
+    // that the packaged one is damaged.
+    std::string bytes = readFile(file);
+    bytes[bytes.size() / 2] ^= 0x10;
+    writeFile(file, bytes);
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        warnings.clear();
+        const Run r = run();
+        EXPECT_EQ(r.stored, stored);
+        expectSame(built.seen, r.seen);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("packaged mesh"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("checksum"), std::string::npos) << warnings[0];
+        EXPECT_EQ(filesIn(user).size(), 1u);
+        EXPECT_EQ(readFile(file), bytes);
+    }
 }
 
 TEST_F(NavStoreTest, OnlyTheNewestFilesAreKept) {
