@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ Engine::~Engine() {
         if (e->root) e->root.destroy();
     routines_.clear();
     scenes_.clearAll();
+    serial_ = nextSerial();  // kept lookups of the systems below miss from here on
     systemOrder_.clear();
     systems_.clear();
     g_current = previous_;
@@ -48,6 +50,11 @@ Engine& Engine::get() {
 }
 
 Engine* Engine::current() { return g_current; }
+
+uint64_t Engine::nextSerial() {
+    static std::atomic<uint64_t> serial{1};
+    return serial++;
+}
 
 void Engine::addSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
     EngineSystem* raw = s.get();

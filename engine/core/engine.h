@@ -56,17 +56,26 @@ public:
 
     template <class T>
     T& system() {
+        KeptSystem<T>& kept = keptSystem<T>();
+        if (kept.engine == serial_) return *kept.system;
         auto it = systems_.find(typeid(T));
-        if (it != systems_.end()) return static_cast<T&>(*it->second);
-        auto s = std::make_unique<T>();
-        T& ref = *s;
-        addSystem(typeid(T), std::move(s));
-        return ref;
+        T* found = it != systems_.end() ? static_cast<T*>(it->second.get()) : nullptr;
+        if (!found) {
+            auto s = std::make_unique<T>();
+            found = s.get();
+            addSystem(typeid(T), std::move(s));
+        }
+        kept = {serial_, found};
+        return *found;
     }
     template <class T>
     T* findSystem() const {
+        KeptSystem<T>& kept = keptSystem<T>();
+        if (kept.engine == serial_) return kept.system;
         auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it == systems_.end()) return nullptr;
+        kept = {serial_, static_cast<T*>(it->second.get())};
+        return kept.system;
     }
 
     template <class F>
@@ -140,6 +149,22 @@ private:
         SceneObject* object;
         double due;
     };
+
+    // A system lives as long as its engine, so the one found for a type is
+    // kept (per thread) with the serial of the engine it belongs to; an
+    // engine takes a fresh serial when it tears its systems down.
+    template <class T>
+    struct KeptSystem {
+        uint64_t engine = 0;
+        T* system = nullptr;
+    };
+    template <class T>
+    static KeptSystem<T>& keptSystem() {
+        static thread_local KeptSystem<T> kept;
+        return kept;
+    }
+    static uint64_t nextSerial();
+    uint64_t serial_ = nextSerial();
 
     TimeState time_;
     SceneManager scenes_;

@@ -20,8 +20,9 @@ class Scene;
 namespace detail {
 // dynamic_cast<T*> of a component, remembered per the component's own class:
 // every object of one class has the same layout, so whether it is a T and
-// where its T part sits are the same for all of them. A few classes are kept
-// per T (per thread); a class not kept is cast as usual.
+// where its T part sits are the same for all of them. Per T (and thread) a
+// table of 32 pairs keeps the classes met most recently (an object's dozen
+// classes fit without pushing each other out); a class not kept is cast as usual.
 template <class T>
 T* componentAs(Component* c) {
     if (!c) return nullptr;
@@ -30,17 +31,21 @@ T* componentAs(Component* c) {
         std::ptrdiff_t offset = 0;
         bool is = false;
     };
-    static thread_local Seen seen[16];
+    static thread_local Seen seen[32][2];
     const std::type_info& type = typeid(*c);
-    Seen& e = seen[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & 15];
-    if (e.type != &type) {
-        T* t = dynamic_cast<T*>(c);
-        e.type = &type;
-        e.is = t != nullptr;
-        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-        return t;
-    }
-    return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type));
+    Seen* pair = seen[(key * 0x9E3779B97F4A7C15ull) >> 59];
+    for (int way = 0; way < 2; ++way)
+        if (pair[way].type == &type) {
+            const Seen& e = pair[way];
+            return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        }
+    T* t = dynamic_cast<T*>(c);
+    pair[1] = pair[0];  // the newest class first, the one before it kept beside it
+    pair[0].type = &type;
+    pair[0].is = t != nullptr;
+    pair[0].offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+    return t;
 }
 }  // namespace detail
 

@@ -311,12 +311,16 @@ void InputSystem::setJoystickAxis(int axis, float v) {
 void InputSystem::updateAxes(float dt) {
     const auto& table = InputMap::bindings();
     axisValues_.resize(table.size(), 0.0f);
+    // With nothing held no binding's key is (most frames of a touch or headless game).
+    const bool anyHeld = anyKey();
     for (size_t i = 0; i < table.size(); ++i) {
         const AxisBinding& b = table[i];
         if (b.source != AxisSource::Keys) continue;
         float target = 0;
-        if (keyOrButtonHeld(b.positive) || keyOrButtonHeld(b.altPositive)) target += 1;
-        if (keyOrButtonHeld(b.negative) || keyOrButtonHeld(b.altNegative)) target -= 1;
+        if (anyHeld) {
+            if (keyOrButtonHeld(b.positive) || keyOrButtonHeld(b.altPositive)) target += 1;
+            if (keyOrButtonHeld(b.negative) || keyOrButtonHeld(b.altNegative)) target -= 1;
+        }
         float& v = axisValues_[i];
         if (target != 0) {
             if (b.snap && v * target < 0) v = 0;

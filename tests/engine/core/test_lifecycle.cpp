@@ -142,3 +142,37 @@ TEST_F(LifecycleTest, FramesVisitLiveComponentsInCreationOrderAcrossDestroysAndS
     EXPECT_EQ(g_calls, (std::vector<std::string>{"new.start", "d.start", "a.frame", "c.frame", "new.frame",
                                                  "d.frame", "a.late", "c.late", "new.late", "d.late"}));
 }
+
+namespace {
+struct Tally : EngineSystem {
+    int value = 0;
+};
+}  // namespace
+
+// A system is found quickly through a kept answer; the answer must never cross
+// from one engine to another, nested or made after the first one died.
+TEST(EngineSystems, EachEngineFindsOnlyItsOwnSystems) {
+    Engine outer;
+    EXPECT_EQ(outer.findSystem<Tally>(), nullptr);
+    Tally& first = outer.system<Tally>();
+    first.value = 5;
+    EXPECT_EQ(outer.findSystem<Tally>(), &first);
+    {
+        Engine inner;
+        EXPECT_EQ(inner.findSystem<Tally>(), nullptr);
+        Tally& second = inner.system<Tally>();
+        EXPECT_NE(&second, &first);
+        second.value = 7;
+        // Alternating between the two engines keeps each one's own.
+        EXPECT_EQ(outer.system<Tally>().value, 5);
+        EXPECT_EQ(inner.system<Tally>().value, 7);
+        EXPECT_EQ(outer.findSystem<Tally>(), &first);
+    }
+    for (int round = 0; round < 3; ++round) {
+        Engine next;  // often built where the last one was
+        EXPECT_EQ(next.findSystem<Tally>(), nullptr);
+        EXPECT_EQ(next.system<Tally>().value, 0);
+        next.system<Tally>().value = 9;
+    }
+    EXPECT_EQ(outer.system<Tally>().value, 5);
+}
