@@ -1,7 +1,6 @@
 // Contact and trigger callbacks: which pairs touch after a step, and their
 // delivery to the components of both sides.
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/character_body.h"
@@ -24,7 +23,8 @@ void WorldImpl::sortBySeq(std::vector<Event>& events) {
 }
 
 void WorldImpl::collectContacts(std::vector<Contact>& out) {
-    std::unordered_map<PairKey, size_t, PairKeyHash> index;
+    auto& index = contactIndex_;
+    index.clear();
     auto add = [&](Collider* ca, Collider* cb, bool trigger, const Vector3& point,
                    const Vector3& normalOutOfB) {
         // The earlier registered collider is side A (pointers differ from run to run).
@@ -82,13 +82,14 @@ void WorldImpl::collectContacts(std::vector<Contact>& out) {
 }
 
 void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
-    std::vector<Event> events;
-    std::unordered_set<PairKey, PairKeyHash> seen;
-    seen.reserve(contacts.size());
-    std::vector<Event> enters;
+    // Each pair touching now is stamped with this round; the others end.
+    const uint64_t round = ++pairRound_;
+    std::vector<Event>& events = exitScratch_;
+    std::vector<Event>& enters = enterScratch_;
+    events.clear();
+    enters.clear();
     for (const Contact& c : contacts) {
         PairKey key{c.a, c.b};
-        seen.insert(key);
         std::shared_ptr<PairState>& st = pairs_[key];
         bool fresh = !st;
         if (fresh) {
@@ -98,6 +99,7 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
             st->b = c.b;
             st->trigger = c.trigger;
         }
+        st->round = round;
         st->point = c.pointSum / static_cast<float>(c.count);
         st->normal = c.normalSum.normalized();
         st->bodyA = c.a->attachedRigidbody();
@@ -113,7 +115,7 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
         enters.push_back({fresh ? EventKind::Enter : EventKind::Stay, st});
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (seen.count(it->first)) {
+        if (it->second->round == round) {
             ++it;
             continue;
         }
@@ -127,6 +129,8 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
     std::vector<Event> queue = std::move(pendingExits_);
     pendingExits_.clear();
     queue.insert(queue.end(), events.begin(), events.end());
+    events.clear();
+    enters.clear();
     dispatching_ = true;
     for (int round = 0; !queue.empty() && round <= kMaxExitRounds; ++round) {
         for (const Event& e : queue) deliver(e);

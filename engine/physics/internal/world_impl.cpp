@@ -93,7 +93,9 @@ class Dispatcher : public btCollisionDispatcher {
 // kinematic object at every step, moved or not, found nothing new.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                  const std::vector<std::unique_ptr<BodyRec>>& bodies)
+        : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
@@ -103,17 +105,20 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     }
     // A kinematic body's velocity comes from its last two poses; one held at
     // the same pose since before the last step would get the same again.
+    // Every rigid body in the world has a record, so the records are the
+    // list to go over (each body's velocity is its own: the order is free).
     void saveKinematicState(btScalar timeStep) override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
-                continue;
-            auto* p = static_cast<const Proxy*>(body->getUserPointer());
-            if (p && p->kind == Proxy::Kind::Body && static_cast<const BodyRec*>(p)->heldThroughStep)
+        for (const auto& b : bodies_) {
+            btRigidBody* body = b->body.get();
+            if (!b->inWorld || b->heldThroughStep || body->getActivationState() == ISLAND_SLEEPING ||
+                !body->isKinematicObject())
                 continue;
             body->saveKinematicState(timeStep);
         }
     }
+
+  private:
+    const std::vector<std::unique_ptr<BodyRec>>& bodies_;
 };
 
 }  // namespace
@@ -131,7 +136,7 @@ WorldImpl::WorldImpl() {
     broadphase_->m_prediction = kTreePrediction;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ =
-        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), bodies_);
     world_->setGravity(toBt(gravity_));
     // Static objects only get new bounds when they move (see syncTransforms).
     world_->setForceUpdateAllAabbs(false);
@@ -437,6 +442,11 @@ void WorldImpl::addStandalone(ColliderRec& r) {
     // Bounds with the contact margin at once (see DynamicsWorld).
     if (o.isKinematicObject()) world_->updateSingleAabb(&o);
     r.inWorld = true;
+    if (r.collider->isTrigger() && !r.listedTrigger) {
+        r.listedTrigger = true;
+        r.triggerSlot = triggers_.size();
+        triggers_.push_back(&r);
+    }
 }
 
 void WorldImpl::wakeTouching(const btCollisionObject* o) {
@@ -466,6 +476,14 @@ void WorldImpl::removeStandalone(ColliderRec& r) {
         world_->removeCollisionObject(r.object.get());
     }
     r.inWorld = false;
+    if (r.listedTrigger) {
+        // Its trigger flag may already be the new one (a collider switched kind).
+        r.listedTrigger = false;
+        ColliderRec* last = triggers_.back();
+        triggers_[r.triggerSlot] = last;
+        last->triggerSlot = r.triggerSlot;
+        triggers_.pop_back();
+    }
 }
 
 void WorldImpl::attach(ColliderRec& r, BodyRec* body) {
@@ -955,10 +973,7 @@ void WorldImpl::settleForStep() {
         if (b.inWorld && !b.rb->isKinematic())
             add(b.body.get(), b.body->getLinearVelocity().length() * stepDt_ * 2 + kSlack);
     }
-    for (auto& rp : colliders_) {
-        ColliderRec& r = *rp;
-        if (r.inWorld && r.object && r.collider->isTrigger()) add(r.object.get(), kSlack);
-    }
+    for (ColliderRec* r : triggers_) add(r->object.get(), kSlack);
     for (size_t j = 0; j < deferred_.size(); ++j) {
         BodyRec* b = deferred_[j];
         const DeferredBall& k = deferredBalls_[j];
@@ -1222,8 +1237,10 @@ void WorldImpl::step(float dt) {
     world_->stepSimulation(dt, 0, dt);
     for (BodyRec* k : deferred_) k->heldThroughStep = true;
 
-    // Move the scene objects, parents before children.
-    std::vector<std::pair<int, BodyRec*>> moving;
+    // Move the scene objects, parents before children. (Scratch lists are
+    // taken, so a step run from a callback would start afresh.)
+    std::vector<std::pair<int, BodyRec*>> moving = std::move(movingScratch_);
+    moving.clear();
     for (auto& bp : bodies_) {
         BodyRec& b = *bp;
         bool kinematicMove = b.rb->isKinematic() && (b.hasMovePosition || b.hasMoveRotation);
@@ -1242,9 +1259,13 @@ void WorldImpl::step(float dt) {
             cachedWorld(*m) = m->collider->gameObject()->transform().localToWorldMatrix();
     }
 
-    std::vector<Contact> contacts;
+    movingScratch_ = std::move(moving);
+
+    std::vector<Contact> contacts = std::move(contactScratch_);
+    contacts.clear();
     collectContacts(contacts);
     updatePairs(contacts);
+    contactScratch_ = std::move(contacts);
 }
 
 // --------------------------------------------------------------- joints ----

@@ -105,6 +105,8 @@ struct ColliderRec : Proxy {
     std::vector<Touch> touches;
     std::vector<Touch> lastTouches;
     size_t index = 0;     // in WorldImpl::colliders_
+    bool listedTrigger = false;  // in WorldImpl::triggers_, at triggerSlot
+    size_t triggerSlot = 0;
     uint64_t serial = 0;  // registration order: orders the two sides of a pair the same way every run
     // The transform as the last sync saw it.
     TransformWatch* watch = nullptr;
@@ -278,6 +280,7 @@ class WorldImpl final : public TransformObserver {
         Ref<Collider> a, b;
         Ref<Rigidbody> bodyA, bodyB;
         uint64_t seq = 0;  // creation order, for a repeatable order of exits
+        uint64_t round = 0;  // the last step whose contacts held it
         bool trigger = false;
         bool announced = false;  // enter delivered
         bool removed = false;    // one side left the world
@@ -357,6 +360,7 @@ class WorldImpl final : public TransformObserver {
     static Matrix4& cachedWorld(ColliderRec& r) { return r.cachedWorld; }
 
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
+    std::vector<ColliderRec*> triggers_;  // trigger objects in the world, in no order
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
     std::vector<ColliderRec*> syncColliders_;
@@ -396,6 +400,12 @@ class WorldImpl final : public TransformObserver {
     float lastStepDt_ = 0;  // of the last stepSimulation
 
     std::unordered_map<PairKey, std::shared_ptr<PairState>, PairKeyHash> pairs_;
+    uint64_t pairRound_ = 0;
+    // Kept between steps for their room.
+    std::unordered_map<PairKey, size_t, PairKeyHash> contactIndex_;
+    std::vector<Contact> contactScratch_;
+    std::vector<Event> exitScratch_, enterScratch_;
+    std::vector<std::pair<int, BodyRec*>> movingScratch_;
     std::vector<Event> pendingExits_;
     uint64_t nextSerial_ = 1;
     uint64_t nextPairSeq_ = 1;

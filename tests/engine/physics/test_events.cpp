@@ -66,6 +66,27 @@ TEST_F(EventTest, TriggerEnterAndExitFireOncePerPassage) {
     EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 2);
 }
 
+// A kinematic body that only follows its object is placed before a step when
+// a trigger is near: that holds for a collider that became a trigger after it
+// was made, and a trigger that went away leaves nothing behind.
+TEST_F(EventTest, TriggersMadeLaterAndGoneTriggersAreStillRight) {
+    Recorder *ballRec, *zoneRec;
+    SceneObject* zone;
+    SceneObject* ball = ballThroughTrigger(ballRec, zoneRec, zone);
+    auto* gone = box("Gone", {2, 0, 0}, {1, 1, 1}, GameLayers::Triggers);
+    gone->getComponent<Collider>()->setTrigger(true);
+    engine.step(0.02f);
+    gone->destroyImmediate();
+    auto* zoneCollider = zone->getComponent<Collider>();
+    zoneCollider->setTrigger(false);
+    engine.step(0.02f);
+    zoneCollider->setTrigger(true);
+    carry(ball, 10, 50);
+    EXPECT_EQ(zoneRec->count("triggerEnter:Ball"), 1);
+    EXPECT_EQ(zoneRec->count("triggerExit:Ball"), 1);
+    EXPECT_EQ(ballRec->count("triggerEnter:Gone"), 0);
+}
+
 TEST_F(EventTest, CallbacksReachEveryClassThatHasOne) {
     Recorder *ballRec, *zoneRec;
     SceneObject* zone;
