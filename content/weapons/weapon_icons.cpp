@@ -54,14 +54,18 @@ std::optional<std::vector<uint8_t>> takeDrawn(const WeaponDef& w) {
     return std::move(drawn[slot]);
 }
 
+// The icon's place in the atlas is taken at once; its silhouette is drawn (or
+// taken from the drawing ahead) when the atlas's pixels are first read.
 eng::SpritePtr iconSprite(const WeaponDef& w) {
     const std::string name = w.name;
     if (eng::SpritePtr s = atlas().find(name)) return s;
-    std::optional<std::vector<uint8_t>> early = takeDrawn(w);
-    std::vector<uint8_t> cover = early ? std::move(*early) : silhouette(w);
-    std::vector<uint8_t> rgba(cover.size() * 4, 255);
-    for (size_t i = 0; i < cover.size(); ++i) rgba[i * 4 + 3] = cover[i];
-    return atlas().add(name, kIconWidth, kIconHeight, rgba);
+    return atlas().addLater(name, kIconWidth, kIconHeight, [&w] {
+        std::optional<std::vector<uint8_t>> early = takeDrawn(w);
+        std::vector<uint8_t> cover = early ? std::move(*early) : silhouette(w);
+        std::vector<uint8_t> rgba(cover.size() * 4, 255);
+        for (size_t i = 0; i < cover.size(); ++i) rgba[i * 4 + 3] = cover[i];
+        return rgba;
+    });
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // Weapon icons: each weapon's side silhouette (barrel to the right), drawn
-// from its model into one atlas the first time an icon is loaded, white so an
-// Image's colour tints it. Loaded as sprites by path: weaponIconPath(slot).
+// from its model into one atlas, white so an Image's colour tints it. Loaded
+// as sprites by path: weaponIconPath(slot); an icon's place is taken when it
+// is loaded, its silhouette drawn when the atlas's pixels are first read (so
+// never headless).
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@ std::string weaponIconPath(int slot);
 // Registers every weapon's icon path with the resources (idempotent).
 void registerWeaponIcons();
 // Starts drawing every weapon's silhouette on a worker thread now; each icon,
-// when first loaded, takes its own (waiting if need be). Start-up calls it, so
-// the first battle's weapon panel finds them drawn.
+// when first drawn, takes its own (waiting if need be). The windowed start
+// calls it, so the first battle's weapon panel finds them drawn.
 void drawIconsAhead();
 // The silhouette's coverage (kIconWidth x kIconHeight, row 0 at the top, 0-255):
 // the side view of the model fitted into the icon with a margin.

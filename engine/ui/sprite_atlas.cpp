@@ -31,19 +31,24 @@ bool SpriteAtlas::place(int w, int h, int& x, int& y) {
     return true;
 }
 
-SpritePtr SpriteAtlas::add(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba,
-                           SpriteBorder border) {
-    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) {
-        log::error("SpriteAtlas: picture \"", name, "\" has a bad size");
-        return nullptr;
-    }
-    int x = 0, y = 0;
+SpritePtr SpriteAtlas::placed(const std::string& name, int w, int h, SpriteBorder border, int& x, int& y) {
     if (!place(w, h, x, y)) {
         log::error("SpriteAtlas: no room for \"", name, "\" (", w, "x", h, ") in ", texture_->name());
         return nullptr;
     }
-    std::vector<uint8_t>& px = texture_->mutablePixels();
-    int W = texture_->width(), H = texture_->height();
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->texture = texture_->id();
+    sprite->rect =
+        Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    sprite->border = border;
+    sprites_.push_back(sprite);
+    byName_[name] = sprite;
+    return sprite;
+}
+
+void SpriteAtlas::copyIn(std::vector<uint8_t>& px, int W, int H, int x, int y, int w, int h,
+                         const std::vector<uint8_t>& rgba) {
     // Copy with the edge repeated into the gap around the picture.
     for (int ty = y - kGap; ty < y + h + kGap; ++ty) {
         if (ty < 0 || ty >= H) continue;
@@ -56,14 +61,38 @@ SpritePtr SpriteAtlas::add(const std::string& name, int w, int h, const std::vec
             std::copy(s, s + 4, d);
         }
     }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = name;
-    sprite->texture = texture_->id();
-    sprite->rect =
-        Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
-    sprite->border = border;
-    sprites_.push_back(sprite);
-    byName_[name] = sprite;
+}
+
+SpritePtr SpriteAtlas::add(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba,
+                           SpriteBorder border) {
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) {
+        log::error("SpriteAtlas: picture \"", name, "\" has a bad size");
+        return nullptr;
+    }
+    int x = 0, y = 0;
+    SpritePtr sprite = placed(name, w, h, border, x, y);
+    if (sprite) copyIn(texture_->mutablePixels(), texture_->width(), texture_->height(), x, y, w, h, rgba);
+    return sprite;
+}
+
+SpritePtr SpriteAtlas::addLater(const std::string& name, int w, int h, std::function<std::vector<uint8_t>()> picture,
+                                SpriteBorder border) {
+    if (w <= 0 || h <= 0 || !picture) {
+        log::error("SpriteAtlas: picture \"", name, "\" has a bad size");
+        return nullptr;
+    }
+    int x = 0, y = 0;
+    SpritePtr sprite = placed(name, w, h, border, x, y);
+    if (!sprite) return nullptr;
+    const int W = texture_->width(), H = texture_->height();
+    texture_->paintLater([=, picture = std::move(picture)](std::vector<uint8_t>& px) {
+        const std::vector<uint8_t> rgba = picture();
+        if (rgba.size() != static_cast<size_t>(w) * h * 4) {
+            log::error("SpriteAtlas: picture \"", name, "\" has a bad size");
+            return;
+        }
+        copyIn(px, W, H, x, y, w, h, rgba);
+    });
     return sprite;
 }
 

@@ -20,8 +20,24 @@ UiTexture::UiTexture(std::string name, int width, int height)
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
+void UiTexture::paintLater(std::function<void(std::vector<uint8_t>& pixels)> paint) {
+    if (!paint) return;
+    pending_.push_back(std::move(paint));
+    dirty_ = true;
+}
+
+void UiTexture::paintPending() const {
+    // A painter may queue another: take the list first.
+    while (!pending_.empty()) {
+        auto work = std::move(pending_);
+        pending_.clear();
+        for (auto& paint : work) paint(pixels_);
+    }
+}
+
 void UiTexture::setPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    paintPending();
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = r;
     p[1] = g;

@@ -152,6 +152,33 @@ TEST_F(DrawingTest, SpriteAtlasPacksApartAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(atlas.find("b"), b);
 }
 
+TEST_F(DrawingTest, APictureAddedForLaterIsPaintedOnceWhenThePixelsAreRead) {
+    SpriteAtlas atlas("later", 64, 64);
+    int painted = 0;
+    auto solid = [&painted](uint8_t v) {
+        return [&painted, v] {
+            ++painted;
+            return std::vector<uint8_t>(8 * 8 * 4, v);
+        };
+    };
+    SpritePtr a = atlas.addLater("a", 8, 8, solid(200));
+    SpritePtr bad = atlas.addLater("bad", 4, 4, solid(90));  // paints an 8 x 8 picture
+    ASSERT_TRUE(a && bad);
+    EXPECT_EQ(painted, 0);  // placed, not painted
+    // A picture added at once after it still lands over the same texture.
+    SpritePtr b = atlas.add("b", 8, 8, std::vector<uint8_t>(8 * 8 * 4, 50));
+    EXPECT_EQ(painted, 2);
+    const std::vector<uint8_t>& px = atlas.texture().pixels();
+    auto at = [&](const SpritePtr& s) {
+        return px[(static_cast<size_t>(s->rect.y) * 64 + static_cast<size_t>(s->rect.x)) * 4];
+    };
+    EXPECT_EQ(at(a), 200);
+    EXPECT_EQ(at(b), 50);
+    EXPECT_EQ(at(bad), 0);  // the wrong size left its place empty
+    (void)atlas.texture().pixels();
+    EXPECT_EQ(painted, 2);
+}
+
 TEST_F(DrawingTest, DrawListMultipliesGroupAlphaAndClipsToMasks) {
     SceneObject* panel = UiFactory::object("panel", canvas, {0, 0}, {400, 400});
     auto* outer = panel->addComponent<CanvasGroup>();
