@@ -96,6 +96,11 @@ class NavMeshAgent : public Component {
         uint64_t requestSeq = 0;
         bool hasDestination = false;
         Vector3 destination;
+        // The destination's nearest polygon and point, found when it was set,
+        // good while the mesh (its version) stays.
+        uint64_t destinationRef = 0;
+        float destinationOnMesh[3] = {0, 0, 0};
+        uint64_t destinationMesh = 0;
         bool hasPath = false;
         NavPathStatus status = NavPathStatus::Complete;
         bool truncated = false;  // the path stops short because it was too long

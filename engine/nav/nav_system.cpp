@@ -128,6 +128,7 @@ struct NavSystem::Impl {
     uint64_t stamp = 1;
     FrameStats stats;
 
+    std::vector<NavMeshAgent*> waiting;  // the frame's path requests (kept for its room)
     std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(nav_detail::kMaxPathPolys);
     std::vector<float> straight = std::vector<float>(nav_detail::kMaxPathPolys * 3);
 
@@ -355,7 +356,14 @@ NavSystem::Impl::Step NavSystem::Impl::computePath(NavMeshAgent& a, bool allowSe
     dtNavMeshQuery* q = query();
     if (!ag || !q) return Step::Done;
     float end[3];
-    dtPolyRef endRef = mesh->impl().nearest(rt.destination, end);
+    dtPolyRef endRef = 0;
+    if (rt.destinationMesh == version && rt.destinationRef) {
+        // Found when the destination was set, on this same mesh.
+        endRef = static_cast<dtPolyRef>(rt.destinationRef);
+        dtVcopy(end, rt.destinationOnMesh);
+    } else {
+        endRef = mesh->impl().nearest(rt.destination, end);
+    }
     if (!endRef) {
         failPath(a);
         return Step::Done;
@@ -783,8 +791,12 @@ bool NavSystem::setDestination(NavMeshAgent& a, const Vector3& target) {
     auto& rt = a.rt_;
     if (!a.isActiveAndEnabled() || rt.crowdIndex < 0 || !finite(target)) return false;
     float nearest[3];
-    if (!m.mesh->impl().nearest(target, nearest)) return false;
+    const dtPolyRef ref = m.mesh->impl().nearest(target, nearest);
+    if (!ref) return false;
     rt.destination = target;
+    rt.destinationRef = ref;
+    dtVcopy(rt.destinationOnMesh, nearest);
+    rt.destinationMesh = m.version;
     rt.hasDestination = true;
     rt.pending = true;
     rt.requestSeq = m.nextRequest++;
@@ -892,7 +904,8 @@ void NavSystem::onFrame() {
     }
 
     // Path requests, oldest first; a bounded number of full searches.
-    std::vector<NavMeshAgent*> waiting;
+    std::vector<NavMeshAgent*>& waiting = m.waiting;
+    waiting.clear();
     for (NavMeshAgent* a : m.agents)
         if (a->rt_.pending && a->rt_.crowdIndex >= 0) waiting.push_back(a);
     std::sort(waiting.begin(), waiting.end(),

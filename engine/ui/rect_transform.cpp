@@ -150,6 +150,12 @@ void RectTransform::setAnchoredPosition(Vector2 p) {
     setLocalXY(lastReference_ + finiteOr(p, {}));
 }
 
+void RectTransform::setAnchoredPositionIn(Vector2 p, const RectTransform* parent, const Rect* parentRect) {
+    if (!gameObject()) return;
+    apply(anchorReferenceIn(parent ? parentRect : nullptr), parent);
+    setLocalXY(lastReference_ + finiteOr(p, {}));
+}
+
 Vector3 RectTransform::anchoredPosition3D() {
     Vector2 a = anchoredPosition();
     return {a.x, a.y, gameObject() ? transform().localPosition().z : 0.0f};

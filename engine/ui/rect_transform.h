@@ -50,6 +50,9 @@ class RectTransform : public Component {
 
     Vector2 anchoredPosition();
     void setAnchoredPosition(Vector2 p);
+    // The same with the parent's rectangle already known (parentRect() and its
+    // rect(); null: no parent rectangle), for many siblings placed together.
+    void setAnchoredPositionIn(Vector2 p, const RectTransform* parent, const Rect* parentRect);
     Vector3 anchoredPosition3D();
     void setAnchoredPosition3D(const Vector3& p);
 

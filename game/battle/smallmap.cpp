@@ -119,15 +119,25 @@ eng::Vector2 smallmap::placement(const eng::Vector3& p, const eng::Vector3& q, c
     return {x / m * maxDis * ratio, y / m * maxDis * ratio};
 }
 
-void smallmap::place(eng::SceneObject* dot, const eng::Vector3& target) {
+void smallmap::place(eng::SceneObject* dot, const eng::Vector3& target, DotParent& parent) {
     eng::SceneObject* player = playerObj.get();
     if (!player) return;
     const auto& t = player->transform();
     eng::Vector2 pos = placement(target, t.position(), t.forward(), t.right(), maxDis, &para);
-    if (auto* rt = eng::RectTransform::of(dot)) rt->setAnchoredPosition(pos);
+    eng::RectTransform* rt = eng::RectTransform::of(dot);
+    if (!rt) return;
+    // Placing a dot moves nothing its siblings' anchors depend on.
+    eng::RectTransform* above = rt->parentRect();
+    if (!parent.known || parent.rect != above) {
+        parent.known = true;
+        parent.rect = above;
+        parent.area = above ? above->rect() : eng::Rect{};
+    }
+    rt->setAnchoredPositionIn(pos, above, &parent.area);
 }
 
 void smallmap::onFrame() {
+    DotParent parent;
     if (state == 1 && !list.empty()) {
         findPlayer();
         for (size_t i = 0; i < list.size(); ++i) {
@@ -136,14 +146,14 @@ void smallmap::onFrame() {
             eng::SceneObject* enemy = i < listBase.size() ? listBase[i].get() : nullptr;
             const bool shown = enemy && enemy->activeInHierarchy();
             if (dot->activeSelf() != shown) dot->setActive(shown);
-            if (shown) place(dot, enemy->transform().position());
+            if (shown) place(dot, enemy->transform().position(), parent);
         }
     }
     if (guiderNpc && bShowPointGuider && pointGuider) {
         if (eng::SceneObject* player = findPlayer()) {
             maxDis = std::max(maxDis, horizontalDistance(guiderNpc->transform().position(),
                                                          player->transform().position()));
-            place(pointGuider.get(), guiderNpc->transform().position());
+            place(pointGuider.get(), guiderNpc->transform().position(), parent);
         }
     }
 }

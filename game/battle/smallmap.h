@@ -17,6 +17,7 @@
 
 namespace eng {
 class SceneObject;
+class RectTransform;
 }
 
 namespace game {
@@ -63,7 +64,13 @@ class smallmap : public eng::Component {
 
   private:
     void destroyDots();
-    void place(eng::SceneObject* dot, const eng::Vector3& target);
+    // The dots' parent and its rectangle, asked once per frame for them all.
+    struct DotParent {
+        bool known = false;
+        eng::RectTransform* rect = nullptr;
+        eng::Rect area;
+    };
+    void place(eng::SceneObject* dot, const eng::Vector3& target, DotParent& parent);
     eng::SceneObject* findPlayer();
     eng::SceneObject* takeDot();
     static std::vector<eng::SceneObject*> battleEnemies();

@@ -185,6 +185,20 @@ TEST_F(NavAgentTest, UnreachableIslandGivesPartialPathEndingAtTheShore) {
     EXPECT_EQ(a->pathStatus(), NavPathStatus::Partial);
 }
 
+// The destination's place on the mesh is found when it is set; a mesh built
+// again before the next frame (a block over that place) must be asked anew.
+TEST_F(NavAgentTest, ADestinationSetBeforeTheMeshChangesIsPlacedOnTheNewMesh) {
+    NavMeshAgent* a = spawn({-8, 0, -8});
+    const Vector3 goal{8, 0, 8};
+    ASSERT_TRUE(a->setDestination(goal));
+    navtest::boxObject("block", {8, 1, 8}, {0.8f, 2, 0.8f}, NavArea::NotWalkable);
+    nav().build();
+    ASSERT_TRUE(runUntil([&] { return !a->pathPending(); }, 10));
+    ASSERT_TRUE(a->hasPath());
+    EXPECT_GT(horizontal(a->pathEndPosition(), goal), 0.5f);  // the block's edge, not its middle
+    EXPECT_LT(horizontal(a->pathEndPosition(), goal), 1.5f);
+}
+
 TEST_F(NavAgentTest, RefusedDestinationsChangeNothing) {
     std::vector<std::string> warnings;
     int id = log::addListener([&](LogLevel l, const std::string& m) {

@@ -113,6 +113,44 @@ TEST_F(LayoutTest, LocalPositionWrittenByCodeBecomesTheAnchoredPosition) {
     EXPECT_NEAR(centre(box).x, 540 * 1.5f, 0.01f);
 }
 
+// Siblings placed with their parent's rectangle asked once land exactly where
+// placing each one alone puts it, whatever the anchors, the pivot, the parent's
+// size and a parent that moved since the last placement.
+TEST_F(LayoutTest, PlacingWithTheParentsRectangleKnownMatchesPlacingAlone) {
+    SceneObject* canvas = UiFactory::canvas("UI Canvas");
+    SceneObject* panel = UiFactory::object("panel", canvas, {30, -20}, {300, 200});
+    RectTransform* pr = RectTransform::of(panel);
+    struct Case {
+        Vector2 min, max, pivot, at;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {12, -7}},
+        {{0, 1}, {0, 1}, {0, 1}, {40, -40}},
+        {{0, 0}, {1, 1}, {0.2f, 0.8f}, {-3, 5}},  // stretched
+        {{1, 0}, {1, 0.5f}, {1, 0}, {-10, 60}},
+    };
+    for (int moved = 0; moved < 2; ++moved)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "moved " << moved << " at " << c.at.x << "," << c.at.y);
+            SceneObject* alone = UiFactory::object("alone", panel, {}, {20, 20});
+            SceneObject* known = UiFactory::object("known", panel, {}, {20, 20});
+            for (SceneObject* o : {alone, known}) {
+                RectTransform::of(o)->setAnchors(c.min, c.max);
+                RectTransform::of(o)->setPivot(c.pivot);
+                RectTransform::of(o)->setAnchoredPosition({1, 1});
+            }
+            if (moved) pr->setSizeDelta({360, 150});  // the anchors' points move under both
+            RectTransform::of(alone)->setAnchoredPosition(c.at);
+            const Rect area = pr->rect();
+            RectTransform::of(known)->setAnchoredPositionIn(c.at, pr, &area);
+            EXPECT_EQ(known->transform().localPosition(), alone->transform().localPosition());
+            EXPECT_EQ(RectTransform::of(known)->anchoredPosition(), c.at);
+            if (moved) pr->setSizeDelta({300, 200});
+            alone->destroyImmediate();
+            known->destroyImmediate();
+        }
+}
+
 TEST_F(LayoutTest, ReparentingKeepsTheLocalPositionAndCopiesKeepTheirAnchoredPosition) {
     SceneObject* canvas = UiFactory::canvas("UI Canvas");
     SceneObject* a = UiFactory::object("a", canvas, {-300, 0}, {200, 200});
