@@ -233,8 +233,58 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
         return true;
     }
 
+    // Walks both of the broadphase's trees as its own rayTest does (the same
+    // bounds test on every node, so the same colliders are met), but the
+    // nearer child first and without going down a node that begins past the
+    // nearest hit so far. Only the order differs, which decides nothing but a
+    // tie: Derived::tied() tells when two colliders were hit at the same
+    // distance, and the caller then asks the tree in its own order.
+    void walkNearestFirst(const btDbvtBroadphase& broadphase, const btVector3& aabbMin,
+                          const btVector3& aabbMax) {
+        auto enters = [&](const btDbvtNode* node, float& t) {
+            const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
+            return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
+        };
+        auto& stack = walkStack();
+        for (const btDbvt& tree : broadphase.m_sets) {
+            float t;
+            if (!tree.m_root || !enters(tree.m_root, t)) continue;
+            size_t depth = 0;
+            stack[depth++] = {tree.m_root, t};
+            while (depth) {
+                const Pending p = stack[--depth];
+                if (float near = self().nearestSoFar(); near < max_ && p.enter > near + slackFor(near))
+                    continue;
+                if (p.node->isleaf()) {
+                    process(static_cast<const btBroadphaseProxy*>(p.node->data));
+                    continue;
+                }
+                if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+                float t0, t1;
+                const bool in0 = enters(p.node->childs[0], t0), in1 = enters(p.node->childs[1], t1);
+                // The nearer one goes on top.
+                if (in0 && in1 && t0 > t1) {
+                    stack[depth++] = {p.node->childs[0], t0};
+                    stack[depth++] = {p.node->childs[1], t1};
+                } else {
+                    if (in1) stack[depth++] = {p.node->childs[1], t1};
+                    if (in0) stack[depth++] = {p.node->childs[0], t0};
+                }
+            }
+        }
+    }
+
   protected:
     Derived& self() { return static_cast<Derived&>(*this); }
+
+    struct Pending {
+        const btDbvtNode* node;
+        float enter;
+    };
+    static std::vector<Pending>& walkStack() {
+        thread_local std::vector<Pending> stack(128);
+        return stack;
+    }
 
     QueryFilter filter_;
     btVector3 from_, dir_;
@@ -253,6 +303,9 @@ class RayWalker : public BroadphaseWalker<RayWalker> {
         : BroadphaseWalker(f, from, dir, maxDistance), all_(all) {}
 
     Collider* nearestCollider() const { return best_; }
+    // Another collider was hit at the nearest distance too (or a distance
+    // was not a number): which one is the answer depends on the order.
+    bool tied() const { return tied_ || unordered_; }
     const Hit& nearestHit() const { return bestHit_; }
     // Each collider once, in the order the tree met them.
     const std::vector<std::pair<Collider*, Hit>>& hits() const { return hits_; }
@@ -284,13 +337,20 @@ class RayWalker : public BroadphaseWalker<RayWalker> {
                 hits_.emplace_back(c, Hit{t, n});
             else if (t < it->second.distance)
                 it->second = Hit{t, n};
-        } else if (!best_ || t < bestHit_.distance) {
-            best_ = c;
-            bestHit_ = Hit{t, n};
+        } else {
+            if (std::isnan(t)) unordered_ = true;
+            if (!best_ || t < bestHit_.distance) {
+                best_ = c;
+                bestHit_ = Hit{t, n};
+                tied_ = false;
+            } else if (t == bestHit_.distance && c != best_) {
+                tied_ = true;
+            }
         }
     }
 
     bool all_;
+    bool tied_ = false, unordered_ = false;
     Collider* best_ = nullptr;
     Hit bestHit_{0, btVector3(0, 0, 0)};
     std::vector<std::pair<Collider*, Hit>> hits_;
@@ -409,9 +469,11 @@ class SweepWalker : public BroadphaseWalker<SweepWalker> {
     Collider* collider = nullptr;
     float distance = 0;
     btVector3 normal{0, 0, 0};
+    bool tied() const { return tied_ || unordered_; }
 
   private:
     friend class BroadphaseWalker<SweepWalker>;
+    bool tied_ = false, unordered_ = false;
     float nearestSoFar() const { return collider ? distance : BT_LARGE_FLOAT; }
     float inflation() const { return radius_; }
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
@@ -448,10 +510,16 @@ class SweepWalker : public BroadphaseWalker<SweepWalker> {
         }
     }
     void add(Collider* c, float t, const btVector3& n) {
-        if (t > max_ || (collider && t >= distance)) return;
+        if (std::isnan(t)) unordered_ = true;
+        if (t > max_) return;
+        if (collider && t >= distance) {
+            if (t == distance && c != collider) tied_ = true;
+            return;
+        }
         collider = c;
         distance = t;
         normal = n.normalized();
+        tied_ = false;
     }
 
     float radius_;
@@ -490,12 +558,17 @@ std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector
     if (!prepareRay("raycast", origin, dir, maxDistance, unit)) return std::nullopt;
     syncTransforms();
     settleNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask));
-    RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
-                   toBt(origin), toBt(unit), maxDistance, false);
-    broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);
-    if (!walk.nearestCollider()) return std::nullopt;
-    float distance = walk.nearestHit().distance;
-    return makeHit(walk.nearestCollider(), origin + unit * distance, fromBt(walk.nearestHit().normal),
+    const QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
+    const btVector3 none(0, 0, 0);
+    std::optional<RayWalker> walk(std::in_place, filter, toBt(origin), toBt(unit), maxDistance, false);
+    walk->walkNearestFirst(*broadphase_, none, none);
+    if (walk->tied()) {
+        walk.emplace(filter, toBt(origin), toBt(unit), maxDistance, false);
+        broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), *walk);
+    }
+    if (!walk->nearestCollider()) return std::nullopt;
+    float distance = walk->nearestHit().distance;
+    return makeHit(walk->nearestCollider(), origin + unit * distance, fromBt(walk->nearestHit().normal),
                    distance);
 }
 
@@ -528,14 +601,18 @@ std::optional<RaycastHit> WorldImpl::sphereCast(const Vector3& origin, float rad
     if (radius <= 0) return raycast(origin, dir, maxDistance, mask, triggers);
     syncTransforms();
     settleNear(origin, origin + unit * maxDistance, radius, static_cast<unsigned>(mask));
-    SweepWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
-                     toBt(origin), toBt(unit), maxDistance, radius);
-    btVector3 ext(radius, radius, radius);
-    broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk, -ext, ext);
-    if (!walk.collider) return std::nullopt;
-    Vector3 normal = fromBt(walk.normal);
-    Vector3 point = origin + unit * walk.distance - normal * radius;
-    return makeHit(walk.collider, point, normal, walk.distance);
+    const QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
+    const btVector3 ext(radius, radius, radius);
+    std::optional<SweepWalker> walk(std::in_place, filter, toBt(origin), toBt(unit), maxDistance, radius);
+    walk->walkNearestFirst(*broadphase_, -ext, ext);
+    if (walk->tied()) {
+        walk.emplace(filter, toBt(origin), toBt(unit), maxDistance, radius);
+        broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), *walk, -ext, ext);
+    }
+    if (!walk->collider) return std::nullopt;
+    Vector3 normal = fromBt(walk->normal);
+    Vector3 point = origin + unit * walk->distance - normal * radius;
+    return makeHit(walk->collider, point, normal, walk->distance);
 }
 
 std::vector<Collider*> WorldImpl::overlapSphere(const Vector3& center, float radius, int mask,

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/physics/mesh_collider.h"
 #include "physics_fixture.h"
 
@@ -224,6 +226,70 @@ TEST_F(QueryTest, NearestHitWinsWhateverOrderTheCollidersWereMadeIn) {
         EXPECT_NEAR(graze->distance, 10 - std::sqrt(0.1f * 0.1f - 0.09f * 0.09f), 1e-3f);
         for (SceneObject* o : made) o->destroyImmediate();
     } while (std::next_permutation(std::begin(order), std::end(order)));
+}
+
+// The nearest hit of a ray or sweep is found without walking every candidate;
+// it must still be the one a full walk gives: the first of the sorted list of
+// all hits (which also decides between colliders met at the same distance, as
+// on crates that stand in the same place) and, for sweeps, the nearest of each
+// layer's own answer.
+TEST_F(QueryTest, NearestHitsAgreeWithTheFullListsAndEachLayerAlone) {
+    // A wall of crates, each with a twin in the same place, a second wall
+    // behind it and a field of shapes on layers of their own.
+    for (int x = -3; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) {
+            box("Front", {x + 0.5f, y + 0.5f, 20}, {1, 1, 1});
+            box("Twin", {x + 0.5f, y + 0.5f, 20}, {1, 1, 1});
+            box("Back", {x + 0.5f, y + 0.5f, 30}, {1, 1, 1});
+        }
+    Random::seed(11);
+    constexpr int kLayers = 8;
+    for (int i = 0; i < 40; ++i) {
+        Vector3 at{Random::range(-8.0f, 8.0f), Random::range(0.0f, 3.0f), Random::range(2.0f, 18.0f)};
+        int layer = GameLayers::Environment + i % kLayers;
+        SceneObject* o =
+            i % 3 == 0   ? sphere("Ball", at, Random::range(0.2f, 1.0f), layer)
+            : i % 3 == 1 ? box("Crate", at, {Random::range(0.3f, 2.0f), 1, Random::range(0.3f, 2.0f)}, layer)
+                         : SceneObject::create("Post");
+        if (i % 3 == 2) {
+            o->transform().setPosition(at);
+            o->setLayer(layer);
+            o->addComponent<CapsuleCollider>(Random::range(0.2f, 0.5f), Random::range(1.0f, 3.0f));
+        }
+        o->transform().setEulerAngles({0, Random::range(0.0f, 90.0f), 0});
+    }
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // Rays at each crate of the walls, and rays in all directions.
+        std::vector<std::pair<Vector3, Vector3>> rays;
+        for (int x = -3; x < 3; ++x)
+            for (int y = 0; y < 3; ++y) rays.push_back({{x + 0.3f, y + 0.6f, 0}, {0.01f, 0, 1}});
+        for (int i = 0; i < 300; ++i)
+            rays.push_back(
+                {{Random::range(-8.0f, 8.0f), Random::range(0.0f, 3.0f), Random::range(-2.0f, 10.0f)},
+                 {Random::range(-0.5f, 0.5f), Random::range(-0.1f, 0.1f), 1}});
+        for (auto& [from, dir] : rays) {
+            auto nearest = Physics::raycast(from, dir, 100);
+            auto all = Physics::raycastAll(from, dir, 100);
+            ASSERT_EQ(nearest.has_value(), !all.empty());
+            if (nearest) {
+                EXPECT_EQ(nearest->collider, all.front().collider);
+                EXPECT_EQ(nearest->distance, all.front().distance);
+                EXPECT_EQ(nearest->normal, all.front().normal);
+            }
+            auto sweep = Physics::sphereCast(from, 0.3f, dir, 100);
+            std::optional<RaycastHit> best;
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                auto own = Physics::sphereCast(from, 0.3f, dir, 100, LayerMask::bit(layer));
+                if (own && (!best || own->distance < best->distance)) best = own;
+            }
+            ASSERT_EQ(sweep.has_value(), best.has_value());
+            if (sweep) EXPECT_EQ(sweep->distance, best->distance);
+        }
+    };
+    check("as made");
+    seconds(0.5f);  // settled colliders move to the broadphase's second tree
+    check("after steps");
 }
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersByMask) {
