@@ -223,15 +223,28 @@ std::string mapFilePath(int variant) {
 }
 
 namespace {
-std::map<int, MapLayout>& cache() {
-    static std::map<int, MapLayout> c;
+struct Kept {
+    MapLayout layout;
+    std::vector<std::shared_ptr<eng::Mesh>> meshes;
+};
+std::map<int, Kept>& cache() {
+    static std::map<int, Kept> c;
     return c;
 }
 }  // namespace
 
+std::vector<std::shared_ptr<eng::Mesh>>* keptMapMeshes(const MapLayout& layout) {
+    auto& c = cache();
+    auto it = c.find(layout.variant);
+    if (it == c.end() || &it->second.layout != &layout) return nullptr;
+    for (auto& [variant, kept] : c)
+        if (variant != layout.variant) kept.meshes.clear();
+    return &it->second.meshes;
+}
+
 const MapLayout& mapLayout(int variant) {
     auto& c = cache();
-    if (auto it = c.find(variant); it != c.end()) return it->second;
+    if (auto it = c.find(variant); it != c.end()) return it->second.layout;
     std::string path = mapFilePath(variant);
     std::optional<MapLayout> layout;
     if (auto text = eng::files::readText(path)) {
@@ -244,7 +257,7 @@ const MapLayout& mapLayout(int variant) {
         layout = fallbackLayout(variant);
     }
     layout->variant = variant;
-    return c.emplace(variant, std::move(*layout)).first->second;
+    return c.emplace(variant, Kept{std::move(*layout), {}}).first->second.layout;
 }
 
 void clearMapCache() { cache().clear(); }

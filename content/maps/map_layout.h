@@ -2,12 +2,17 @@
 // A battle map as authored in assets/maps/*.json: arena size, palette, sky,
 // the pieces of scenery and the spawn markers the battle code reads.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
+
+namespace eng {
+struct Mesh;
+}
 
 namespace content::maps {
 
@@ -107,6 +112,11 @@ std::string mapFilePath(int variant);
 const MapLayout& mapLayout(int variant);
 // Forgets cached layouts (tests that swap the data folder).
 void clearMapCache();
+// The meshes built from a cached layout, in the order its scene made them,
+// kept beside it for the map's next load (a restart builds the same meshes
+// from the same layout). Null for a layout mapLayout() did not give. Only the
+// last map asking keeps its meshes: the others' are let go.
+std::vector<std::shared_ptr<eng::Mesh>>* keptMapMeshes(const MapLayout& layout);
 // The fallback arena (also what the tests compare against).
 MapLayout fallbackLayout(int variant);
 

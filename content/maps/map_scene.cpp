@@ -18,6 +18,30 @@ using eng::Vector3;
 
 namespace {
 
+// The meshes of one build of a map: made, or taken in the same order from the
+// ones the map's last build made (a layout makes the same meshes every time;
+// nothing changes a map's mesh once it is attached).
+class MeshSupply {
+  public:
+    explicit MeshSupply(const MapLayout& m) : kept_(keptMapMeshes(m)) {}
+    // At the end of a whole build: the next one takes its meshes in order.
+    void keep() {
+        if (kept_ && kept_->empty()) *kept_ = std::move(made_);
+    }
+    template <class Make>
+    std::shared_ptr<eng::Mesh> operator()(Make&& make) {
+        if (kept_ && next_ < kept_->size()) return (*kept_)[next_++];
+        std::shared_ptr<eng::Mesh> mesh = make();
+        if (kept_ && kept_->empty()) made_.push_back(mesh);
+        return mesh;
+    }
+
+  private:
+    std::vector<std::shared_ptr<eng::Mesh>>* kept_;
+    std::vector<std::shared_ptr<eng::Mesh>> made_;
+    size_t next_ = 0;
+};
+
 std::string numbered(const char* prefix, size_t i) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%02zu", prefix, i);
@@ -76,10 +100,10 @@ std::shared_ptr<eng::Mesh> solidMesh(const Solid& s) {
 }
 
 // The bulb of a light post: drawn unlit, and at night a point light under it.
-void addLampLight(const MapLayout& m, const Piece& p, SceneObject* holder) {
+void addLampLight(const MapLayout& m, const Piece& p, SceneObject* holder, MeshSupply& supply) {
     SceneObject* bulb = SceneObject::create("Bulb", holder);
     Color light = m.color("light", Color::hex(0xffe9a8));
-    attachMapMesh(bulb, art::lampBulbMesh(p.size.y, light), m.id, true);
+    attachMapMesh(bulb, supply([&] { return art::lampBulbMesh(p.size.y, light); }), m.id, true);
     if (m.sky.night) {
         SceneObject* glow = SceneObject::create("Light", holder);
         glow->transform().setLocalPosition({1.0f, p.size.y - 0.6f, 0});
@@ -121,6 +145,7 @@ SceneObject* buildMarkerTree(const MapLayout& m, SceneObject* parent) {
 }
 
 MapSceneObjects buildMapScene(const MapLayout& m) {
+    MeshSupply supply(m);
     MapSceneObjects out;
     out.map = SceneObject::create("Map");
     SceneObject* boundary = SceneObject::create("Boundary", out.map);
@@ -141,8 +166,8 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
                 h->transform().setPosition((p.pos + p.to) * 0.5f);
                 h->transform().setRotation(Quaternion::euler(0, std::atan2(d.x, d.z) * eng::mathf::kRad2Deg, 0));
             }
-            attachMapMesh(h, propLook(m, p, i), m.id);
-            if (p.kind == PieceKind::Lamp) addLampLight(m, p, h);
+            attachMapMesh(h, supply([&] { return propLook(m, p, i); }), m.id);
+            if (p.kind == PieceKind::Lamp) addLampLight(m, p, h, supply);
         }
         holders[i] = h;
     }
@@ -154,18 +179,26 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
         o->setTag(s.walkable ? "terrain" : "Untagged");
         o->transform().setPosition(s.center);
         o->transform().setRotation(s.rotation());
-        auto mesh = solidMesh(s);
+        auto mesh = supply([&] { return solidMesh(s); });
         if (!s.visible) o->setLayer(kit::layers::IgnoreRaycast);  // keeps bodies in, lets shots and sight through
         bool buildingWall = s.piece >= 0 && m.pieces[s.piece].kind == PieceKind::Building &&
                             s.name.find("_Wall") != std::string::npos;
         if (s.name == "Ground") {
-            attachMapMesh(o, art::groundMesh(s.size, s.color, 4.0f, static_cast<unsigned>(m.variant) * 31u + 7u), m.id);
+            attachMapMesh(o, supply([&] {
+                              return art::groundMesh(s.size, s.color, 4.0f, static_cast<unsigned>(m.variant) * 31u + 7u);
+                          }),
+                          m.id);
         } else if (buildingWall) {
             art::MeshOut look, lit;
             // Daylight windows reflect the sky; at night a third of them are lit.
             Color glass = m.sky.night ? Color::hex(0x1c2430) : art::mix(Color::hex(0x3a4c5c), m.sky.top, 0.35f);
             Color light = m.sky.night ? m.color("light", Color::hex(0xffe9a8)) : glass;
-            art::buildingWall(s.size, s.color, glass, light, static_cast<unsigned>(windowSeed++), look, lit);
+            const unsigned seed = static_cast<unsigned>(windowSeed++);
+            look = supply([&] {
+                art::buildingWall(s.size, s.color, glass, light, seed, look, lit);
+                return look;
+            });
+            lit = supply([&] { return lit; });  // made with the look
             attachMapMesh(o, look, m.id);
             if (lit) attachMapMesh(SceneObject::create("Windows", o), lit, m.id, m.sky.night);
         } else if (s.visible && !(s.piece >= 0 && hasPropLook(m.pieces[s.piece].kind)))
@@ -182,6 +215,7 @@ MapSceneObjects buildMapScene(const MapLayout& m) {
     attachSun(out.sun, m.sky);
     applySky(m.sky);
     out.editor = buildMarkerTree(m);
+    supply.keep();
     return out;
 }
 

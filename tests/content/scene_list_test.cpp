@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/gfx/mesh_filter.h"
 
 using eng::SceneObject;
 
@@ -84,6 +85,46 @@ TEST_F(SceneListTest, PersistentRootIsMadeOnceAndSurvivesLoads) {
     EXPECT_NE(SceneObject::find(content::kPersistentRootName), nullptr);
     EXPECT_NE(SceneObject::find("FPS Player/Weapon Camera"), nullptr);
     EXPECT_NE(SceneObject::find("BattleMainClimb"), nullptr);
+}
+
+// Every mesh under "Map", by the path of the object that shows it.
+std::vector<std::pair<std::string, eng::MeshPtr>> mapMeshes() {
+    std::vector<std::pair<std::string, eng::MeshPtr>> out;
+    auto walk = [&](auto& self, SceneObject* o, const std::string& path) -> void {
+        if (auto* f = o->getComponent<eng::MeshFilter>()) out.emplace_back(path, f->sharedMesh());
+        for (auto& c : o->children()) self(self, c.get(), path + "/" + c->name());
+    };
+    walk(walk, SceneObject::find("Map"), "Map");
+    return out;
+}
+
+TEST_F(SceneListTest, AMapLoadedAgainShowsTheMeshesItsLastLoadMade) {
+    const int map = content::kFirstBattleScene + 5;  // the night map: lit windows and lamps
+    engine.scenes().loadSceneImmediate(map);
+    const auto first = mapMeshes();
+    ASSERT_GT(first.size(), 50u);
+    engine.scenes().loadSceneImmediate(map);
+    const auto again = mapMeshes();
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].first, first[i].first);
+        EXPECT_EQ(again[i].second, first[i].second) << again[i].first;  // the same mesh, not a copy
+    }
+    // Another map in between lets them go; a fresh build makes meshes equal
+    // to the kept ones, object by object.
+    engine.scenes().loadSceneImmediate(content::kFirstBattleScene);
+    engine.scenes().loadSceneImmediate(map);
+    const auto fresh = mapMeshes();
+    ASSERT_EQ(fresh.size(), first.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE(fresh[i].first);
+        ASSERT_EQ(fresh[i].first, first[i].first);
+        ASSERT_TRUE(fresh[i].second && first[i].second);
+        EXPECT_NE(fresh[i].second, first[i].second);
+        EXPECT_EQ(fresh[i].second->positions, first[i].second->positions);
+        EXPECT_EQ(fresh[i].second->colors, first[i].second->colors);
+        EXPECT_EQ(fresh[i].second->indices, first[i].second->indices);
+    }
 }
 
 }  // namespace
