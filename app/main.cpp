@@ -43,12 +43,13 @@ int main(int argc, char** argv) {
         }
         return app::validateUser(*opts);
     }
-    // The interface's pictures are painted on workers while the platform and
-    // the data are set up (the first scene packs them), and, for a window, the
-    // weapon icons for the first battle's weapon panel are drawn (headless,
-    // nothing draws them).
-    eng::UiSprites::paintAhead();
-    if (!opts->headless) content::weapons::drawIconsAhead();
+    // For a window, the interface's pictures are painted on workers while the
+    // platform and the data are set up, and the weapon icons for the first
+    // battle's weapon panel are drawn. Headless, nothing draws them.
+    if (!opts->headless) {
+        eng::UiSprites::paintAhead();
+        content::weapons::drawIconsAhead();
+    }
     if (!app::configurePlatform(*opts, argc > 0 ? argv[0] : "", error)) {
         std::fprintf(stderr, "strike: %s\n", error.c_str());
         return 1;

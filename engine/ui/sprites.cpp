@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <optional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -321,16 +322,24 @@ Store& store() {
     static Store s;
     static std::once_flag once;
     std::call_once(once, [] {
-        Painted painted;
-        {
-            std::lock_guard<std::mutex> lock(aheadMutex);
-            painted = paintingAhead().valid() ? paintingAhead().get() : paintAll();
-        }
-        // Packed here, on the first user's thread, in recipe order (same atlas).
+        // Packed here, on the first user's thread, in recipe order (same atlas);
+        // painted when the atlas's pixels are first read, from the painting
+        // started ahead if there is one. A run that draws no interface never
+        // paints them.
+        auto painted = std::make_shared<std::optional<Painted>>();
+        auto picture = [painted](size_t i) {
+            if (!*painted) {
+                std::lock_guard<std::mutex> lock(aheadMutex);
+                *painted = paintingAhead().valid() ? paintingAhead().get() : paintAll();
+            }
+            return std::move((**painted).bytes[i]);
+        };
         s.atlas = std::make_unique<SpriteAtlas>("UI/CodeSprites", 512, 512);
-        for (size_t i = 0; i < painted.list.size(); ++i) {
-            const Recipe& r = painted.list[i];
-            if (s.atlas->add(r.name, r.w, r.h, painted.bytes[i], r.border)) s.names.push_back(r.name);
+        const std::vector<Recipe> list = recipes();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Recipe& r = list[i];
+            if (s.atlas->addLater(r.name, r.w, r.h, [picture, i] { return picture(i); }, r.border))
+                s.names.push_back(r.name);
         }
         s.white = s.atlas->find("white");
     });

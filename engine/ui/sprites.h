@@ -1,6 +1,7 @@
 #pragma once
-// Sprites drawn by code at start-up into one atlas ("UI/CodeSprites", 512 x 512)
-// and registered as resources (Resources::load<Sprite>(path)):
+// Sprites drawn by code into one atlas ("UI/CodeSprites", 512 x 512) and
+// registered as resources (Resources::load<Sprite>(path)); the atlas is packed
+// at the first use and painted when its pixels are first read:
 //
 //   UI/Sprites/white                 a white block (plain rectangles use its middle)
 //   UI/Sprites/panel_rounded         64 x 64 rounded panel, 9-slice border 24
@@ -36,14 +37,15 @@ class UiSprites {
   public:
     static constexpr const char* kPathPrefix = "UI/Sprites/";
 
-    // Registers every path above with Resources (idempotent; the atlas is drawn
-    // on the first load). The event system calls it when it starts.
+    // Registers every path above with Resources (idempotent; the atlas is
+    // packed on the first load). The event system calls it when it starts.
     static void registerAll();
     // Starts painting the pictures on a worker thread now, so that the first
-    // use (which packs the atlas) finds them ready or waits for them. Start-up
-    // calls it before work that does not need them (opening the window).
+    // read of the atlas's pixels finds them ready or waits for them. The
+    // windowed start calls it before work that does not need them (opening
+    // the window); headless, nothing draws them.
     static void paintAhead();
-    // The atlas, drawn on first use.
+    // The atlas, packed on first use.
     static SpriteAtlas& atlas();
     // A sprite by short name ("star") or full path ("UI/Sprites/star"); null when unknown.
     static SpritePtr get(const std::string& nameOrPath);
