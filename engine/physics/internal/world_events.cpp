@@ -63,10 +63,12 @@ void WorldImpl::collectContacts(std::vector<Contact>& out) {
         }
     }
 
-    // What character capsules ran into during their moves since the last step.
-    for (auto& rp : colliders_) {
+    // What character capsules ran into during their moves since the last
+    // step, in registration-slot order.
+    std::sort(characters_.begin(), characters_.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->index < y->index; });
+    for (ColliderRec* rp : characters_) {
         ColliderRec& r = *rp;
-        if (!r.character) continue;
         if (r.moved) {
             r.lastTouches = std::move(r.touches);
             r.touches.clear();

@@ -534,6 +534,7 @@ void WorldImpl::registerCollider(Collider* c) {
     r.index = colliders_.size();
     r.serial = nextSerial_++;
     colliders_.push_back(std::move(owned));
+    if (r.character) characters_.push_back(&r);
     c->rec_ = &r;
     Transform& t = c->gameObject()->transform();
     r.watch = &watch(t);
@@ -552,6 +553,7 @@ void WorldImpl::unregisterCollider(Collider* c) {
     for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();)
         it = (it->a == c || it->b == c) ? ignoredPairs_.erase(it) : std::next(it);
     c->rec_ = nullptr;
+    if (r->character) std::erase(characters_, r);
     std::erase(r->watch->colliders, r);
     unwatch(r->watch);
     size_t i = r->index;
@@ -854,7 +856,9 @@ unsigned WorldImpl::membersLayers(const BodyRec& b) const {
 
 void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
     if (deferred_.empty()) deferredLayerStamp_ = SceneObject::layerStamp();
-    unsigned layers = membersLayers(b);
+    // A body held already keeps its members (a rebuild places it first).
+    bool known = b.deferred && deferredLayerStamp_ == SceneObject::layerStamp();
+    unsigned layers = known ? deferredBalls_[b.deferredSlot].layers : membersLayers(b);
     deferredLayers_ |= layers;
     if (!b.deferred) {
         b.deferred = true;

@@ -360,7 +360,8 @@ class WorldImpl final : public TransformObserver {
     static Matrix4& cachedWorld(ColliderRec& r) { return r.cachedWorld; }
 
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
-    std::vector<ColliderRec*> triggers_;  // trigger objects in the world, in no order
+    std::vector<ColliderRec*> triggers_;    // trigger objects in the world, in no order
+    std::vector<ColliderRec*> characters_;  // character capsules' records
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
     std::vector<ColliderRec*> syncColliders_;
