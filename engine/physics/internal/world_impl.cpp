@@ -193,10 +193,12 @@ void WorldImpl::ignoreLayerCollision(int a, int b, bool ignore) {
 
 void WorldImpl::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     PairKey k{std::min(&a, &b), std::max(&a, &b)};
-    if (ignore)
-        ignoredPairs_.insert(k);
-    else
-        ignoredPairs_.erase(k);
+    if (ignore ? ignoredPairs_.insert(k).second : ignoredPairs_.erase(k) != 0)
+        for (const Collider* c : {k.a, k.b}) {
+            int& n = ignoredColliders_[c];
+            n += ignore ? 1 : -1;
+            if (n == 0) ignoredColliders_.erase(c);
+        }
     for (Collider* c : {&a, &b})
         if (ColliderRec* r = recOf(c); r && r->body && !r->body->rb->isKinematic())
             r->body->body->activate(true);
@@ -256,20 +258,20 @@ bool WorldImpl::narrowphaseAccepts(const btCollisionObject* oa, const btCollisio
     };
     int ga = group(pa), gb = group(pb);
     if (ga != 0 && ga == gb) return false;
-    if (!ignoredPairs_.empty()) {
-        auto colliders = [](const Proxy* p, std::vector<const Collider*>& out) {
-            if (p->kind == Proxy::Kind::Collider) {
-                out.push_back(static_cast<const ColliderRec*>(p)->collider);
-            } else {
-                for (ColliderRec* m : static_cast<const BodyRec*>(p)->members) out.push_back(m->collider);
-            }
+    if (!ignoredColliders_.empty()) {
+        // Any ignored pair between the colliders of the two sides (a body's
+        // side is its compound's members); most colliders are in none.
+        auto anyOf = [](const Proxy* p, auto&& test) {
+            if (p->kind == Proxy::Kind::Collider) return test(static_cast<const ColliderRec*>(p)->collider);
+            for (ColliderRec* m : static_cast<const BodyRec*>(p)->members)
+                if (test(m->collider)) return true;
+            return false;
         };
-        std::vector<const Collider*> ca, cb;
-        colliders(pa, ca);
-        colliders(pb, cb);
-        for (const Collider* x : ca)
-            for (const Collider* y : cb)
-                if (pairIgnored(x, y)) return false;
+        bool ignored = anyOf(pa, [&](const Collider* x) {
+            return ignoredColliders_.count(x) != 0 &&
+                   anyOf(pb, [&](const Collider* y) { return pairIgnored(x, y); });
+        });
+        if (ignored) return false;
     }
     return true;
 }
@@ -550,8 +552,17 @@ void WorldImpl::unregisterCollider(Collider* c) {
     if (!r) return;
     endPairsOf(c);
     detach(*r);
-    for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();)
-        it = (it->a == c || it->b == c) ? ignoredPairs_.erase(it) : std::next(it);
+    if (ignoredColliders_.count(c))
+        for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
+            if (it->a != c && it->b != c) {
+                ++it;
+                continue;
+            }
+            for (const Collider* side : {it->a, it->b})
+                if (auto n = ignoredColliders_.find(side); n != ignoredColliders_.end() && --n->second == 0)
+                    ignoredColliders_.erase(n);
+            it = ignoredPairs_.erase(it);
+        }
     c->rec_ = nullptr;
     if (r->character) std::erase(characters_, r);
     std::erase(r->watch->colliders, r);

@@ -396,6 +396,7 @@ class WorldImpl final : public TransformObserver {
     std::vector<const btCollisionObject*> movedSolids_;  // static and kinematic objects moved by this sync
     std::array<uint32_t, kLayerCount> layerIgnore_{};
     std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;
+    std::unordered_map<const Collider*, int> ignoredColliders_;  // how many ignored pairs each is in
     Vector3 gravity_{0, -9.81f, 0};
     float stepDt_ = 0.02f;
     float lastStepDt_ = 0;  // of the last stepSimulation

@@ -255,11 +255,27 @@ TEST_F(BodyTest, IgnoredLayersPassThroughEachOther) {
 
 TEST_F(BodyTest, IgnoreCollisionLetsOnePairPassThrough) {
     auto* ground = floor();
-    auto* a = box("A", {0, 2, 0}, {1, 1, 1});
-    body(a);
-    Physics::ignoreCollision(*a->getComponent<Collider>(), *ground->getComponent<Collider>());
+    Collider& floorCollider = *ground->getComponent<Collider>();
+    auto drop = [&](const char* name, float x) {
+        auto* o = box(name, {x, 2, 0}, {1, 1, 1});
+        body(o);
+        return o->getComponent<Collider>();
+    };
+    Collider* a = drop("A", 0);         // ignored with the floor
+    Collider* b = drop("B", 3);         // ignored, then not
+    Collider* c = drop("C", 6);         // ignored with the floor and with A
+    auto* gone = box("Gone", {0, 8, 9}, {1, 1, 1});  // ignored with the floor, then disabled
+    Physics::ignoreCollision(*a, floorCollider);
+    Physics::ignoreCollision(*b, floorCollider);
+    Physics::ignoreCollision(floorCollider, *c);
+    Physics::ignoreCollision(*c, *a);
+    Physics::ignoreCollision(*gone->getComponent<Collider>(), floorCollider);
+    Physics::ignoreCollision(*b, floorCollider, false);
+    gone->getComponent<Collider>()->setEnabled(false);
     seconds(1.5f);
     EXPECT_LT(a->transform().position().y, -2.0f);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(c->transform().position().y, -2.0f) << "the floor's other pairs outlive the ones that ended";
 }
 
 TEST_F(BodyTest, DeactivatedBodiesStopAndRestartFromRest) {
