@@ -21,6 +21,15 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     return impl_->raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
+size_t PhysicsWorld::heldBodies() const {
+    return impl_->deferredBodies();
+}
+
+void PhysicsWorld::skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                               int layerMask) {
+    impl_->skipRaycast(origin, direction, maxDistance, layerMask);
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vector3& origin, const Vector3& direction,
                                                  float maxDistance, int layerMask, QueryTriggers triggers) {
     return impl_->raycastAll(origin, direction, maxDistance, layerMask, triggers);
@@ -80,6 +89,10 @@ PhysicsWorld& world() {
 std::optional<RaycastHit> Physics::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                            int layerMask, QueryTriggers triggers) {
     return world().raycast(origin, direction, maxDistance, layerMask, triggers);
+}
+
+void Physics::skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
+    world().skipRaycast(origin, direction, maxDistance, layerMask);
 }
 
 std::vector<RaycastHit> Physics::raycastAll(const Vector3& origin, const Vector3& direction,

@@ -43,6 +43,13 @@ class Physics {
                                              float maxDistance = kInfinity,
                                              int layerMask = kDefaultRaycastLayers,
                                              QueryTriggers triggers = QueryTriggers::Ignore);
+    // A raycast whose answer the caller finds it does not need: the world is
+    // brought up to date along the ray just as `raycast` with these arguments
+    // would (moved transforms, the held bodies near it), so later queries and
+    // steps meet the same world whether or not the answer was asked for; no hit
+    // is looked for.
+    static void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
+                            int layerMask = kDefaultRaycastLayers);
     // Every collider on the ray (one hit each, the nearest), nearest first.
     static std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,

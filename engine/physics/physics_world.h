@@ -38,6 +38,7 @@ class PhysicsWorld : public EngineSystem {
                                       int layerMask, QueryTriggers triggers);
     std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggers triggers);
+    void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask);
     std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                          float maxDistance, int layerMask, QueryTriggers triggers);
     std::vector<Collider*> overlapSphere(const Vector3& center, float radius, int layerMask,
@@ -55,6 +56,8 @@ class PhysicsWorld : public EngineSystem {
     size_t bodyCount() const;
     // Transforms changed since the last sync (what the next one will visit).
     size_t queuedTransforms() const;
+    // Kinematic bodies held at an old pose until something could meet them.
+    size_t heldBodies() const;
 
     detail::WorldImpl& impl() { return *impl_; }
 

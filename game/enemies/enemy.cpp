@@ -88,9 +88,9 @@ void Enemy::InitAniEvent() {
     }
 }
 
-bool Enemy::CanSeePlayer() {
+bool Enemy::CanSeePlayer(float usedBelow) {
     ray.origin = rayPoint ? rayPoint->transform().position() : transform().position() + eng::Vector3{0, 1.6f, 0};
-    Sight sight = sightTest(kNoticeBehindDistance, kBehindDot, ray.origin, lookDir);
+    Sight sight = sightTest(kNoticeBehindDistance, kBehindDot, ray.origin, lookDir, usedBelow);
     ray.direction = lookDir;
     if (sight == Sight::Close) {
         bAttack = true;
@@ -127,7 +127,7 @@ float Enemy::chaseLimit() const {
 }
 
 bool Enemy::idleSighting() {
-    if (!CanSeePlayer() || toPlayerDis >= toFindDis) return false;
+    if (!CanSeePlayer(toFindDis) || toPlayerDis >= toFindDis) return false;
     bAttack = true;
     if (toPlayerDis > toAttackRangedDis) {
         ChangeState(EnemyState::TRACE);
@@ -158,7 +158,7 @@ void Enemy::IdleState() {
 }
 
 bool Enemy::walkSighting() {
-    if (!CanSeePlayer() || toPlayerDis >= toFindDis) return false;
+    if (!CanSeePlayer(toFindDis) || toPlayerDis >= toFindDis) return false;
     bAttack = true;
     if (toPlayerDis > toAttackRangedDis) {
         ChangeState(EnemyState::TRACE);

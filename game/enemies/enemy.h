@@ -3,6 +3,7 @@
 // notices the player by sight or by being shot, chases, shoots standing,
 // crouching or while walking, reloads a 30-round magazine and alerts nearby
 // comrades when hit. Also the base of the rocket soldier and the zombies.
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,7 +49,9 @@ class Enemy : public EnemyBase {
     virtual void InitAniEvent();
 
     // The sight test; updates lookDir and toPlayerDis, may alert the soldier.
-    bool CanSeePlayer();
+    // A caller that reads the answer only while toPlayerDis < usedBelow says
+    // so: beyond it the answer is no and the ray is not walked.
+    bool CanSeePlayer(float usedBelow = std::numeric_limits<float>::infinity());
     void ShootPosture(float disY);
     void SetShootDir(float disY);
     // "ShootDir" for a height difference (enemy minus player) and an angle in degrees.

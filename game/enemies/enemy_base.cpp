@@ -75,7 +75,7 @@ eng::Vector3 EnemyBase::playerPosition() const {
 }
 
 EnemyBase::Sight EnemyBase::sightTest(float closeDistance, float behindDot, const eng::Vector3& origin,
-                                      eng::Vector3& lookDir) {
+                                      eng::Vector3& lookDir, float usedBelow) {
     if (LastDataManager::bPlayerDie) return Sight::Hidden;
     eng::SceneObject* p = playerObj.get();
     if (!p) return Sight::Hidden;
@@ -92,6 +92,10 @@ EnemyBase::Sight EnemyBase::sightTest(float closeDistance, float behindDot, cons
     eng::Vector3 to = playerBodyCentre(p) - origin;
     toPlayerDis = to.magnitude();
     lookDir = toPlayerDis > 1e-6f ? to / toPlayerDis : transform().forward();
+    if (!(toPlayerDis < usedBelow)) {
+        eng::Physics::skipRaycast(origin, lookDir, std::max(toFindDis, 0.0f), kSightMask);
+        return Sight::Hidden;
+    }
     auto hit = eng::Physics::raycast(origin, lookDir, std::max(toFindDis, 0.0f), kSightMask);
     return hit && hit->sceneObject && hit->sceneObject->name() == "FPS Player" ? Sight::Seen : Sight::Hidden;
 }

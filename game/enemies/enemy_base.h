@@ -9,6 +9,7 @@
 // Handler convention: a handler runs every frame while `state` holds its
 // value; its entry actions run on the first frame on which `preState`
 // differs from `state`, and that frame sets `preState` = `state`.
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,9 +122,12 @@ class EnemyBase : public eng::Component {
     // dot of its forward and the way to the player below behindDot). Otherwise
     // seen when the ray from `origin` (length toFindDis, every layer but the
     // enemy hit boxes) first meets the player. Sets lookDir (normalised) and
-    // toPlayerDis.
+    // toPlayerDis. A caller that reads the answer only for a player nearer
+    // than `usedBelow` gets Hidden beyond it without the ray's walk (the world
+    // is still brought up to date along the ray, as the ray would).
     enum class Sight { Hidden, Close, Seen };
-    Sight sightTest(float closeDistance, float behindDot, const eng::Vector3& origin, eng::Vector3& lookDir);
+    Sight sightTest(float closeDistance, float behindDot, const eng::Vector3& origin, eng::Vector3& lookDir,
+                    float usedBelow = std::numeric_limits<float>::infinity());
     // Runs the handler of `state`.
     void dispatch();
 };

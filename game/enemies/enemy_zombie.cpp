@@ -73,7 +73,7 @@ float EnemyZombie::chargeLimit() const {
 }
 
 bool EnemyZombie::sighted() {
-    if (CanSeePlayer() && toPlayerDis < toFindDis) {
+    if (CanSeePlayer(toFindDis) && toPlayerDis < toFindDis) {
         bAttack = true;
         return true;
     }
@@ -102,7 +102,7 @@ void EnemyZombie::beginWalk() {
 }
 
 void EnemyZombie::TraceState() {
-    if (CanSeePlayer() && toPlayerDis < closeDistance()) {
+    if (CanSeePlayer(closeDistance()) && toPlayerDis < closeDistance()) {
         ChangeState(closeState());
         return;
     }

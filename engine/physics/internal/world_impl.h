@@ -213,6 +213,9 @@ class WorldImpl final : public TransformObserver {
     // Queries.
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
                                       QueryTriggers triggers);
+    void skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask);
+    bool readyRay(const char* what, const Vector3& origin, const Vector3& dir, float& maxDistance, int mask,
+                  Vector3& unit);
     std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
                                        QueryTriggers triggers);
     std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& dir,

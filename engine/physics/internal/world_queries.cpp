@@ -552,12 +552,25 @@ bool prepareRay(const char* what, const Vector3& origin, const Vector3& dir, flo
 
 }  // namespace
 
+// What a ray does to the world before it looks: the moved transforms brought
+// in, the held bodies along it placed.
+bool WorldImpl::readyRay(const char* what, const Vector3& origin, const Vector3& dir, float& maxDistance,
+                         int mask, Vector3& unit) {
+    if (!prepareRay(what, origin, dir, maxDistance, unit)) return false;
+    syncTransforms();
+    settleNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask));
+    return true;
+}
+
+void WorldImpl::skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask) {
+    Vector3 unit;
+    readyRay("raycast", origin, dir, maxDistance, mask, unit);
+}
+
 std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector3& dir, float maxDistance,
                                              int mask, QueryTriggers triggers) {
     Vector3 unit;
-    if (!prepareRay("raycast", origin, dir, maxDistance, unit)) return std::nullopt;
-    syncTransforms();
-    settleNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask));
+    if (!readyRay("raycast", origin, dir, maxDistance, mask, unit)) return std::nullopt;
     const QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
     const btVector3 none(0, 0, 0);
     std::optional<RayWalker> walk(std::in_place, filter, toBt(origin), toBt(unit), maxDistance, false);
@@ -576,9 +589,7 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vecto
                                               int mask, QueryTriggers triggers) {
     std::vector<RaycastHit> out;
     Vector3 unit;
-    if (!prepareRay("raycastAll", origin, dir, maxDistance, unit)) return out;
-    syncTransforms();
-    settleNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask));
+    if (!readyRay("raycastAll", origin, dir, maxDistance, mask, unit)) return out;
     RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
                    toBt(origin), toBt(unit), maxDistance, true);
     broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);

@@ -441,6 +441,33 @@ TEST_F(QueryTest, QueriesMeetAKinematicBodyWhereItsParentTookIt) {
     }
 }
 
+// A ray skipped by a caller that has no use for its answer leaves the world as
+// the ray would have: a held body along it is placed, one on a layer the ray
+// skips stays held.
+TEST_F(QueryTest, ASkippedRayLeavesTheWorldAsTheRayWould) {
+    const int enemy = LayerMask::bit(GameLayers::Enemy);
+    PhysicsWorld& world = engine.system<PhysicsWorld>();
+    using Cast = std::function<void(const Vector3&, int)>;
+    const std::pair<const char*, Cast> rays[] = {
+        {"raycast", [](const Vector3& from, int mask) { (void)Physics::raycast(from, {0, -1, 0}, 10, mask); }},
+        {"skipRaycast", [](const Vector3& from, int mask) { Physics::skipRaycast(from, {0, -1, 0}, 10, mask); }},
+    };
+    for (const auto& [what, cast] : rays) {
+        auto* carrier = SceneObject::create("Carrier");
+        auto* limb = box("Limb", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, GameLayers::Enemy, carrier);
+        body(limb)->setKinematic(true);
+        engine.step(0.02f);
+        carrier->transform().setPosition({12, 0, 3});
+        cast({12, 6, 3}, ~enemy);
+        EXPECT_EQ(world.heldBodies(), 1u) << what << ": off its layers";
+        cast({30, 6, 3}, enemy);
+        EXPECT_EQ(world.heldBodies(), 1u) << what << ": far from it";
+        cast({12, 6, 3}, enemy);
+        EXPECT_EQ(world.heldBodies(), 0u) << what << ": along it";
+        carrier->destroyImmediate();
+    }
+}
+
 TEST_F(QueryTest, DisabledAndInactiveCollidersAreNotHit) {
     auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
     auto* col = crate->getComponent<BoxCollider>();

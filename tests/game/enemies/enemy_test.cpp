@@ -138,6 +138,27 @@ TEST_F(EnemyTest, AnUnalertedSoldierFeelsAPlayerCloseBehindIt) {
     }
 }
 
+// A caller that reads the sight answer only for a nearer player gets "no" for
+// one beyond that, with the distance and look still measured; nearer, the ray decides.
+TEST_F(EnemyTest, ASightCheckReadOnlyNearerSaysNoBeyondIt) {
+    makePlayer({0, 0.02f, 20});
+    Enemy* e = spawnSoldier({0, 0, 0});
+    e->bAttack = true;
+    ASSERT_TRUE(e->CanSeePlayer());
+    const float measured = e->toPlayerDis;
+    struct Case {
+        float usedBelow;
+        bool seen;
+    };
+    for (const Case c : {Case{measured + 0.01f, true}, Case{measured, false}, Case{5.0f, false}}) {
+        e->toPlayerDis = 0;
+        e->lookDir = {};
+        EXPECT_EQ(e->CanSeePlayer(c.usedBelow), c.seen) << c.usedBelow;
+        EXPECT_EQ(e->toPlayerDis, measured);
+        EXPECT_GT(e->lookDir.z, 0.99f);
+    }
+}
+
 TEST_F(EnemyTest, WalkingSoldierChasesOnlyBeyondTheFireWhileWalkingRange) {
     makePlayer({0, 0.7f, 60});
     Enemy* e = spawnSoldier({0, 0, 0});
