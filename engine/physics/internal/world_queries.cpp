@@ -395,33 +395,49 @@ bool spherePrimitive(const btCollisionShape* s, const btTransform& tr, const btV
 // that already touches the shape at the start does not hit it.
 
 bool sweepBox(const btVector3& o, const btVector3& d, const btVector3& h, float r, float& t, btVector3& n) {
-    bool found = false;
+    // The nearest of the fifteen pieces wins, the first in the order faces
+    // and edges of x, of y, of z when two are equally near. The faces go
+    // first; an edge whose capsule's box (with room for rounding) the ray
+    // misses, or enters past the nearest so far, cannot win and is not tested.
     float best = BT_LARGE_FLOAT;
-    float ti;
-    btVector3 ni;
-    auto keep = [&](bool hit) {
-        if (hit && ti < best) {
+    int bestOrder = -1;
+    auto keep = [&](bool hit, float ti, const btVector3& ni, int order) {
+        if (hit && (ti < best || (ti == best && order < bestOrder))) {
             best = ti;
+            bestOrder = order;
             n = ni;
-            found = true;
         }
     };
+    float ti;
+    btVector3 ni;
     for (int a = 0; a < 3; ++a) {
         btVector3 grown = h;
         grown[a] += r;
-        keep(rayBox(o, d, grown, ti, ni));
+        const bool hit = rayBox(o, d, grown, ti, ni);
+        keep(hit, ti, ni, 5 * a);
+    }
+    const float room = 0.01f + 1e-4f * (o.length() + h.length());
+    for (int a = 0; a < 3; ++a) {
         // The four edges along axis a.
         int b = (a + 1) % 3, c = (a + 2) % 3;
+        int order = 5 * a;
         for (float sb : {-1.0f, 1.0f})
             for (float sc : {-1.0f, 1.0f}) {
+                ++order;
                 btVector3 edge(0, 0, 0);
                 edge[b] = sb * h[b];
                 edge[c] = sc * h[c];
-                keep(rayCapsule(o - edge, d, a, h[a], r, ti, ni));
+                btVector3 reach(r + room, r + room, r + room);
+                reach[a] += h[a];
+                float enter;
+                if (!slabEntry(o, d, edge - reach, edge + reach, enter) || (bestOrder >= 0 && enter > best))
+                    continue;
+                const bool hit = rayCapsule(o - edge, d, a, h[a], r, ti, ni);
+                keep(hit, ti, ni, order);
             }
     }
     t = best;
-    return found;
+    return bestOrder >= 0;
 }
 
 // Distance the sphere centre travels along the unit ray before touching a

@@ -228,6 +228,62 @@ TEST_F(QueryTest, NearestHitWinsWhateverOrderTheCollidersWereMadeIn) {
     } while (std::next_permutation(std::begin(order), std::end(order)));
 }
 
+// A sweep against a turned box, from all round and grazing its edges and
+// corners, stops where sphere tracing on the exact distance to the box does.
+TEST_F(QueryTest, SphereCastsAgainstATurnedBoxStopWhereTheSphereFirstTouches) {
+    const Vector3 size{3, 1, 2}, half = size * 0.5f;
+    SceneObject* crate = box("Crate", {0, 0, 0}, size);
+    crate->transform().setEulerAngles({20, 35, -10});
+    const Transform& frame = crate->transform();
+    auto gap = [&](const Vector3& p) {
+        Vector3 q = frame.inverseTransformPoint(p);
+        Vector3 out{std::max(std::fabs(q.x) - half.x, 0.0f), std::max(std::fabs(q.y) - half.y, 0.0f),
+                    std::max(std::fabs(q.z) - half.z, 0.0f)};
+        return out.magnitude();
+    };
+    Random::seed(5);
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float r = Random::range(0.05f, 0.6f);
+        // From 4 to 8 m out, towards a point near a corner, an edge or a face.
+        Vector3 from{Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)};
+        from = from.normalized() * Random::range(4.0f, 8.0f);
+        Vector3 corner{half.x * (Random::value() < 0.5f ? -1.0f : 1.0f),
+                       half.y * (Random::value() < 0.5f ? -1.0f : 1.0f),
+                       half.z * (Random::value() < 0.5f ? -1.0f : 1.0f)};
+        Vector3 aim = frame.transformPoint(corner * Random::range(0.6f, 1.0f + 2 * r));
+        Vector3 dir = (aim - from).normalized();
+        if (gap(from) <= r + 1e-3f) continue;
+        // Sphere tracing: steps of the gap never pass the first touch.
+        float t = 0, closest = 1e9f;
+        bool touched = false;
+        for (int step = 0; step < 4000 && t < 20; ++step) {
+            float g = gap(from + dir * t) - r;
+            closest = std::min(closest, g);
+            if (g < 1e-5f) {
+                touched = true;
+                break;
+            }
+            t += g;
+        }
+        if (!touched && closest < 2e-3f) continue;  // a graze either way
+        auto hit = Physics::sphereCast(from, r, dir, 20);
+        ASSERT_EQ(hit.has_value(), touched) << "sweep " << i;
+        if (!hit) continue;
+        ++hits;
+        // It stops touching the box, not before the first touch and without
+        // having gone into it (a grazing approach leaves the exact place open
+        // by a few millimetres).
+        EXPECT_NEAR(gap(from + dir * hit->distance), r, 1e-3f) << "sweep " << i;
+        EXPECT_NEAR(gap(hit->point), 0, 2e-3f) << "sweep " << i;
+        EXPECT_GE(hit->distance, t - 1e-3f) << "sweep " << i;
+        float deepest = 0;
+        for (float u = t; u < hit->distance; u += 0.01f) deepest = std::min(deepest, gap(from + dir * u) - r);
+        EXPECT_GT(deepest, -1e-3f) << "sweep " << i;
+    }
+    EXPECT_GT(hits, 500);
+}
+
 // The nearest hit of a ray or sweep is found without walking every candidate;
 // it must still be the one a full walk gives: the first of the sorted list of
 // all hits (which also decides between colliders met at the same distance, as
