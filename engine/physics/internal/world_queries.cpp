@@ -475,6 +475,94 @@ bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVe
     return hit;
 }
 
+// Where a segment from `a` along `d` (0 to 1) is inside an axis-aligned
+// box; false when it misses it.
+bool slabRange(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi, float& t0,
+               float& t1) {
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float inv = 1.0f / d[i];
+        float ta = (lo[i] - a[i]) * inv, tb = (hi[i] - a[i]) * inv;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Whether the part of a sweep's centre path from `a` along `d` that passes
+// a triangle's bounds (grown by `reach`) comes within `reach` of its plane.
+bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3& d, float reach) {
+    btVector3 lo = tri[0], hi = tri[0];
+    lo.setMin(tri[1]);
+    lo.setMin(tri[2]);
+    hi.setMax(tri[1]);
+    hi.setMax(tri[2]);
+    const btVector3 grow(reach, reach, reach);
+    float t0, t1;
+    if (!slabRange(a, d, lo - grow, hi + grow, t0, t1)) return false;
+    btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+    const float len = n.length();
+    if (len <= 1e-12f) return true;
+    n /= len;
+    const float s0 = n.dot(a + d * t0 - tri[0]), s1 = n.dot(a + d * t1 - tri[0]);
+    return !((s0 > reach && s1 > reach) || (s0 < -reach && s1 < -reach));
+}
+
+// A sphere swept against a scaled triangle mesh, as Bullet's
+// objectQuerySingle sweeps it (the same triangles in the same order, each
+// cast the same way, hits reported to `cb` the same way), but a triangle the
+// sphere's path does not come within a tenth of a metre of is not cast at:
+// Bullet's cast reports only triangles it comes within a millimetre of.
+// Bullet casts at every triangle in the bounds of the whole sweep, which for
+// a long sweep is most of the mesh.
+void sweepMesh(const btConvexShape& sphere, float r, const btTransform& from, const btTransform& to,
+               const btCollisionObject* co, const btConcaveShape& mesh, const btTransform& tr,
+               btCollisionWorld::ConvexResultCallback& cb) {
+    struct Cast : btTriangleConvexcastCallback {
+        Cast(const btConvexShape& s, const btTransform& from, const btTransform& to, const btTransform& tr,
+             float margin, btCollisionWorld::ConvexResultCallback& cb, const btCollisionObject* co)
+            : btTriangleConvexcastCallback(&s, from, to, tr, margin), result(cb), object(co) {}
+        void processTriangle(btVector3* tri, int part, int index) override {
+            if (pathNearsTriangle(tri, a, d, reach))
+                btTriangleConvexcastCallback::processTriangle(tri, part, index);
+        }
+        btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                           int index) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = index;
+            if (fraction > result.m_closestHitFraction) return fraction;
+            btCollisionWorld::LocalConvexResult hit(object, &info, normal, point, fraction);
+            return result.addSingleResult(hit, true);
+        }
+        btCollisionWorld::ConvexResultCallback& result;
+        const btCollisionObject* object;
+        btVector3 a, d;
+        float reach = 0;
+    };
+    const btTransform toLocal = tr.inverse();
+    const btVector3 fromLocal = toLocal * from.getOrigin(), toLocalEnd = toLocal * to.getOrigin();
+    Cast cast(sphere, from, to, tr, mesh.getMargin(), cb, co);
+    cast.m_hitFraction = cb.m_closestHitFraction;
+    cast.m_allowedPenetration = 0;
+    cast.a = fromLocal;
+    cast.d = toLocalEnd - fromLocal;
+    cast.reach = r + mesh.getMargin() + 0.1f;
+    btVector3 boxMin, boxMax;
+    sphere.getAabb(btTransform(toLocal.getBasis() * to.getBasis()), boxMin, boxMax);
+    btVector3 lo = fromLocal, hi = fromLocal;
+    lo.setMin(toLocalEnd);
+    hi.setMax(toLocalEnd);
+    mesh.processAllTriangles(&cast, lo + boxMin, hi + boxMax);
+}
+
 // The nearest hit of a swept sphere, over the colliders whose bounds the
 // sweep crosses.
 class SweepWalker : public BroadphaseWalker<SweepWalker> {
@@ -519,9 +607,12 @@ class SweepWalker : public BroadphaseWalker<SweepWalker> {
                 btVector3 normal{0, 0, 0};
                 bool found = false;
             } cb(dir_);
-            btCollisionWorld::objectQuerySingle(&sphere_, btTransform(btQuaternion::getIdentity(), from_),
-                                                btTransform(btQuaternion::getIdentity(), from_ + dir_ * max_),
-                                                co, s, tr, cb, 0);
+            const btTransform start(btQuaternion::getIdentity(), from_),
+                end(btQuaternion::getIdentity(), from_ + dir_ * max_);
+            if (s->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+                sweepMesh(sphere_, radius_, start, end, co, *static_cast<const btConcaveShape*>(s), tr, cb);
+            else
+                btCollisionWorld::objectQuerySingle(&sphere_, start, end, co, s, tr, cb, 0);
             if (cb.found) add(c, cb.m_closestHitFraction * max_, cb.normal);
         }
     }

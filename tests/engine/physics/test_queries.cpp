@@ -284,6 +284,53 @@ TEST_F(QueryTest, SphereCastsAgainstATurnedBoxStopWhereTheSphereFirstTouches) {
     EXPECT_GT(hits, 500);
 }
 
+// A sweep against a mesh meets it where it meets a box of the same shape:
+// from all round, across its faces, along its edges and past its corners.
+TEST_F(QueryTest, SphereCastsMeetAMeshWhereTheyMeetTheSameBox) {
+    auto cube = std::make_shared<Mesh>();
+    cube->name = "cube";
+    for (int i = 0; i < 8; ++i)
+        cube->positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    // Two triangles a face, wound outwards.
+    cube->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    const Vector3 size{4, 1, 2}, euler{10, 30, 0}, meshAt{0, 0, 0}, boxAt{0, 0, 60};
+    auto* mesh = SceneObject::create("Mesh");
+    mesh->transform().setPosition(meshAt);
+    mesh->transform().setEulerAngles(euler);
+    mesh->transform().setLocalScale(size);
+    mesh->addComponent<MeshCollider>(cube);
+    box("Box", boxAt, size)->transform().setEulerAngles(euler);
+
+    Random::seed(9);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        const float r = Random::range(0.1f, 0.5f);
+        Vector3 from{Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)};
+        from = from.normalized() * Random::range(5.0f, 9.0f);
+        Vector3 aim{Random::range(-2.5f, 2.5f), Random::range(-1.0f, 1.0f), Random::range(-1.5f, 1.5f)};
+        Vector3 dir = (aim - from).normalized();
+        auto atMesh = Physics::sphereCast(meshAt + from, r, dir, 30, LayerMask::bit(0));
+        auto atBox = Physics::sphereCast(boxAt + from, r, dir, 30, LayerMask::bit(0));
+        if (atBox && atBox->sceneObject->name() != "Box") atBox.reset();
+        if (atMesh && atMesh->sceneObject->name() != "Mesh") atMesh.reset();
+        // A graze may go either way.
+        auto closer = Physics::sphereCast(boxAt + from, r + 0.01f, dir, 30, LayerMask::bit(0));
+        auto farther = Physics::sphereCast(boxAt + from, r - 0.01f, dir, 30, LayerMask::bit(0));
+        if (closer.has_value() != farther.has_value()) continue;
+        ASSERT_EQ(atMesh.has_value(), atBox.has_value()) << "sweep " << i;
+        if (!atBox) continue;
+        ++hits;
+        EXPECT_NEAR(atMesh->distance, atBox->distance, 0.01f) << "sweep " << i;
+        // A sweep that ends just past the touch still meets it.
+        auto justPast =
+            Physics::sphereCast(meshAt + from, r, dir, atMesh->distance + 0.02f, LayerMask::bit(0));
+        ASSERT_TRUE(justPast) << "sweep " << i;
+        EXPECT_NEAR(justPast->distance, atMesh->distance, 0.01f) << "sweep " << i;
+    }
+    EXPECT_GT(hits, 100);
+}
+
 // The nearest hit of a ray or sweep is found without walking every candidate;
 // it must still be the one a full walk gives: the first of the sorted list of
 // all hits (which also decides between colliders met at the same distance, as
