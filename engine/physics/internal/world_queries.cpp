@@ -238,13 +238,26 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     // nearer child first and without going down a node that begins past the
     // nearest hit so far. Only the order differs, which decides nothing but a
     // tie: Derived::tied() tells when two colliders were hit at the same
-    // distance, and the caller then asks the tree in its own order.
+    // distance, and the caller then asks the tree in its own order. A ray
+    // without extents tests the node volumes as they are (Bullet takes zero
+    // extents from them, which changes no bit).
+    void walkNearestFirst(const btDbvtBroadphase& broadphase) {
+        walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
+        });
+    }
     void walkNearestFirst(const btDbvtBroadphase& broadphase, const btVector3& aabbMin,
                           const btVector3& aabbMax) {
-        auto enters = [&](const btDbvtNode* node, float& t) {
+        walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
             const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
             return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
-        };
+        });
+    }
+
+  private:
+    template <class Enters>
+    void walkNearestFirst(const btDbvtBroadphase& broadphase, Enters enters) {
         auto& stack = walkStack();
         for (const btDbvt& tree : broadphase.m_sets) {
             float t;
@@ -679,9 +692,8 @@ std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector
     Vector3 unit;
     if (!readyRay("raycast", origin, dir, maxDistance, mask, unit)) return std::nullopt;
     const QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
-    const btVector3 none(0, 0, 0);
     std::optional<RayWalker> walk(std::in_place, filter, toBt(origin), toBt(unit), maxDistance, false);
-    walk->walkNearestFirst(*broadphase_, none, none);
+    walk->walkNearestFirst(*broadphase_);
     if (walk->tied()) {
         walk.emplace(filter, toBt(origin), toBt(unit), maxDistance, false);
         broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), *walk);
