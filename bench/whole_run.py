@@ -5,7 +5,8 @@
   battle build    a battle scene load through the driver: the first one of the
                   process, then another map, then the first map again; and the
                   first one of a second process on the same user data folder
-                  (which finds the navigation mesh stored by the first)
+                  (which finds the navigation mesh stored by the first; with
+                  the meshes made at build time, both read the packaged one)
   bot speed       game seconds per wall second of the headless autopilot
                   (--bot --level 1 --runs 5 --repeat)
   windowed start  process start to the first frame written as a picture
