@@ -89,7 +89,8 @@ void Enemy::InitAniEvent() {
 }
 
 bool Enemy::CanSeePlayer(float usedBelow) {
-    ray.origin = rayPoint ? rayPoint->transform().position() : transform().position() + eng::Vector3{0, 1.6f, 0};
+    ray.origin =
+        rayPoint ? rayPoint->transform().position() : transform().position() + eng::Vector3{0, 1.6f, 0};
     Sight sight = sightTest(kNoticeBehindDistance, kBehindDot, ray.origin, lookDir, usedBelow);
     ray.direction = lookDir;
     if (sight == Sight::Close) {
@@ -230,7 +231,7 @@ void Enemy::TraceState() {
         ChangeState(EnemyState::RELOAD);
         return;
     }
-    if (CanSeePlayer()) {
+    if (CanSeePlayer(std::max(toAttackDis, toAttackRangedDis))) {
         if (toPlayerDis > toAttackDis && toPlayerDis < toAttackRangedDis) {
             ChangeState(EnemyState::FIREMOVE);
             return;
@@ -270,7 +271,8 @@ void Enemy::FireState() {
         preState = state;
     }
     SetShootDir(disY);
-    if (CanSeePlayer()) {
+    // Beyond the ranged distance it goes after the player, seen or not.
+    if (CanSeePlayer(upTo(toAttackRangedDis))) {
         if (toPlayerDis > toAttackRangedDis) {
             preState = state;
             ChangeState(EnemyState::TRACE);
@@ -303,7 +305,8 @@ void Enemy::FireMoveState() {
     LookAtPlayer();
     // Off the mesh (the player in the air): aim the path at the ground below.
     if (!headFor(p)) headFor({p.x, -0.5f, p.z});
-    if (!CanSeePlayer() || toPlayerDis > toAttackRangedDis) ChangeState(EnemyState::TRACE);
+    if (!CanSeePlayer(upTo(toAttackRangedDis)) || toPlayerDis > toAttackRangedDis)
+        ChangeState(EnemyState::TRACE);
     if (toPlayerDis < toAttackDis) ChangeState(EnemyState::FIRE);
 }
 
@@ -317,7 +320,7 @@ void Enemy::ReloadState() {
 }
 
 void Enemy::engageDecision() {
-    if (CanSeePlayer() && toPlayerDis <= toAttackRangedDis) {
+    if (CanSeePlayer(upTo(toAttackRangedDis)) && toPlayerDis <= toAttackRangedDis) {
         if (toPlayerDis < toAttackDis)
             ChangeState(EnemyState::FIRE);
         else if (toPlayerDis > toAttackDis)

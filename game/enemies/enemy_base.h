@@ -9,6 +9,7 @@
 // Handler convention: a handler runs every frame while `state` holds its
 // value; its entry actions run on the first frame on which `preState`
 // differs from `state`, and that frame sets `preState` = `state`.
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -128,6 +129,8 @@ class EnemyBase : public eng::Component {
     enum class Sight { Hidden, Close, Seen };
     Sight sightTest(float closeDistance, float behindDot, const eng::Vector3& origin, eng::Vector3& lookDir,
                     float usedBelow = std::numeric_limits<float>::infinity());
+    // `usedBelow` for a caller that reads the answer while toPlayerDis <= x.
+    static float upTo(float x) { return std::nextafter(x, std::numeric_limits<float>::infinity()); }
     // Runs the handler of `state`.
     void dispatch();
 };

@@ -42,7 +42,7 @@ void EnemyRocket::FireState() {
         deltaTime = 0;
         preState = state;
     }
-    if (CanSeePlayer() && toPlayerDis <= toAttackDis) {
+    if (CanSeePlayer(upTo(toAttackDis)) && toPlayerDis <= toAttackDis) {
         LookAtPlayer();
     } else {
         preState = state;

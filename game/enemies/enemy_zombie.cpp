@@ -130,7 +130,7 @@ void EnemyZombie::FireState() {
         toAttackDis = multiple * 2;
         preState = state;
     }
-    if (CanSeePlayer() && toPlayerDis <= toAttackDis)
+    if (CanSeePlayer(upTo(toAttackDis)) && toPlayerDis <= toAttackDis)
         LookAtPlayer();
     else
         ChangeState(EnemyState::TRACE);

@@ -18,7 +18,7 @@ void EnemyZombieRanged::throwAtPlayer() {
         deltaTime = 0;
         preState = state;
     }
-    if (CanSeePlayer() && toPlayerDis <= toAttackRangedDis) {
+    if (CanSeePlayer(upTo(toAttackRangedDis)) && toPlayerDis <= toAttackRangedDis) {
         LookAtPlayer();
     } else {
         preState = state;

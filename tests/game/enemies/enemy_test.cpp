@@ -1,5 +1,7 @@
 // The enemy state machine, the weighted animation choice, the loot roll and
 // the rifle soldier's sight, distances, magazine and waking of comrades.
+#include <cmath>
+
 #include "engine/core/methods.h"
 #include "game/enemies/animator_ai.h"
 #include "game/enemies/skill_base.h"
@@ -150,7 +152,8 @@ TEST_F(EnemyTest, ASightCheckReadOnlyNearerSaysNoBeyondIt) {
         float usedBelow;
         bool seen;
     };
-    for (const Case c : {Case{measured + 0.01f, true}, Case{measured, false}, Case{5.0f, false}}) {
+    for (const Case c : {Case{measured + 0.01f, true}, Case{std::nextafter(measured, 1e9f), true},
+                         Case{measured, false}, Case{5.0f, false}}) {
         e->toPlayerDis = 0;
         e->lookDir = {};
         EXPECT_EQ(e->CanSeePlayer(c.usedBelow), c.seen) << c.usedBelow;
