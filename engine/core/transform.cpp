@@ -47,15 +47,22 @@ void Transform::setLocalPosition(const Vector3& p) {
 }
 namespace {
 uint64_t g_chainClock = 1;  // kept parts made before any change are at time 1
+uint64_t g_scaleStamp = 1;  // records that never compared hold 0
 }  // namespace
 
-void Transform::chainChanged() { chainStamp_ = ++g_chainClock; }
+uint64_t Transform::scaleStamp() { return g_scaleStamp; }
+
+// A change of scale or of parent (a rotation stamps the chain by itself).
+void Transform::chainChanged() {
+    chainStamp_ = ++g_chainClock;
+    ++g_scaleStamp;
+}
 
 void Transform::setLocalRotation(const Quaternion& q) {
     Quaternion n = q.normalized();
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
-    chainChanged();
+    chainStamp_ = ++g_chainClock;
     invalidate();
 }
 void Transform::setLocalScale(const Vector3& s) {

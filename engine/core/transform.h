@@ -96,6 +96,9 @@ public:
     // Grows whenever any transform changes; systems that mirror transforms
     // (physics) compare it to skip work when nothing moved.
     static uint64_t changeStamp();
+    // Grows whenever a transform's scale changes or an object changes parent:
+    // while it stands, every lossyScale() stays what it was.
+    static uint64_t scaleStamp();
 
 private:
     friend class SceneObject;

@@ -1102,28 +1102,26 @@ void WorldImpl::syncTransforms() {
     // and then bodies, so Bullet sees the same sequence of updates whatever
     // order the transforms changed in.
     // Scratch lists kept between syncs (taken, so a nested sync would start afresh).
-    std::vector<ColliderRec*> changed = std::move(syncColliders_);
-    std::vector<BodyRec*> visit = std::move(syncBodies_);
+    std::vector<std::pair<size_t, ColliderRec*>> changed = std::move(syncColliders_);
+    std::vector<std::pair<size_t, BodyRec*>> visit = std::move(syncBodies_);
     changed.clear();
     visit.clear();
-    for (TransformWatch* w : dirty_) {
-        w->queued = false;
-        (void)w->transform->localToWorldMatrix();  // re-arms its report
-        changed.insert(changed.end(), w->colliders.begin(), w->colliders.end());
-        if (w->body && !w->body->syncVisit) {
-            w->body->syncVisit = true;
-            visit.push_back(w->body);
-        }
-    }
-    dirty_.clear();
-    std::sort(changed.begin(), changed.end(),
-              [](const ColliderRec* a, const ColliderRec* b) { return a->index < b->index; });
     auto visitBody = [&](BodyRec* b) {
         if (b->syncVisit) return;
         b->syncVisit = true;
-        visit.push_back(b);
+        visit.emplace_back(b->index, b);
     };
-    for (ColliderRec* rp : changed) {
+    for (TransformWatch* w : dirty_) {
+        w->queued = false;
+        (void)w->transform->localToWorldMatrix();  // re-arms its report
+        for (ColliderRec* r : w->colliders) changed.emplace_back(r->index, r);
+        if (w->body) visitBody(w->body);
+    }
+    dirty_.clear();
+    std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // While no scale or parent changed anywhere, a scale that matched still does.
+    const uint64_t scaleStamp = Transform::scaleStamp();
+    for (auto [slot, rp] : changed) {
         ColliderRec& r = *rp;
         const Transform& t = r.collider->gameObject()->transform();
         const SceneObject* parent = t.owner()->parent();
@@ -1138,16 +1136,22 @@ void WorldImpl::syncTransforms() {
         }
         if (sameMatrix(m, r.cachedWorld)) continue;
         r.cachedWorld = m;
-        Vector3 scale = t.lossyScale();
+        bool scaled = false;
+        Vector3 scale;
+        if (r.scaleSeen != scaleStamp) {
+            scale = t.lossyScale();
+            scaled = scale != r.cachedScale;
+            if (!scaled) r.scaleSeen = scaleStamp;
+        }
         if (r.member) {
-            if (scale != r.cachedScale)
+            if (scaled)
                 r.body->syncRebuild = true;
             else if (t.owner() != r.body->rb->gameObject())
                 r.body->syncMembersMoved = true;  // a collider on the body's own object keeps its place in it
             visitBody(r.body);
             continue;
         }
-        if (scale != r.cachedScale && !r.character) {
+        if (scaled && !r.character) {
             removeStandalone(r);
             buildShape(r, scale);
             addStandalone(r);
@@ -1159,9 +1163,8 @@ void WorldImpl::syncTransforms() {
             if (!r.body) movedSolids_.push_back(r.object.get());
         }
     }
-    std::sort(visit.begin(), visit.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; });
-    for (BodyRec* bp : visit) {
+    std::sort(visit.begin(), visit.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto [slot, bp] : visit) {
         BodyRec& b = *bp;
         bool rebuild = b.syncRebuild, membersMoved = b.syncMembersMoved;
         b.syncVisit = b.syncRebuild = b.syncMembersMoved = false;

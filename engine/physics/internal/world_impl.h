@@ -97,6 +97,7 @@ struct ColliderRec : Proxy {
     std::unique_ptr<btCollisionObject> object;  // own object (not a member)
     bool inWorld = false;
     Vector3 cachedScale{1, 1, 1};
+    uint64_t scaleSeen = 0;  // Transform::scaleStamp when its scale last matched cachedScale (0: never)
     btTransform localInBody = btTransform::getIdentity();
     float volume = 0;
     // Character capsules: what the moves since the last dispatch touched.
@@ -367,8 +368,9 @@ class WorldImpl final : public TransformObserver {
     std::vector<ColliderRec*> characters_;  // character capsules' records
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
-    std::vector<ColliderRec*> syncColliders_;
-    std::vector<BodyRec*> syncBodies_;
+    // Changed records with their slots (sorted by slot without reaching into them).
+    std::vector<std::pair<size_t, ColliderRec*>> syncColliders_;
+    std::vector<std::pair<size_t, BodyRec*>> syncBodies_;
     std::vector<BodyRec*> deferred_;  // kinematic bodies Bullet holds at an old pose
     // Beside each: where its object is now, how far it reaches, the ball of
     // the bounds Bullet holds and its layers, packed for the scans.

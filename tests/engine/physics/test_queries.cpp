@@ -449,6 +449,23 @@ TEST_F(QueryTest, QueriesSeeTransformChangesAtOnce) {
     auto turned = Physics::raycast({0, 3, 0}, {1, 0, 0}, 10);
     ASSERT_TRUE(turned);
     EXPECT_NEAR(turned->distance, 4.5f, 5e-3f);
+
+    // Scaled again with no new parent after a move at the same scale, as a
+    // lone collider and then as a member of a body's shape: the shape
+    // follows each time.
+    crate->transform().setPosition({5, 3.01f, 0});
+    ASSERT_TRUE(Physics::raycast({0, 3, 0}, {1, 0, 0}, 10));
+    parent->transform().setLocalScale({1, 1, 4});
+    auto again = Physics::raycast({0, 3, 0}, {1, 0, 0}, 30);
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->distance, 18.0f, 5e-3f);
+    parent->addComponent<Rigidbody>()->setKinematic(true);
+    crate->transform().setPosition({20, 3, 0});
+    ASSERT_TRUE(Physics::raycast({0, 3, 0}, {1, 0, 0}, 30));
+    parent->transform().setLocalScale({1, 1, 1});
+    auto member = Physics::raycast({0, 3, 0}, {1, 0, 0}, 30);
+    ASSERT_TRUE(member);
+    EXPECT_NEAR(member->distance, 4.5f, 5e-3f);
 }
 
 // The world only revisits transforms that told it they changed: each way a
