@@ -167,15 +167,25 @@ void WorldImpl::deliver(const Event& e) {
     Collider* b = p.b.get();
     if (!a || !b) return;
     if (e.kind == EventKind::Enter) p.announced = true;
-    deliverTo(a, b, p.bodyA, p, true, e.kind);
+    // A pair whose sides had no receivers has none while no component was
+    // added anywhere and its bodies are the same (most pairs: bones on the ground).
+    const uint64_t stamp = SceneObject::structureStamp();
+    if (p.quiet && p.quietStamp == stamp && p.quietBodyA == p.bodyA.get() && p.quietBodyB == p.bodyB.get()) return;
+    bool heard = deliverTo(a, b, p.bodyA, p, true, e.kind);
     if (e.kind != EventKind::Exit && p.removed) return;
     a = p.a.get();
     b = p.b.get();
     if (!a || !b) return;
-    deliverTo(b, a, p.bodyB, p, false, e.kind);
+    heard = deliverTo(b, a, p.bodyB, p, false, e.kind) || heard;
+    if (!heard) {
+        p.quiet = true;
+        p.quietStamp = stamp;
+        p.quietBodyA = p.bodyA.get();
+        p.quietBodyB = p.bodyB.get();
+    }
 }
 
-void WorldImpl::deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
+bool WorldImpl::deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
                           bool selfIsA, EventKind kind) {
     // Snapshot the receivers (the components whose class has callbacks of
     // this sort): callbacks may add, remove or destroy components.
@@ -188,15 +198,15 @@ void WorldImpl::deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>&
     };
     gather(own);
     if (Rigidbody* rb = selfBody.get(); rb && rb->gameObject() != own) gather(rb->gameObject());
-    if (targets.empty()) return;
+    if (targets.empty()) return false;
 
     const Ref<Collider>& selfRef = selfIsA ? p.a : p.b;
     const Ref<Collider>& otherRef = selfIsA ? p.b : p.a;
     const Ref<Rigidbody>& otherBody = selfIsA ? p.bodyB : p.bodyA;
     for (const Ref<Component>& t : targets) {
         Component* c = t.get();
-        if (!selfRef.get() || !otherRef.get()) return;
-        if (kind != EventKind::Exit && p.removed) return;
+        if (!selfRef.get() || !otherRef.get()) return true;
+        if (kind != EventKind::Exit && p.removed) return true;
         if (!c || !c->isActiveAndEnabled()) continue;
         other = otherRef.get();
         if (p.trigger) {
@@ -232,6 +242,7 @@ void WorldImpl::deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>&
                 break;
         }
     }
+    return true;
 }
 
 }  // namespace eng::detail

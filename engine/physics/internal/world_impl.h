@@ -285,6 +285,11 @@ class WorldImpl final : public TransformObserver {
         Ref<Rigidbody> bodyA, bodyB;
         uint64_t seq = 0;  // creation order, for a repeatable order of exits
         uint64_t round = 0;  // the last step whose contacts held it
+        // Neither side had receivers at this SceneObject::structureStamp with these bodies.
+        bool quiet = false;
+        uint64_t quietStamp = 0;
+        const Rigidbody* quietBodyA = nullptr;
+        const Rigidbody* quietBodyB = nullptr;
         bool trigger = false;
         bool announced = false;  // enter delivered
         bool removed = false;    // one side left the world
@@ -345,7 +350,8 @@ class WorldImpl final : public TransformObserver {
     void updatePairs(const std::vector<Contact>& contacts);
     void dispatch();
     void deliver(const Event& e);
-    void deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
+    // Whether `self`'s side has receivers of the pair's sort.
+    bool deliverTo(Collider* self, Collider* other, const Ref<Rigidbody>& selfBody, const PairState& p,
                    bool selfIsA, EventKind kind);
     void endPairsOf(const Collider* c);
     static void sortBySeq(std::vector<Event>& events);

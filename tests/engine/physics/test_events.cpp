@@ -87,6 +87,24 @@ TEST_F(EventTest, TriggersMadeLaterAndGoneTriggersAreStillRight) {
     EXPECT_EQ(ballRec->count("triggerEnter:Gone"), 0);
 }
 
+// Pairs nobody listens to are passed over, but a receiver added later, on
+// the collider's object or on its body's, hears the pair from the next step.
+TEST_F(EventTest, AReceiverAddedToAQuietPairHearsIt) {
+    floor();
+    auto* crate = SceneObject::create("Crate");
+    crate->transform().setPosition({0, 0.5f, 0});
+    body(crate);
+    box("Base", {0, 0.5f, 0}, {1, 1, 1}, 0, crate);
+    seconds(0.5f);  // resting, nobody hearing it
+    auto* onCollider = crate->transform().find("Base")->owner()->addComponent<Recorder>();
+    engine.step(0.02f);
+    EXPECT_EQ(onCollider->count("contactStay:Floor"), 1);
+    auto* onBody = crate->addComponent<Recorder>();
+    engine.step(0.02f);
+    EXPECT_EQ(onBody->count("contactStay:Floor"), 1);
+    EXPECT_EQ(onCollider->count("contactStay:Floor"), 2);
+}
+
 TEST_F(EventTest, CallbacksReachEveryClassThatHasOne) {
     Recorder *ballRec, *zoneRec;
     SceneObject* zone;
