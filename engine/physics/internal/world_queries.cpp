@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -242,6 +245,14 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     // without extents tests the node volumes as they are (Bullet takes zero
     // extents from them, which changes no bit).
     void walkNearestFirst(const btDbvtBroadphase& broadphase) {
+#if defined(__SSE2__)
+        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
+            walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
+                return slabs.enters(load(node->volume.Mins()), load(node->volume.Maxs()), t);
+            });
+            return;
+        }
+#endif
         walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
             const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
@@ -249,6 +260,16 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
     void walkNearestFirst(const btDbvtBroadphase& broadphase, const btVector3& aabbMin,
                           const btVector3& aabbMax) {
+#if defined(__SSE2__)
+        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
+            const __m128 lo = load(aabbMin), hi = load(aabbMax);
+            walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
+                return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), hi),
+                                    _mm_sub_ps(load(node->volume.Maxs()), lo), t);
+            });
+            return;
+        }
+#endif
         walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
             const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
             return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
@@ -256,6 +277,43 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
 
   private:
+#if defined(__SSE2__)
+    static __m128 load(const btVector3& v) {
+        return _mm_loadu_ps(&v.x());
+    }
+
+    // btRayAabb2's answer for the walk's ray, the three axes at once: the
+    // same differences and products, the entry the largest of the three
+    // entries and the exit the smallest exit (the order of its pairwise
+    // checks changes nothing: each axis enters before it leaves). Not used
+    // when an inverse is not finite, where the two would part on NaN.
+    struct SlabTest {
+        SlabTest(const btVector3& origin, const btVector3& inv, const unsigned signs[3], float lambda)
+            : from(_mm_set_ps(0, origin.z(), origin.y(), origin.x())),
+              inverse(_mm_set_ps(0, inv.z(), inv.y(), inv.x())),
+              flip(_mm_castsi128_ps(
+                  _mm_set_epi32(0, signs[2] ? -1 : 0, signs[1] ? -1 : 0, signs[0] ? -1 : 0))),
+              lambdaMax(lambda),
+              usable(std::isfinite(inv.x()) && std::isfinite(inv.y()) && std::isfinite(inv.z())) {}
+        bool enters(__m128 mins, __m128 maxs, float& t) const {
+            const __m128 near = _mm_or_ps(_mm_and_ps(flip, maxs), _mm_andnot_ps(flip, mins));
+            const __m128 far = _mm_or_ps(_mm_and_ps(flip, mins), _mm_andnot_ps(flip, maxs));
+            const __m128 enter = _mm_mul_ps(_mm_sub_ps(near, from), inverse);
+            const __m128 leave = _mm_mul_ps(_mm_sub_ps(far, from), inverse);
+            const __m128 in = _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, 1)),
+                                         _mm_shuffle_ps(enter, enter, 2));
+            const __m128 out = _mm_min_ss(_mm_min_ss(leave, _mm_shuffle_ps(leave, leave, 1)),
+                                          _mm_shuffle_ps(leave, leave, 2));
+            t = _mm_cvtss_f32(in);
+            const float exit = _mm_cvtss_f32(out);
+            return t <= exit && t < lambdaMax && exit > 0;
+        }
+        __m128 from, inverse, flip;
+        float lambdaMax;
+        bool usable;
+    };
+#endif
+
     template <class Enters>
     void walkNearestFirst(const btDbvtBroadphase& broadphase, Enters enters) {
         auto& stack = walkStack();
@@ -288,7 +346,9 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
 
   protected:
-    Derived& self() { return static_cast<Derived&>(*this); }
+    Derived& self() {
+        return static_cast<Derived&>(*this);
+    }
 
     struct Pending {
         const btDbvtNode* node;
