@@ -179,8 +179,11 @@ void UiNavigator::update() {
         push.x += (in->key("right") ? 1.0f : 0.0f) - (in->key("left") ? 1.0f : 0.0f);
         push.y += (in->key("up") ? 1.0f : 0.0f) - (in->key("down") ? 1.0f : 0.0f);
         push = {mathf::clamp(push.x, -1.0f, 1.0f), mathf::clamp(push.y, -1.0f, 1.0f)};
-        doSubmit = in->buttonDown("Submit");
-        doCancel = in->buttonDown("Cancel");
+        // No key or button went down this frame (most frames): neither of these did.
+        if (in->anyKeyDown()) {
+            doSubmit = in->buttonDown("Submit");
+            doCancel = in->buttonDown("Cancel");
+        }
     }
     const float dt = Time::unscaledDeltaTime();
     const std::optional<MoveDirection> step = repeat.update(push, dt);

@@ -384,7 +384,11 @@ void Enemy::SetBornInfo(std::shared_ptr<EnemyBornInfo> bornInfo) {
 }
 
 void Enemy::syncAiTarget() {
-    auto* ai = gameObject()->getComponent<kit::AI>();
+    kit::AI* ai = ai_.get();
+    if (!ai || ai->gameObject() != gameObject()) {
+        ai = gameObject()->getComponent<kit::AI>();
+        ai_ = ai;
+    }
     if (!ai || !ai->enabled() || dying()) return;
     if (bAttack && !LastDataManager::bPlayerDie) {
         if (!ai->targetsPlayer()) ai->TargetPlayer();

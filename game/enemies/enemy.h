@@ -101,6 +101,8 @@ class Enemy : public EnemyBase {
     virtual void beginWalk();
     // Keeps the kit AI's target on the player while alerted (its bursts need it).
     void syncAiTarget();
+    // This object's AI, found again when it goes (a copy starts with the original's).
+    eng::Ref<kit::AI> ai_;
 };
 
 }  // namespace game

@@ -162,6 +162,26 @@ TEST_F(EnemyTest, ASightCheckReadOnlyNearerSaysNoBeyondIt) {
     }
 }
 
+// An alerted soldier keeps its own AI on the player; a copy of it (the pool
+// makes soldiers so) steers the copy's AI, not the one it was copied from.
+TEST_F(EnemyTest, AnAlertedSoldierAndItsCopyEachSteerTheirOwnAI) {
+    makePlayer({0, 0.02f, 20});
+    Enemy* e = spawnSoldier({0, 0, 0});
+    e->bAttack = true;
+    frames(1);
+    kit::AI* own = e->gameObject()->getComponent<kit::AI>();
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(own->targetsPlayer());
+    eng::SceneObject* copy =
+        eng::SceneObject::instantiate(e->gameObject(), {3, 0, 0}, eng::Quaternion::identity());
+    kit::AI* copied = copy->getComponent<kit::AI>();
+    ASSERT_TRUE(copied && copied != own);
+    copy->getComponent<Enemy>()->bAttack = true;
+    frames(1);
+    EXPECT_TRUE(copied->targetsPlayer());
+    EXPECT_TRUE(own->targetsPlayer());
+}
+
 TEST_F(EnemyTest, WalkingSoldierChasesOnlyBeyondTheFireWhileWalkingRange) {
     makePlayer({0, 0.7f, 60});
     Enemy* e = spawnSoldier({0, 0, 0});
