@@ -489,22 +489,46 @@ bool sweepBox(const btVector3& o, const btVector3& d, const btVector3& h, float 
         const bool hit = rayBox(o, d, grown, ti, ni);
         keep(hit, ti, ni, 5 * a);
     }
+    // An edge's box is, along each axis, either the whole grown box or the
+    // slab of r (and room) about one side: where the ray is within each of
+    // those, per axis.
     const float room = 0.01f + 1e-4f * (o.length() + h.length());
+    struct Span {
+        float in = 0, out = BT_LARGE_FLOAT;
+    };
+    auto span = [&](int i, float lo, float hi) {
+        Span s;
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < lo || o[i] > hi) s.in = BT_LARGE_FLOAT, s.out = -1;
+            return s;
+        }
+        float inv = 1.0f / d[i];
+        float ta = (lo - o[i]) * inv, tb = (hi - o[i]) * inv;
+        if (ta > tb) std::swap(ta, tb);
+        s.in = ta;
+        s.out = tb;
+        return s;
+    };
+    Span along[3], side[3][2];
+    for (int i = 0; i < 3; ++i) {
+        const float w = r + room;
+        along[i] = span(i, -h[i] - w, h[i] + w);
+        side[i][0] = span(i, -h[i] - w, -h[i] + w);
+        side[i][1] = span(i, h[i] - w, h[i] + w);
+    }
     for (int a = 0; a < 3; ++a) {
         // The four edges along axis a.
         int b = (a + 1) % 3, c = (a + 2) % 3;
         int order = 5 * a;
-        for (float sb : {-1.0f, 1.0f})
-            for (float sc : {-1.0f, 1.0f}) {
+        for (int sb = 0; sb < 2; ++sb)
+            for (int sc = 0; sc < 2; ++sc) {
                 ++order;
+                const float enter = std::max({0.0f, along[a].in, side[b][sb].in, side[c][sc].in});
+                const float leave = std::min({along[a].out, side[b][sb].out, side[c][sc].out});
+                if (enter > leave || (bestOrder >= 0 && enter > best)) continue;
                 btVector3 edge(0, 0, 0);
-                edge[b] = sb * h[b];
-                edge[c] = sc * h[c];
-                btVector3 reach(r + room, r + room, r + room);
-                reach[a] += h[a];
-                float enter;
-                if (!slabEntry(o, d, edge - reach, edge + reach, enter) || (bestOrder >= 0 && enter > best))
-                    continue;
+                edge[b] = sb ? h[b] : -h[b];
+                edge[c] = sc ? h[c] : -h[c];
                 const bool hit = rayCapsule(o - edge, d, a, h[a], r, ti, ni);
                 keep(hit, ti, ni, order);
             }
