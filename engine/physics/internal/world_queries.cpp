@@ -194,6 +194,42 @@ bool rayPrimitive(const btCollisionShape* s, const btTransform& tr, const btVect
     return hit;
 }
 
+#if defined(__SSE2__)
+__m128 load(const btVector3& v) {
+    return _mm_loadu_ps(&v.x());
+}
+
+// btRayAabb2's answer for the walk's ray, the three axes at once: the
+// same differences and products, the entry the largest of the three
+// entries and the exit the smallest exit (the order of its pairwise
+// checks changes nothing: each axis enters before it leaves). Not used
+// when an inverse is not finite, where the two would part on NaN.
+struct SlabTest {
+    SlabTest(const btVector3& origin, const btVector3& inv, const unsigned signs[3], float lambda)
+        : from(_mm_set_ps(0, origin.z(), origin.y(), origin.x())),
+          inverse(_mm_set_ps(0, inv.z(), inv.y(), inv.x())),
+          flip(_mm_castsi128_ps(_mm_set_epi32(0, signs[2] ? -1 : 0, signs[1] ? -1 : 0, signs[0] ? -1 : 0))),
+          lambdaMax(lambda),
+          usable(std::isfinite(inv.x()) && std::isfinite(inv.y()) && std::isfinite(inv.z())) {}
+    bool enters(__m128 mins, __m128 maxs, float& t) const {
+        const __m128 near = _mm_or_ps(_mm_and_ps(flip, maxs), _mm_andnot_ps(flip, mins));
+        const __m128 far = _mm_or_ps(_mm_and_ps(flip, mins), _mm_andnot_ps(flip, maxs));
+        const __m128 enter = _mm_mul_ps(_mm_sub_ps(near, from), inverse);
+        const __m128 leave = _mm_mul_ps(_mm_sub_ps(far, from), inverse);
+        const __m128 in =
+            _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, 1)), _mm_shuffle_ps(enter, enter, 2));
+        const __m128 out =
+            _mm_min_ss(_mm_min_ss(leave, _mm_shuffle_ps(leave, leave, 1)), _mm_shuffle_ps(leave, leave, 2));
+        t = _mm_cvtss_f32(in);
+        const float exit = _mm_cvtss_f32(out);
+        return t <= exit && t < lambdaMax && exit > 0;
+    }
+    __m128 from, inverse, flip;
+    float lambdaMax;
+    bool usable;
+};
+#endif
+
 // Walks the colliders whose bounds a ray or a sweep from `from` along `dir`
 // crosses, and hands each one the filter accepts (compound children one by
 // one) to Derived::test.
@@ -277,43 +313,6 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
 
   private:
-#if defined(__SSE2__)
-    static __m128 load(const btVector3& v) {
-        return _mm_loadu_ps(&v.x());
-    }
-
-    // btRayAabb2's answer for the walk's ray, the three axes at once: the
-    // same differences and products, the entry the largest of the three
-    // entries and the exit the smallest exit (the order of its pairwise
-    // checks changes nothing: each axis enters before it leaves). Not used
-    // when an inverse is not finite, where the two would part on NaN.
-    struct SlabTest {
-        SlabTest(const btVector3& origin, const btVector3& inv, const unsigned signs[3], float lambda)
-            : from(_mm_set_ps(0, origin.z(), origin.y(), origin.x())),
-              inverse(_mm_set_ps(0, inv.z(), inv.y(), inv.x())),
-              flip(_mm_castsi128_ps(
-                  _mm_set_epi32(0, signs[2] ? -1 : 0, signs[1] ? -1 : 0, signs[0] ? -1 : 0))),
-              lambdaMax(lambda),
-              usable(std::isfinite(inv.x()) && std::isfinite(inv.y()) && std::isfinite(inv.z())) {}
-        bool enters(__m128 mins, __m128 maxs, float& t) const {
-            const __m128 near = _mm_or_ps(_mm_and_ps(flip, maxs), _mm_andnot_ps(flip, mins));
-            const __m128 far = _mm_or_ps(_mm_and_ps(flip, mins), _mm_andnot_ps(flip, maxs));
-            const __m128 enter = _mm_mul_ps(_mm_sub_ps(near, from), inverse);
-            const __m128 leave = _mm_mul_ps(_mm_sub_ps(far, from), inverse);
-            const __m128 in = _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, 1)),
-                                         _mm_shuffle_ps(enter, enter, 2));
-            const __m128 out = _mm_min_ss(_mm_min_ss(leave, _mm_shuffle_ps(leave, leave, 1)),
-                                          _mm_shuffle_ps(leave, leave, 2));
-            t = _mm_cvtss_f32(in);
-            const float exit = _mm_cvtss_f32(out);
-            return t <= exit && t < lambdaMax && exit > 0;
-        }
-        __m128 from, inverse, flip;
-        float lambdaMax;
-        bool usable;
-    };
-#endif
-
     template <class Enters>
     void walkNearestFirst(const btDbvtBroadphase& broadphase, Enters enters) {
         auto& stack = walkStack();
@@ -935,6 +934,65 @@ struct CharacterFilter {
     }
 };
 
+// Bullet's convexSweepTest over this broadphase: the same candidates, met in
+// the same order (both trees, each walked as Bullet's rayTest walks it, every
+// node given the same bounds test, here the three axes at once), each swept
+// the same way. False, having done nothing, where that bounds test cannot be
+// used; the caller then asks Bullet.
+bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexShape& shape,
+                            const btTransform& from, const btTransform& to,
+                            btCollisionWorld::ConvexResultCallback& cb, float allowedPenetration) {
+#if defined(__SSE2__)
+    // The ray and the swept shape's bounds, as Bullet's sweep sets them up.
+    const btVector3 step = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = step.fuzzyZero() ? btVector3(0, 0, 0) : step.normalized();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+        signs[i] = inverse[i] < 0;
+    }
+    const SlabTest slabs(from.getOrigin(), inverse, signs, dir.dot(step));
+    if (!slabs.usable) return false;
+    btVector3 linear, angular, lo, hi;
+    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+    btTransform turn = btTransform::getIdentity();
+    turn.setRotation(from.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+    const __m128 shapeLo = load(lo), shapeHi = load(hi);
+    auto enters = [&](const btDbvtNode* node) {
+        float t;
+        return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), shapeHi),
+                            _mm_sub_ps(load(node->volume.Maxs()), shapeLo), t);
+    };
+    thread_local std::vector<const btDbvtNode*> stack(128);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root || !enters(tree.m_root)) continue;
+        size_t depth = 0;
+        stack[depth++] = tree.m_root;
+        while (depth) {
+            const btDbvtNode* node = stack[--depth];
+            if (node->isleaf()) {
+                if (cb.m_closestHitFraction == 0) return true;
+                auto* co = static_cast<btCollisionObject*>(
+                    static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
+                if (cb.needsCollision(co->getBroadphaseHandle()))
+                    btCollisionWorld::objectQuerySingle(&shape, from, to, co, co->getCollisionShape(),
+                                                        co->getWorldTransform(), cb, allowedPenetration);
+                continue;
+            }
+            // Bullet's walk goes down the second child first.
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            if (enters(node->childs[0])) stack[depth++] = node->childs[0];
+            if (enters(node->childs[1])) stack[depth++] = node->childs[1];
+        }
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 std::optional<SweepHit> WorldImpl::sweepCharacter(const CharacterBody& self, const Vector3& from,
@@ -978,8 +1036,9 @@ std::optional<SweepHit> WorldImpl::sweepCharacter(const CharacterBody& self, con
     float radius = std::max(self.radius(), 1e-3f);
     btCapsuleShape capsule(radius, std::max(self.height() - 2 * radius, 0.0f));
     Sweep cb(CharacterFilter{*this, self}, toBt(d / len), minGroundY);
-    world_->convexSweepTest(&capsule, toBt(from, Quaternion::identity()), toBt(to, Quaternion::identity()),
-                            cb, 0);
+    const btTransform start = toBt(from, Quaternion::identity()), end = toBt(to, Quaternion::identity());
+    if (!convexSweepInTreeOrder(*broadphase_, capsule, start, end, cb, 0))
+        world_->convexSweepTest(&capsule, start, end, cb, 0);
     auto make = [&](const Found& f) {
         SweepHit h;
         h.distance = f.fraction * len;
