@@ -228,6 +228,36 @@ struct SlabTest {
     float lambdaMax;
     bool usable;
 };
+
+// Hands `visit` the proxies of both broadphase trees whose volumes, grown by
+// the extents lo..hi, the ray meets, in the order Bullet's rayTest hands them
+// to its callback (the first tree, then the second; the second child of a
+// node before the first). Stops when `visit` answers false.
+template <class Visit>
+void walkInTreeOrder(const btDbvtBroadphase& broadphase, const SlabTest& slabs, __m128 lo, __m128 hi,
+                     Visit visit) {
+    auto enters = [&](const btDbvtNode* node) {
+        float t;
+        return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), hi),
+                            _mm_sub_ps(load(node->volume.Maxs()), lo), t);
+    };
+    thread_local std::vector<const btDbvtNode*> stack(128);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root || !enters(tree.m_root)) continue;
+        size_t depth = 0;
+        stack[depth++] = tree.m_root;
+        while (depth) {
+            const btDbvtNode* node = stack[--depth];
+            if (node->isleaf()) {
+                if (!visit(static_cast<const btBroadphaseProxy*>(node->data))) return;
+                continue;
+            }
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            if (enters(node->childs[0])) stack[depth++] = node->childs[0];
+            if (enters(node->childs[1])) stack[depth++] = node->childs[1];
+        }
+    }
+}
 #endif
 
 // Walks the colliders whose bounds a ray or a sweep from `from` along `dir`
@@ -310,6 +340,22 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
             const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
             return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
         });
+    }
+
+    // Every candidate, in the order Bullet's rayTest gives them (a ray without
+    // extents).
+    void walkInTreeOrder(btDbvtBroadphase& broadphase) {
+#if defined(__SSE2__)
+        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
+            const __m128 none = _mm_setzero_ps();
+            eng::detail::walkInTreeOrder(broadphase, slabs, none, none, [&](const btBroadphaseProxy* proxy) {
+                process(proxy);
+                return true;
+            });
+            return;
+        }
+#endif
+        broadphase.rayTest(from_, from_ + dir_ * max_, *this);
     }
 
   private:
@@ -794,7 +840,9 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vecto
     if (!readyRay("raycastAll", origin, dir, maxDistance, mask, unit)) return out;
     RayWalker walk(QueryFilter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide},
                    toBt(origin), toBt(unit), maxDistance, true);
-    broadphase_->rayTest(toBt(origin), toBt(origin + unit * maxDistance), walk);
+    // Every hit is kept, so nothing is skipped: the tree's own order, which
+    // orders hits at equal distances.
+    walk.walkInTreeOrder(*broadphase_);
     out.reserve(walk.hits().size());
     for (auto& [c, h] : walk.hits())
         out.push_back(makeHit(c, origin + unit * h.distance, fromBt(h.normal), h.distance));
@@ -959,34 +1007,14 @@ bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexSh
     btTransform turn = btTransform::getIdentity();
     turn.setRotation(from.getRotation());
     shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
-    const __m128 shapeLo = load(lo), shapeHi = load(hi);
-    auto enters = [&](const btDbvtNode* node) {
-        float t;
-        return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), shapeHi),
-                            _mm_sub_ps(load(node->volume.Maxs()), shapeLo), t);
-    };
-    thread_local std::vector<const btDbvtNode*> stack(128);
-    for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root || !enters(tree.m_root)) continue;
-        size_t depth = 0;
-        stack[depth++] = tree.m_root;
-        while (depth) {
-            const btDbvtNode* node = stack[--depth];
-            if (node->isleaf()) {
-                if (cb.m_closestHitFraction == 0) return true;
-                auto* co = static_cast<btCollisionObject*>(
-                    static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
-                if (cb.needsCollision(co->getBroadphaseHandle()))
-                    btCollisionWorld::objectQuerySingle(&shape, from, to, co, co->getCollisionShape(),
-                                                        co->getWorldTransform(), cb, allowedPenetration);
-                continue;
-            }
-            // Bullet's walk goes down the second child first.
-            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
-            if (enters(node->childs[0])) stack[depth++] = node->childs[0];
-            if (enters(node->childs[1])) stack[depth++] = node->childs[1];
-        }
-    }
+    walkInTreeOrder(broadphase, slabs, load(lo), load(hi), [&](const btBroadphaseProxy* proxy) {
+        if (cb.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(co->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, co, co->getCollisionShape(),
+                                                co->getWorldTransform(), cb, allowedPenetration);
+        return true;
+    });
     return true;
 #else
     return false;
