@@ -23,24 +23,36 @@ void WorldImpl::sortBySeq(std::vector<Event>& events) {
 }
 
 void WorldImpl::collectContacts(std::vector<Contact>& out) {
+    // A step has a handful of touching pairs: they are looked up in the list
+    // itself until there are more than a few, then through an index.
+    constexpr size_t kListed = 8;
     auto& index = contactIndex_;
     index.clear();
+    auto find = [&](const PairKey& key) -> Contact* {
+        if (out.size() <= kListed) {
+            for (Contact& c : out)
+                if (c.a == key.a && c.b == key.b) return &c;
+            return nullptr;
+        }
+        if (index.empty())
+            for (size_t i = 0; i < out.size(); ++i) index.emplace(PairKey{out[i].a, out[i].b}, i);
+        auto it = index.find(key);
+        return it == index.end() ? nullptr : &out[it->second];
+    };
     auto add = [&](Collider* ca, Collider* cb, bool trigger, const Vector3& point,
                    const Vector3& normalOutOfB) {
         // The earlier registered collider is side A (pointers differ from run to run).
         bool swap = cb->rec_->serial < ca->rec_->serial;
         PairKey key{swap ? cb : ca, swap ? ca : cb};
         Vector3 n = swap ? -normalOutOfB : normalOutOfB;
-        auto [it, fresh] = index.emplace(key, out.size());
-        if (fresh) {
-            out.push_back(
-                Contact{const_cast<Collider*>(key.a), const_cast<Collider*>(key.b), trigger, point, n, 1});
-        } else {
-            Contact& c = out[it->second];
-            c.pointSum += point;
-            c.normalSum += n;
-            ++c.count;
+        if (Contact* c = find(key)) {
+            c->pointSum += point;
+            c->normalSum += n;
+            ++c->count;
+            return;
         }
+        out.push_back(Contact{const_cast<Collider*>(key.a), const_cast<Collider*>(key.b), trigger, point, n, 1});
+        if (!index.empty()) index.emplace(key, out.size() - 1);
     };
 
     const int manifolds = dispatcher_->getNumManifolds();

@@ -105,6 +105,27 @@ TEST_F(EventTest, AReceiverAddedToAQuietPairHearsIt) {
     EXPECT_EQ(onCollider->count("contactStay:Floor"), 2);
 }
 
+// A step with many touching pairs, each touching at several points: every
+// pair is reported once a step, with the points averaged.
+TEST_F(EventTest, EachTouchingPairReportsOnceAStepHoweverManyThereAre) {
+    floor();
+    std::vector<Recorder*> crates;
+    for (int i = 0; i < 12; ++i) {
+        auto* c = box("Crate" + std::to_string(i), {2.0f * static_cast<float>(i) - 11, 0.5f, 0}, {1, 1, 1});
+        body(c);
+        crates.push_back(c->addComponent<Recorder>());
+    }
+    seconds(0.5f);
+    for (Recorder* r : crates) r->events.clear(), r->contacts.clear();
+    engine.step(0.02f);
+    for (Recorder* r : crates) {
+        SCOPED_TRACE(r->gameObject()->name());
+        ASSERT_EQ(r->events, std::vector<std::string>{"contactStay:Floor"});
+        EXPECT_NEAR(r->contacts[0].point.y, 0.0f, 0.02f);
+        EXPECT_NEAR(r->contacts[0].point.x, r->transform().position().x, 0.05f) << "the middle of the face";
+    }
+}
+
 TEST_F(EventTest, CallbacksReachEveryClassThatHasOne) {
     Recorder *ballRec, *zoneRec;
     SceneObject* zone;
