@@ -129,6 +129,8 @@ const BattleBot::Parts& BattleBot::partsOf(const EnemyBase& e) {
         p.structure = now;
         p.chest = findPart(e, {"Chest", "Model/Hips/Spine/Chest"});
         p.head = findPart(e, {"HeadBox", "Model/Hips/Spine/Chest/Neck/Head/HeadBox"});
+        // Another enemy at this address came with a change of the structure.
+        p.melee = dynamic_cast<const EnemyZombie*>(&e) && !dynamic_cast<const EnemyZombieRanged*>(&e);
     }
     return p;
 }
@@ -161,7 +163,7 @@ void BattleBot::perceive(const eng::Vector3& eye) {
             t.visible = lineOfSight(eye, *e, chest);
         }
         if (t.visible) seenAt_[e] = clock_;
-        t.melee = dynamic_cast<EnemyZombie*>(e) && !dynamic_cast<EnemyZombieRanged*>(e);
+        t.melee = parts.melee;
         t.priority = e->enemyType == EnemyType::WITH_ROCKET;
         t.boss = e->enemyType == EnemyType::BOSS || e->enemyType == EnemyType::ZOMBIEBOSS ||
                  e->enemyType == EnemyType::ZOMBIEBOSSRANGE;

@@ -120,6 +120,7 @@ class BattleBot : public eng::Component {
         bool looked = false;
         std::uint64_t structure = 0;
         Part chest, head;
+        bool melee = false;  // a zombie that strikes (not one that spits)
     };
     // The first of `names` below the enemy.
     static Part findPart(const EnemyBase& e, std::initializer_list<const char*> names);
