@@ -82,10 +82,12 @@ bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, float
     return true;
 }
 
-// Where a ray enters an axis-aligned box (0 when it starts inside); false when
-// it misses it or leaves it before it starts.
-bool slabEntry(const btVector3& o, const btVector3& d, const btVector3& lo, const btVector3& hi, float& t) {
-    float t0 = 0, t1 = BT_LARGE_FLOAT;
+// Where a ray from `o` along `d` is inside an axis-aligned box, as a span
+// t0..t1 of its parameter clipped to 0..limit; false when it misses that part.
+bool slabSpan(const btVector3& o, const btVector3& d, const btVector3& lo, const btVector3& hi, float limit,
+              float& t0, float& t1) {
+    t0 = 0;
+    t1 = limit;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < 1e-12f) {
             if (o[i] < lo[i] || o[i] > hi[i]) return false;
@@ -98,8 +100,14 @@ bool slabEntry(const btVector3& o, const btVector3& d, const btVector3& lo, cons
         t1 = std::min(t1, tb);
         if (t0 > t1) return false;
     }
-    t = t0;
     return true;
+}
+
+// Where a ray enters an axis-aligned box (0 when it starts inside); false when
+// it misses it or leaves it before it starts.
+bool slabEntry(const btVector3& o, const btVector3& d, const btVector3& lo, const btVector3& hi, float& t) {
+    float out;
+    return slabSpan(o, d, lo, hi, BT_LARGE_FLOAT, t, out);
 }
 
 // Slack for comparing a distance met on a bounding box with one met on the
@@ -617,27 +625,6 @@ bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVe
     return hit;
 }
 
-// Where a segment from `a` along `d` (0 to 1) is inside an axis-aligned
-// box; false when it misses it.
-bool slabRange(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi, float& t0,
-               float& t1) {
-    t0 = 0;
-    t1 = 1;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (a[i] < lo[i] || a[i] > hi[i]) return false;
-            continue;
-        }
-        float inv = 1.0f / d[i];
-        float ta = (lo[i] - a[i]) * inv, tb = (hi[i] - a[i]) * inv;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
 // Whether the part of a sweep's centre path from `a` along `d` that passes
 // a triangle's bounds (grown by `reach`) comes within `reach` of its plane.
 bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3& d, float reach) {
@@ -648,7 +635,7 @@ bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3
     hi.setMax(tri[2]);
     const btVector3 grow(reach, reach, reach);
     float t0, t1;
-    if (!slabRange(a, d, lo - grow, hi + grow, t0, t1)) return false;
+    if (!slabSpan(a, d, lo - grow, hi + grow, 1, t0, t1)) return false;
     btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
     const float len = n.length();
     if (len <= 1e-12f) return true;

@@ -31,6 +31,12 @@ MeshPtr quadMesh() {
     return m;
 }
 
+// A random point between `nearest` and `farthest` metres from the origin.
+Vector3 randomPointOut(float nearest, float farthest) {
+    Vector3 p{Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)};
+    return p.normalized() * Random::range(nearest, farthest);
+}
+
 class QueryTest : public PhysicsTest {};
 
 TEST_F(QueryTest, RaysHitEachShapeAtItsSurface) {
@@ -246,8 +252,7 @@ TEST_F(QueryTest, SphereCastsAgainstATurnedBoxStopWhereTheSphereFirstTouches) {
     for (int i = 0; i < 2000; ++i) {
         const float r = Random::range(0.05f, 0.6f);
         // From 4 to 8 m out, towards a point near a corner, an edge or a face.
-        Vector3 from{Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)};
-        from = from.normalized() * Random::range(4.0f, 8.0f);
+        Vector3 from = randomPointOut(4, 8);
         Vector3 corner{half.x * (Random::value() < 0.5f ? -1.0f : 1.0f),
                        half.y * (Random::value() < 0.5f ? -1.0f : 1.0f),
                        half.z * (Random::value() < 0.5f ? -1.0f : 1.0f)};
@@ -306,8 +311,7 @@ TEST_F(QueryTest, SphereCastsMeetAMeshWhereTheyMeetTheSameBox) {
     int hits = 0;
     for (int i = 0; i < 400; ++i) {
         const float r = Random::range(0.1f, 0.5f);
-        Vector3 from{Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)};
-        from = from.normalized() * Random::range(5.0f, 9.0f);
+        const Vector3 from = randomPointOut(5, 9);
         Vector3 aim{Random::range(-2.5f, 2.5f), Random::range(-1.0f, 1.0f), Random::range(-1.5f, 1.5f)};
         Vector3 dir = (aim - from).normalized();
         auto atMesh = Physics::sphereCast(meshAt + from, r, dir, 30, LayerMask::bit(0));
@@ -569,8 +573,14 @@ TEST_F(QueryTest, ASkippedRayLeavesTheWorldAsTheRayWould) {
     PhysicsWorld& world = engine.system<PhysicsWorld>();
     using Cast = std::function<void(const Vector3&, int)>;
     const std::pair<const char*, Cast> rays[] = {
-        {"raycast", [](const Vector3& from, int mask) { (void)Physics::raycast(from, {0, -1, 0}, 10, mask); }},
-        {"skipRaycast", [](const Vector3& from, int mask) { Physics::skipRaycast(from, {0, -1, 0}, 10, mask); }},
+        {"raycast",
+         [](const Vector3& from, int mask) {
+             (void)Physics::raycast(from, {0, -1, 0}, 10, mask);
+         }},
+        {"skipRaycast",
+         [](const Vector3& from, int mask) {
+             Physics::skipRaycast(from, {0, -1, 0}, 10, mask);
+         }},
     };
     for (const auto& [what, cast] : rays) {
         auto* carrier = SceneObject::create("Carrier");
