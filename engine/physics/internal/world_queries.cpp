@@ -399,9 +399,7 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
 
   protected:
-    Derived& self() {
-        return static_cast<Derived&>(*this);
-    }
+    Derived& self() { return static_cast<Derived&>(*this); }
 
     struct Pending {
         const btDbvtNode* node;
