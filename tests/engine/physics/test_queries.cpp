@@ -391,7 +391,9 @@ TEST_F(QueryTest, NearestHitsAgreeWithTheFullListsAndEachLayerAlone) {
                 if (own && (!best || own->distance < best->distance)) best = own;
             }
             ASSERT_EQ(sweep.has_value(), best.has_value());
-            if (sweep) EXPECT_EQ(sweep->distance, best->distance);
+            if (sweep) {
+                EXPECT_EQ(sweep->distance, best->distance);
+            }
         }
     };
     check("as made");
