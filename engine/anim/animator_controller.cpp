@@ -42,12 +42,6 @@ void AnimatorController::addTrigger(const std::string& name) {
     addParameter(AnimatorParameter{name, AnimatorParameterType::Trigger});
 }
 
-int AnimatorController::parameterIndex(const std::string& name) const {
-    for (size_t i = 0; i < parameters_.size(); ++i)
-        if (parameters_[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 int AnimatorController::addLayer(const std::string& name, float weight) {
     layers_.push_back(AnimatorLayer{name, mathf::clamp01(weight), 0, {}, {}});
     return static_cast<int>(layers_.size()) - 1;
@@ -97,13 +91,6 @@ int AnimatorController::stateIndex(const std::string& name, int layer) const {
     for (size_t i = 0; i < st.size(); ++i)
         if (st[i].name == name) return static_cast<int>(i);
     return -1;
-}
-
-const AnimatorState* AnimatorController::state(int layer, int index) const {
-    if (layer < 0 || layer >= layerCount()) return nullptr;
-    const auto& st = layers_[layer].states;
-    if (index < 0 || index >= static_cast<int>(st.size())) return nullptr;
-    return &st[index];
 }
 
 AnimatorState* AnimatorController::mutableState(const std::string& name, int layer) {

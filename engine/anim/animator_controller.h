@@ -174,6 +174,20 @@ class AnimatorController {
     AnimatorTransition invalid_;        // handed out for bad requests; never evaluated
 };
 
+// Inline: an animator asks these for every transition it tests each frame.
+inline int AnimatorController::parameterIndex(const std::string& name) const {
+    for (size_t i = 0; i < parameters_.size(); ++i)
+        if (parameters_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+inline const AnimatorState* AnimatorController::state(int layer, int index) const {
+    if (layer < 0 || layer >= layerCount()) return nullptr;
+    const auto& st = layers_[layer].states;
+    if (index < 0 || index >= static_cast<int>(st.size())) return nullptr;
+    return &st[index];
+}
+
 using AnimatorControllerPtr = std::shared_ptr<AnimatorController>;
 
 }  // namespace eng

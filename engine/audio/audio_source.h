@@ -56,6 +56,8 @@ class AudioSource : public Component {
 
     // Called by the audio system each late frame: pushes the settings to the voices.
     void refreshVoices(AudioSystem& system);
+    // Whether it started voices that refreshVoices still follows (most sources are silent).
+    bool hasVoices() const { return main_ != 0 || !oneShots_.empty(); }
 
     void onEnable() override;
     void onDisable() override;

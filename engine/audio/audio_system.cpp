@@ -335,7 +335,8 @@ void AudioSystem::advanceWithoutDevice(double seconds, int64_t frame) {
 
 void AudioSystem::onLateFrame() {
     ear_ = ear();
-    for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->refreshVoices(*this);
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (sources_[i]->hasVoices()) sources_[i]->refreshVoices(*this);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (Voice& v : voices_)

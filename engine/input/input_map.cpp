@@ -1,5 +1,7 @@
 #include "engine/input/input_map.h"
 
+#include <atomic>
+
 #include <cctype>
 
 namespace eng {
@@ -42,6 +44,8 @@ std::vector<AxisBinding>& table() {
     static std::vector<AxisBinding> t = InputMap::defaults();
     return t;
 }
+
+std::atomic<uint64_t> g_generation{1};
 }  // namespace
 
 std::vector<AxisBinding> InputMap::defaults() {
@@ -127,6 +131,11 @@ void InputMap::setBindings(std::vector<AxisBinding> b) {
         a.altPositive = normalizeKeyName(a.altPositive);
     }
     table() = std::move(b);
+    ++g_generation;
+}
+
+uint64_t InputMap::generation() {
+    return g_generation.load(std::memory_order_relaxed);
 }
 
 bool InputMap::has(std::string_view name) {

@@ -4,6 +4,7 @@
 // "escape", "space", "1", "f1"); mouse buttons are "mouse 0" (left), "mouse 1"
 // (right) and "mouse 2" (middle). Several entries may share a name: the axis
 // reads the entry with the largest value, the button is held when any is.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ class InputMap {
   public:
     static const std::vector<AxisBinding>& bindings();
     static void setBindings(std::vector<AxisBinding> b);
+    // Grows with every setBindings (what a reader keeps about the table is
+    // good while it stands).
+    static uint64_t generation();
     // The standard table: "Horizontal", "Vertical", "Mouse X", "Mouse Y",
     // "Mouse ScrollWheel", "Fire1"..."Fire3", "Jump", "Submit", "Cancel", and the
     // first-person desktop scheme ("Forward", "Back", "Left", "Right", "Fire",

@@ -313,6 +313,11 @@ void InputSystem::updateAxes(float dt) {
     axisValues_.resize(table.size(), 0.0f);
     // With nothing held no binding's key is (most frames of a touch or headless game).
     const bool anyHeld = anyKey();
+    // Key axes resting at 0 stay there while nothing is held: released, each
+    // moves to 0 by a step of gravity * dt, which is never negative here.
+    const uint64_t generation = InputMap::generation();
+    if (!anyHeld && restingGeneration_ == generation && std::isfinite(dt) && dt >= 0) return;
+    bool resting = !anyHeld;
     for (size_t i = 0; i < table.size(); ++i) {
         const AxisBinding& b = table[i];
         if (b.source != AxisSource::Keys) continue;
@@ -328,7 +333,9 @@ void InputSystem::updateAxes(float dt) {
         } else {
             v = mathf::moveTowards(v, 0, b.gravity * dt);
         }
+        resting = resting && v == 0 && !std::signbit(v) && std::isfinite(b.gravity) && b.gravity >= 0;
     }
+    restingGeneration_ = resting ? generation : 0;
 }
 
 void InputSystem::warnUnknown(const std::string& name) const {

@@ -119,6 +119,7 @@ class InputSystem : public EngineSystem {
     std::map<int, std::function<void(bool)>> focusListeners_;
     int nextListener_ = 1;
     std::vector<float> axisValues_;
+    uint64_t restingGeneration_ = 0;  // bindings under which every key axis rests at 0 (0: none)
     float joystick_[8] = {};
     int gamepads_ = 0;
     double now_ = 0;

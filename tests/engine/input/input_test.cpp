@@ -212,6 +212,37 @@ TEST_F(InputTest, KeyAxesRampAndSnapThroughTheTable) {
     EXPECT_EQ(Input::getAxis("Joystick Move X"), 0.0f);
 }
 
+TEST_F(InputTest, KeyAxesAtRestAnswerKeysAndNewBindingsAgain) {
+    // Released, the axis falls back to 0 and stays through idle frames.
+    Input::injectKey("d", true);
+    frame();
+    Input::injectKey("d", false);
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    // A key after the idle frames still ramps the axis.
+    Input::injectKey("a", true);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), -3 * kDt, 1e-5);
+    Input::injectKey("a", false);
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+
+    // A table whose released axis drifts (negative gravity) is followed at once.
+    AxisBinding drift;
+    drift.name = "Drift";
+    drift.positive = "p";
+    drift.gravity = -1.0f;
+    drift.dead = 0;
+    InputMap::setBindings({drift});
+    engine.step(0);  // no time: it stays at 0 for now
+    EXPECT_EQ(Input::getAxis("Drift"), 0.0f);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Drift"), kDt, 1e-6);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Drift"), 2 * kDt, 1e-6);
+    InputMap::restoreDefaults();
+}
+
 TEST_F(InputTest, LosingFocusCancelsTouchesAndReleasesKeys) {
     int calls = 0;
     bool lastState = true;
