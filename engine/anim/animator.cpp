@@ -371,7 +371,7 @@ void Animator::advance(int layer, Playback& p, double dt, std::vector<FiredEvent
 
 bool Animator::conditionsHold(const AnimatorTransition& t) const {
     for (const auto& c : t.conditions) {
-        int i = controller_->parameterIndex(c.parameter);
+        int i = controller_->parameterIndex(c);
         if (i < 0) return false;
         const AnimatorParameterType type = controller_->parameters()[i].type;
         const ParamValue& v = params_[i];
@@ -434,7 +434,7 @@ bool Animator::checkTransitions(int layer, std::vector<FiredEvent>& out) {
         current && current->playThrough && curLength > 0 && L.cur.time + kTimeEpsilon < curLength;
     auto testsTrigger = [&](const AnimatorTransition& t) {
         for (const auto& c : t.conditions) {
-            int i = controller_->parameterIndex(c.parameter);
+            int i = controller_->parameterIndex(c);
             if (i >= 0 && controller_->parameters()[i].type == AnimatorParameterType::Trigger) return true;
         }
         return false;
@@ -455,7 +455,7 @@ bool Animator::checkTransitions(int layer, std::vector<FiredEvent>& out) {
     if (!chosen) return false;
     // Taking a transition consumes the triggers it tested.
     for (const auto& c : chosen->conditions) {
-        int i = controller_->parameterIndex(c.parameter);
+        int i = controller_->parameterIndex(c);
         if (i >= 0 && controller_->parameters()[i].type == AnimatorParameterType::Trigger)
             params_[i].b = false;
     }

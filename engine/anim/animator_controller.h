@@ -13,6 +13,7 @@
 //   c->addIntKeyedState("AniState", 3, "AimFire");  // any state -> AimFire while AniState == 3
 //   c->addAnyStateTransition("Die").ifTrigger("Die");
 //   c->addTransition("AimFire", "Idle").exitAfter(1.0f);
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -42,10 +43,24 @@ enum class AnimatorConditionMode {
     NotEqual,  // int != threshold
 };
 
+// Where a condition's parameter was last found in a controller's list: a hint,
+// checked against the name before it is used (conditions may be copied into
+// another controller). A copy starts without one.
+struct ParameterHint {
+    mutable std::atomic<int> index{-1};
+    ParameterHint() = default;
+    ParameterHint(const ParameterHint&) {}
+    ParameterHint& operator=(const ParameterHint&) {
+        index.store(-1, std::memory_order_relaxed);
+        return *this;
+    }
+};
+
 struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     float threshold = 0;
+    ParameterHint hint;
 };
 
 struct AnimatorTransition {
@@ -134,6 +149,7 @@ class AnimatorController {
     void addTrigger(const std::string& name);
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     int parameterIndex(const std::string& name) const;  // -1 if unknown
+    int parameterIndex(const AnimatorCondition& c) const;  // of c.parameter
 
     // Layers. The controller starts with one layer named "Base Layer".
     int addLayer(const std::string& name, float weight = 1.0f);
@@ -179,6 +195,17 @@ inline int AnimatorController::parameterIndex(const std::string& name) const {
     for (size_t i = 0; i < parameters_.size(); ++i)
         if (parameters_[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+inline int AnimatorController::parameterIndex(const AnimatorCondition& c) const {
+    const int hint = c.hint.index.load(std::memory_order_relaxed);
+    // Parameters are only ever appended and their names are unique: a name found
+    // at the hint is the only match.
+    if (hint >= 0 && static_cast<size_t>(hint) < parameters_.size() && parameters_[hint].name == c.parameter)
+        return hint;
+    const int i = parameterIndex(c.parameter);
+    if (i >= 0) c.hint.index.store(i, std::memory_order_relaxed);
+    return i;
 }
 
 inline const AnimatorState* AnimatorController::state(int layer, int index) const {

@@ -180,7 +180,8 @@ void ParticleSystem::emitOne(float scale, const Matrix4& toSim) {
 }
 
 void ParticleSystem::simulate(float dt) {
-    if (paused_ || dt <= 0) return;
+    // Stopped with nothing left alive (most effects, most frames): nothing to move or emit.
+    if (paused_ || dt <= 0 || (!playing_ && particles_.empty())) return;
     dt *= std::max(simulationSpeed, 0.0f);
     // Move and age the living particles.
     Vector3 gravity{0, -kGravity * gravityModifier, 0};

@@ -464,3 +464,50 @@ TEST_F(AnimatorTest, DisableResetsAndCopiesStartFresh) {
     r.root->setActive(true);
     EXPECT_EQ(r.animator->getInteger("AniState"), 3);
 }
+
+TEST_F(AnimatorTest, ConditionsReadTheirParameterByNameAfterTheControllerChanges) {
+    auto c = std::make_shared<AnimatorController>("Guard");
+    c->addInt("AniState");
+    c->addState("Idle", clip("Idle", 1.0f, true));
+    c->addState("Fire", clip("Fire", 0.5f, true));
+    c->addState("Walk", clip("Walk", 0.8f, true));
+    AnimatorTransition& toFire = c->addAnyStateTransition("Fire").ifEquals("AniState", 1).blend(0);
+    c->addAnyStateTransition("Walk").ifEquals("Mode", 2).blend(0);  // "Mode" does not exist yet
+    Rig r = makeRig(c);
+    r.animator->setInteger("AniState", 1);
+    advance(0.1f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Fire");
+
+    // The condition now names another parameter: it reads that one, not the one it found before.
+    c->addInt("Mode");
+    toFire.conditions[0].parameter = "Mode";
+    r.animator->play("Idle");
+    advance(0.1f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Idle");  // Mode is 0, AniState still 1
+    r.animator->setInteger("Mode", 1);
+    advance(0.1f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Fire");
+
+    // A parameter added after a condition named it is found once it exists.
+    r.animator->setInteger("Mode", 2);
+    advance(0.1f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Walk");
+
+    // A copied transition (another controller, another order) finds its own.
+    auto other = std::make_shared<AnimatorController>("Copy");
+    other->addInt("Mode");
+    other->addInt("AniState");
+    other->addState("Idle", clip("Idle", 1.0f, true));
+    other->addState("Fire", clip("Fire", 0.5f, true));
+    AnimatorTransition& copied = other->addAnyStateTransition("Fire");
+    copied = toFire;
+    copied.to = 1;
+    copied.conditions[0].parameter = "AniState";
+    Rig o = makeRig(other);
+    o.animator->setInteger("Mode", 1);
+    advance(0.1f);
+    EXPECT_EQ(o.animator->getCurrentStateInfo().name, "Idle");
+    o.animator->setInteger("AniState", 1);
+    advance(0.1f);
+    EXPECT_EQ(o.animator->getCurrentStateInfo().name, "Fire");
+}
