@@ -142,7 +142,7 @@ AudioSystem::VoiceId AudioSystem::startVoice(AudioClipPtr clip, const VoicePlace
         }
         voices_.erase(oldest);
     }
-    if (startedClips_.size() >= kStartedClipsKept) startedClips_.erase(startedClips_.begin());
+    if (startedClips_.size() >= kStartedClipsKept) startedClips_.pop_front();
     startedClips_.push_back(clip->name());
     Voice v;
     v.id = nextId_++;
@@ -226,7 +226,10 @@ size_t AudioSystem::voiceCount() const {
 }
 
 std::vector<std::string> AudioSystem::takeStartedClips() {
-    return std::exchange(startedClips_, {});
+    std::vector<std::string> out(std::make_move_iterator(startedClips_.begin()),
+                                 std::make_move_iterator(startedClips_.end()));
+    startedClips_.clear();
+    return out;
 }
 
 AudioSystem::VoiceId AudioSystem::playClipAtPoint(AudioClipPtr clip, const Vector3& position, float volume) {

@@ -11,6 +11,7 @@
 // frame time instead, so a clip still ends when its length has passed.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -132,7 +133,7 @@ class AudioSystem : public EngineSystem {
     mutable std::mutex mutex_;  // guards voices_ (the device's thread mixes them)
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
-    std::vector<std::string> startedClips_;  // main thread only
+    std::deque<std::string> startedClips_;  // main thread only; the oldest drops off the front
     std::unique_ptr<AudioBackend> backend_;
     std::atomic<int> rate_{kNullRate};
     std::vector<AudioSource*> sources_;

@@ -257,6 +257,19 @@ TEST_F(AudioTest, OneShotsOverlapAndStopEndsEverything) {
     EXPECT_EQ(mix()[0], 0.0f);
 }
 
+TEST_F(AudioTest, StartedClipsAreReportedOnceInOrderKeepingTheLatest) {
+    const size_t total = AudioSystem::kStartedClipsKept + 44;
+    for (size_t i = 0; i < total; ++i)
+        audio.playClipAtPoint(AudioClip::fromSamples("s" + std::to_string(i), {0.1f, 0.1f}, 1, kRate), {});
+    std::vector<std::string> names = audio.takeStartedClips();
+    ASSERT_EQ(names.size(), AudioSystem::kStartedClipsKept);
+    EXPECT_EQ(names.front(), "s44");
+    EXPECT_EQ(names.back(), "s" + std::to_string(total - 1));
+    EXPECT_TRUE(audio.takeStartedClips().empty());
+    audio.playClipAtPoint(tone(0.1f), {});
+    EXPECT_EQ(audio.takeStartedClips(), std::vector<std::string>{"tone"});
+}
+
 TEST_F(AudioTest, ListenerVolumeScalesAndMutesTheMix) {
     AudioSource* s = source(tone(2.0f, 0.8f));
     s->volume = 0.5f;
