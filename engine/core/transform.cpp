@@ -22,6 +22,7 @@ uint64_t Transform::changeStamp() { return g_changeStamp; }
 
 void Transform::invalidate() {
     ++g_changeStamp;
+    rotationKept_ = false;
     // A clean matrix is only ever computed after its parent's, so a dirty
     // transform's descendants are dirty already.
     if (worldDirty_) return;
@@ -131,10 +132,17 @@ Vector3 Transform::position() const {
 
 Quaternion Transform::rotation() const {
     if (!owner_->parent_) return localRotation_;
+    if (rotationKept_) return worldRotation_;
     if (!chainCurrent()) computeChain();
     // The rest of the fold, in the same order as ever.
     Quaternion q = chainRotation_;
     for (const Transform* p = chainPivot_; p; p = p->parent()) q = p->localRotation_ * q;
+    // Kept only while the world matrix is clean: every change to this transform
+    // or above it passes invalidate() then, which drops it.
+    if (!worldDirty_) {
+        worldRotation_ = q;
+        rotationKept_ = true;
+    }
     return q;
 }
 

@@ -125,6 +125,9 @@ private:
     mutable Quaternion chainRotation_;
     mutable Vector3 chainScale_{1, 1, 1};
     mutable const Transform* chainPivot_ = nullptr;
+    // The whole fold, kept from a call made while the world matrix was clean.
+    mutable Quaternion worldRotation_;
+    mutable bool rotationKept_ = false;
     TransformObserver* observer_ = nullptr;
     void* observerData_ = nullptr;
 };

@@ -379,6 +379,9 @@ TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
         for (SceneObject* o : {a, b, c, d, e}) {
             auto [q, s] = fold(o->transform());
             EXPECT_EQ(o->transform().rotation(), q) << what << ": " << o->name();
+            // Asked again with the world matrices clean, where the answer is kept.
+            (void)o->transform().position();
+            EXPECT_EQ(o->transform().rotation(), q) << what << ", placed: " << o->name();
             EXPECT_EQ(o->transform().lossyScale(), s) << what << ": " << o->name();
         }
     }
