@@ -39,14 +39,15 @@ void InputIntent::take(const InputIntent& later) {
 #undef KIT_TAKE
 }
 
-InputIntent InputIntent::released() const {
-    InputIntent off;
-#define KIT_RELEASE(n) \
-    if (n) off.n.emplace();
-    KIT_INPUT_FLAGS(KIT_RELEASE)
-    KIT_INPUT_AXES(KIT_RELEASE)
-#undef KIT_RELEASE
-    return off;
+void InputIntent::applyReplacing(InputControl& record, const InputIntent& held) const {
+#define KIT_REPLACE(n) \
+    if (n)             \
+        record.n = *n; \
+    else if (held.n)   \
+        record.n = {};
+    KIT_INPUT_FLAGS(KIT_REPLACE)
+    KIT_INPUT_AXES(KIT_REPLACE)
+#undef KIT_REPLACE
 }
 
 bool InputIntent::empty() const {
@@ -60,8 +61,7 @@ void InputControl::submit(InputSource source, const InputIntent& intent) {
         case InputSource::Hud: hud_.take(intent); break;
         case InputSource::Autopilot:
             // The new wish replaces the held one: what only the old one set is let go.
-            autopilot_.released().applyTo(*this);
-            intent.applyTo(*this);
+            intent.applyReplacing(*this, autopilot_);
             autopilot_ = intent;
             autopilotFresh_ = true;
             break;
@@ -76,7 +76,7 @@ void InputControl::applyAutopilot() {
         autopilotFresh_ = false;
     } else {
         // Not renewed for a frame: the autopilot has stopped.
-        autopilot_.released().applyTo(*this);
+        InputIntent{}.applyReplacing(*this, autopilot_);
         autopilot_.clear();
     }
 }

@@ -61,8 +61,9 @@ struct InputIntent {
     void applyTo(InputControl& record) const;
     // Takes over the fields `later` sets.
     void take(const InputIntent& later);
-    // The same fields let go: flags off, axes at zero.
-    InputIntent released() const;
+    // Writes the fields that are set and lets go of those only `held` sets
+    // (flags off, axes at zero): what replacing a held wish with this one does.
+    void applyReplacing(InputControl& record, const InputIntent& held) const;
     bool empty() const;
     void clear() {
         *this = InputIntent{};

@@ -17,6 +17,7 @@ float signedAngle(float deg) {
 
 void SmoothMouseLook::setStartRotation(const eng::Quaternion& q) {
     startRotation_ = q.normalized();
+    startEuler_ = startRotation_.eulerAngles();
     haveStart_ = true;
     horizontalAngle = 0;
     verticalAngle = 0;

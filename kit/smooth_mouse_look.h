@@ -34,7 +34,7 @@ class SmoothMouseLook : public eng::Component {
 
     // The rotation the angles are measured from, and its Euler angles.
     const eng::Quaternion& startRotation() const { return startRotation_; }
-    eng::Vector3 startEuler() const { return startRotation_.eulerAngles(); }
+    const eng::Vector3& startEuler() const { return startEuler_; }
     // Measures the angles from a new rotation (angles reset to 0).
     void setStartRotation(const eng::Quaternion& q);
     // Turns the view at once (recoil kick): up and right in degrees.
@@ -53,6 +53,7 @@ class SmoothMouseLook : public eng::Component {
   private:
     void clampPitch();
     eng::Quaternion startRotation_;
+    eng::Vector3 startEuler_ = startRotation_.eulerAngles();  // asked several times a frame
     bool haveStart_ = false;
     eng::Vector2 smoothed_;
 };

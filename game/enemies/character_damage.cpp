@@ -266,11 +266,12 @@ void CharacterDamage::onEnable() {
 
 void CharacterDamage::onFrame() {
     if (bodies.size() < 2) return;
+    // Each state is applied once: most frames have nothing to do.
+    if (ragdollActive ? ragdollState : aliveApplied_) return;
     eng::SceneObject* o = gameObject();
     auto* ragdoll = o->getComponent<eng::Ragdoll>();
     kit::AI* ai = AIComponent.get();
     if (!ragdollActive) {
-        if (aliveApplied_) return;
         aliveApplied_ = true;
         if (ragdoll && ragdoll->built()) {
             ragdoll->setActive(false);
@@ -281,7 +282,6 @@ void CharacterDamage::onFrame() {
         if (ai && ai->AnimatorComponent) ai->AnimatorComponent->setEnabled(true);
         return;
     }
-    if (ragdollState) return;
     ragdollState = true;
     if (ai) {
         if (ai->AnimatorComponent) ai->AnimatorComponent->setEnabled(false);
