@@ -95,11 +95,16 @@ void BattleBot::onStart() {
     nextPlan_ = 0;
 }
 
-bool BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const {
+bool BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to,
+                            bool answered) const {
     eng::Vector3 d = to - from;
     float len = d.magnitude();
-    if (len < 1e-3f) return true;
+    if (len < 1e-3f) return answered;
     if (len > sightRange) return false;
+    if (!answered) {
+        eng::Physics::skipRaycast(from, d / len, len + 0.5f, kit::layers::kBulletMask);
+        return false;
+    }
     auto hit = eng::Physics::raycast(from, d / len, len + 0.5f, kit::layers::kBulletMask);
     return hit && hit->sceneObject && hit->sceneObject->transform().isChildOf(&e.transform());
 }
@@ -194,6 +199,7 @@ bool BattleBot::planKeepAway(const eng::Vector3& foot) {
     float bestScore = here;
     std::vector<eng::Vector3> bestRoute;
     eng::Vector3 bestFoot = foot;
+    const eng::Vector3 start = routeStart(foot);
     for (float r : {4.0f, 7.0f, 10.0f}) {
         for (int k = 0; k < 16; ++k) {
             float a = static_cast<float>(k) * 22.5f * eng::mathf::kDeg2Rad;
@@ -202,7 +208,7 @@ bool BattleBot::planKeepAway(const eng::Vector3& foot) {
             if (!onMesh) continue;
             std::vector<eng::Vector3> corners;
             float len = 0;
-            if (!pathTo(foot, onMesh.position, corners, &len) || len > r * 1.5f + 1.0f) continue;
+            if (!pathFrom(start, onMesh.position, corners, &len) || len > r * 1.5f + 1.0f) continue;
             // Not through the strikers: every corner keeps some room.
             bool clear = true;
             for (const eng::Vector3& c : corners) clear = clear && meleeGap(c) > 1.5f;
@@ -223,7 +229,7 @@ bool BattleBot::planKeepAway(const eng::Vector3& foot) {
     return true;
 }
 
-int BattleBot::exposureAt(const eng::Vector3& foot) const {
+int BattleBot::exposureAt(const eng::Vector3& foot, bool answered) const {
     const eng::Vector3 body = foot + eng::Vector3{0, kBodyCentre, 0};
     eng::SceneObject* self = player_ ? player_->gameObject() : nullptr;
     int n = 0;
@@ -237,6 +243,10 @@ int BattleBot::exposureAt(const eng::Vector3& foot) const {
             continue;
         }
         if (len > 60.0f) continue;  // beyond an enemy's sight
+        if (!answered && std::isfinite(len)) {
+            eng::Physics::skipRaycast(from, d / len, len - 0.05f, Enemy::kSightMask);
+            continue;
+        }
         bool blocked = false;
         for (auto& h : eng::Physics::raycastAll(from, d / len, len - 0.05f, Enemy::kSightMask)) {
             if (!h.sceneObject || h.sceneObject->transform().isChildOf(&t.enemy->transform())) continue;
@@ -247,25 +257,33 @@ int BattleBot::exposureAt(const eng::Vector3& foot) const {
         }
         n += blocked ? 0 : 1;
     }
+    return answered ? n : 0;
+}
+
+int BattleBot::viewFrom(const eng::Vector3& foot, bool answered) const {
+    const eng::Vector3 eye = foot + eng::Vector3{0, kEye, 0};
+    int n = 0;
+    for (const Threat& t : threats_) n += lineOfSight(eye, *t.enemy, t.aim, answered) ? 1 : 0;
     return n;
 }
 
-int BattleBot::viewFrom(const eng::Vector3& foot) const {
-    const eng::Vector3 eye = foot + eng::Vector3{0, kEye, 0};
-    int n = 0;
-    for (const Threat& t : threats_) n += lineOfSight(eye, *t.enemy, t.aim) ? 1 : 0;
-    return n;
+eng::Vector3 BattleBot::routeStart(const eng::Vector3& from) {
+    // Standing off the walkable mesh (on a crate, a ledge): route from the
+    // nearest point of the mesh, stepping down to it first.
+    eng::NavMeshHit near = eng::NavMesh::samplePosition(from, 0.5f);
+    if (!near) near = eng::NavMesh::samplePosition(from, 3.0f);
+    return near ? near.position : from;
 }
 
 bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
                        float* length) const {
     if (!eng::NavMesh::available()) return false;
-    // Standing off the walkable mesh (on a crate, a ledge): route from the
-    // nearest point of the mesh, stepping down to it first.
-    eng::Vector3 start = from;
-    eng::NavMeshHit near = eng::NavMesh::samplePosition(from, 0.5f);
-    if (!near) near = eng::NavMesh::samplePosition(from, 3.0f);
-    if (near) start = near.position;
+    return pathFrom(routeStart(from), to, corners, length);
+}
+
+bool BattleBot::pathFrom(const eng::Vector3& start, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
+                         float* length) const {
+    if (!eng::NavMesh::available()) return false;
     eng::NavMeshPath path;
     if (!eng::NavMesh::calculatePath(start, to, path) || path.status == eng::NavPathStatus::Invalid ||
         path.corners.empty())
@@ -308,6 +326,7 @@ bool BattleBot::planPickup(const eng::Vector3& foot) {
     float bestLen = pickupRange;
     std::vector<eng::Vector3> bestRoute;
     eng::Vector3 bestAt;
+    const eng::Vector3 start = routeStart(foot);
     for (eng::SceneObject* o : dm->pickups()) {
         auto* u = o->getComponent<dropItemUnit>();
         if (!u || u->taken()) continue;
@@ -317,7 +336,7 @@ bool BattleBot::planPickup(const eng::Vector3& foot) {
         if (!onMesh) continue;
         std::vector<eng::Vector3> corners;
         float len = 0;
-        if (!pathTo(foot, onMesh.position, corners, &len) || len >= bestLen) continue;
+        if (!pathFrom(start, onMesh.position, corners, &len) || len >= bestLen) continue;
         bestLen = len;
         bestRoute = std::move(corners);
         bestAt = onMesh.position;
@@ -369,6 +388,7 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
         return s;
     };
     Spot best{foot, scoreOf(hereExposure, target_ ? 1 : 0, 0, foot), {}};
+    const eng::Vector3 start = routeStart(foot);
     const float radii[] = {3.0f, 6.0f, 10.0f};
     for (float r : radii) {
         for (int k = 0; k < 12; ++k) {
@@ -378,9 +398,13 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
             if (!onMesh) continue;
             std::vector<eng::Vector3> corners;
             float len = 0;
-            if (!pathTo(foot, onMesh.position, corners, &len) || len > r * 1.8f + 2.0f) continue;
-            int exposure = exposureAt(onMesh.position);
-            int view = hurt && exposure == 0 ? viewFrom(onMesh.position) : viewFrom(onMesh.position);
+            if (!pathFrom(start, onMesh.position, corners, &len) || len > r * 1.8f + 2.0f) continue;
+            // The most this spot can score (seen by none, with a view): the
+            // score only falls with each enemy that sees it and without the view.
+            const bool canWin = scoreOf(0, 1, len, onMesh.position) > best.score + 1.0f;
+            int exposure = exposureAt(onMesh.position, canWin);
+            int view = viewFrom(onMesh.position, canWin);
+            if (!canWin) continue;
             float s = scoreOf(exposure, view, len, onMesh.position);
             if (s > best.score + 1.0f) best = {onMesh.position, s, std::move(corners)};
         }

@@ -127,9 +127,13 @@ class BattleBot : public eng::Component {
     const Parts& partsOf(const EnemyBase& e);
     void perceive(const eng::Vector3& eye);
     bool known(const Threat& t) const;
-    bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to) const;
-    int exposureAt(const eng::Vector3& foot) const;
-    int viewFrom(const eng::Vector3& foot) const;
+    // The sight checks below cast their rays whether or not the answer is
+    // wanted: with `answered` false they leave the world as the rays would
+    // and say no (a spot that cannot win pays no hit search).
+    bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to,
+                     bool answered = true) const;
+    int exposureAt(const eng::Vector3& foot, bool answered = true) const;
+    int viewFrom(const eng::Vector3& foot, bool answered = true) const;
     void plan(const eng::Vector3& foot, bool hurt);
     // Plans a way out from melee enemies that are too close; false when none is.
     bool planKeepAway(const eng::Vector3& foot);
@@ -141,6 +145,11 @@ class BattleBot : public eng::Component {
     bool planPickup(const eng::Vector3& foot);
     bool pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
                 float* length) const;
+    // Where a route from `from` starts on the walkable mesh (`from` itself off it),
+    // and a route from such a start: one start serves all of a plan's spots.
+    static eng::Vector3 routeStart(const eng::Vector3& from);
+    bool pathFrom(const eng::Vector3& start, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
+                  float* length) const;
     eng::Vector2 steer(const eng::Vector3& foot, float yaw);
     eng::Vector2 lookToward(const eng::Vector3& eye, const eng::Vector3& point, float yaw, float pitch,
                             float* error, eng::Vector2 drift = {}) const;
