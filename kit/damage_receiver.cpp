@@ -7,7 +7,7 @@ namespace kit {
 DamageReceiver* findDamageReceiver(eng::SceneObject* o) {
     for (; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* r = dynamic_cast<DamageReceiver*>(c.get()); r && c->alive() && c->enabled()) return r;
+            if (auto* r = eng::detail::componentAs<DamageReceiver>(c.get()); r && c->alive() && c->enabled()) return r;
     return nullptr;
 }
 
