@@ -23,11 +23,27 @@ bool Canvas::isRootCanvas() const {
 }
 
 Canvas* Canvas::rootCanvas() const {
+    const uint64_t stamp = SceneObject::structureStamp();
+    if (stamp == keptStamp_)
+        if (Canvas* r = keptRoot_.get()) return r;
     Canvas* root = const_cast<Canvas*>(this);
     SceneObject* o = gameObject();
     for (SceneObject* p = o ? o->parent() : nullptr; p; p = p->parent())
         if (auto* c = findUiComponent<Canvas>(p, UiKind::Canvas); c && c->enabled()) root = c;
+    CanvasScaler* scaler = o ? o->getComponent<CanvasScaler>() : nullptr;
+    keptRoot_ = Ref<Canvas>(root);
+    keptScaler_ = Ref<CanvasScaler>(scaler);
+    keptHasScaler_ = scaler != nullptr;
+    keptStamp_ = stamp;
     return root;
+}
+
+CanvasScaler* Canvas::scaler() const {
+    if (keptStamp_ == SceneObject::structureStamp()) {
+        if (!keptHasScaler_) return nullptr;
+        if (CanvasScaler* s = keptScaler_.get()) return s;
+    }
+    return gameObject() ? gameObject()->getComponent<CanvasScaler>() : nullptr;
 }
 
 RectTransform* Canvas::rectTransform() const {
@@ -38,9 +54,8 @@ float Canvas::scaleFactor() const {
     Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
     if (renderMode_ != RenderMode::WorldSpace) {
-        if (auto* scaler = gameObject() ? gameObject()->getComponent<CanvasScaler>() : nullptr;
-            scaler && scaler->enabled())
-            return scaler->scaleFactorFor(Screen::size());
+        if (CanvasScaler* s = scaler(); s && s->enabled())
+            return s->scaleFactorFor(Screen::size());
     }
     return std::isfinite(scaleFactorOverride) && scaleFactorOverride > 0 ? scaleFactorOverride : 1.0f;
 }

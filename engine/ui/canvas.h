@@ -21,6 +21,8 @@
 
 namespace eng {
 
+class CanvasScaler;
+
 class RectTransform;
 class SceneObject;
 
@@ -81,6 +83,13 @@ class Canvas : public Component {
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     uint64_t registration_ = 0;
+    // The root canvas and this one's scaler as the hierarchy stood at a
+    // structure stamp (parents, components and their enabled flags all move it).
+    mutable uint64_t keptStamp_ = ~uint64_t{0};
+    mutable Ref<Canvas> keptRoot_;
+    mutable Ref<CanvasScaler> keptScaler_;
+    mutable bool keptHasScaler_ = false;
+    CanvasScaler* scaler() const;
 };
 
 }  // namespace eng

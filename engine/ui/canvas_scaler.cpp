@@ -1,11 +1,24 @@
 #include "engine/ui/canvas_scaler.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
 namespace eng {
 
 float CanvasScaler::scaleFactorFor(Vector2 screen) const {
+    // Every root canvas asks each frame, mostly for the same screen.
+    const Asked now{static_cast<int>(uiScaleMode), referenceResolution.x, referenceResolution.y,
+                    matchWidthOrHeight, scaleFactor, screen.x, screen.y, expand ? 1 : 0};
+    static_assert(sizeof(Asked) == 8 * sizeof(float));
+    if (std::memcmp(&now, &asked_, sizeof now) == 0) return answer_;
+    asked_ = now;
+    answer_ = compute(screen);
+    return answer_;
+}
+
+float CanvasScaler::compute(Vector2 screen) const {
     float f = 1.0f;
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
         f = scaleFactor;

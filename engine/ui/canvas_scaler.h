@@ -27,6 +27,17 @@ class CanvasScaler : public Component {
     float scaleFactorFor(Vector2 screen) const;
 
     void inspect(Inspector& in) override;
+
+  private:
+    float compute(Vector2 screen) const;
+    // The last answer and everything it was made from (compared bit for bit).
+    struct Asked {
+        int mode;
+        float referenceX, referenceY, match, constant, screenX, screenY;
+        int expand;
+    };
+    mutable Asked asked_{-1, 0, 0, 0, 0, 0, 0, 0};
+    mutable float answer_ = 1.0f;
 };
 
 }  // namespace eng

@@ -94,6 +94,41 @@ TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlend) {
     EXPECT_NEAR(scaler.scaleFactorFor({1280, 720}), 1.0f, 1e-5f);
 }
 
+// The root canvas and its scaler are looked up again whenever the hierarchy
+// changes, and the scaler's settings are read on every ask.
+TEST_F(LayoutTest, RootCanvasAndScalerFollowEveryChange) {
+    SceneObject* outer = SceneObject::create("outer");
+    auto* outerCanvas = outer->addComponent<Canvas>();
+    auto* scaler = outer->addComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler->scaleFactor = 2;
+    SceneObject* inner = SceneObject::create("inner", outer);
+    auto* innerCanvas = inner->addComponent<Canvas>();
+    innerCanvas->scaleFactorOverride = 5;
+    EXPECT_EQ(innerCanvas->rootCanvas(), outerCanvas);
+    EXPECT_EQ(innerCanvas->scaleFactor(), 2.0f);
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the scaler's setting changes", [&] { scaler->scaleFactor = 3; }},
+        {"the outer canvas is switched off", [&] { outerCanvas->setEnabled(false); }},
+        {"and on again", [&] { outerCanvas->setEnabled(true); }},
+        {"the scaler is switched off", [&] { scaler->setEnabled(false); }},
+        {"and on again", [&] { scaler->setEnabled(true); }},
+        {"the scaler goes", [&] { destroy(scaler); engine.step(0); scaler = nullptr; }},
+        {"a new one comes", [&] { scaler = outer->addComponent<CanvasScaler>(); }},
+        {"the inner canvas leaves", [&] { inner->transform().setParent(nullptr); }},
+        {"and comes back", [&] { inner->transform().setParent(&outer->transform()); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        const bool outerRoots = outerCanvas->enabled() && inner->parent() == outer;
+        const float outerFactor = scaler && scaler->enabled() ? scaler->scaleFactorFor(Screen::size()) : 1.0f;
+        EXPECT_EQ(innerCanvas->rootCanvas(), outerRoots ? outerCanvas : innerCanvas) << what;
+        EXPECT_EQ(innerCanvas->scaleFactor(), outerRoots ? outerFactor : 5.0f) << what;
+        EXPECT_EQ(outerCanvas->scaleFactor(), outerFactor) << what;
+    }
+}
+
 TEST_F(LayoutTest, LocalPositionWrittenByCodeBecomesTheAnchoredPosition) {
     SceneObject* canvas = UiFactory::canvas("UI Canvas");
     SceneObject* box = UiFactory::object("box", canvas, {}, {50, 50});
