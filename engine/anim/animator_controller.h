@@ -81,7 +81,7 @@ struct AnimatorTransition {
 
     // Builder helpers.
     AnimatorTransition& when(const std::string& param, AnimatorConditionMode mode, float threshold = 0) {
-        conditions.push_back({mode, param, threshold});
+        conditions.push_back({mode, param, threshold, {}});
         return *this;
     }
     AnimatorTransition& ifTrigger(const std::string& trigger) {
