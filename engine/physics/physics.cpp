@@ -30,6 +30,11 @@ void PhysicsWorld::skipRaycast(const Vector3& origin, const Vector3& direction, 
     impl_->skipRaycast(origin, direction, maxDistance, layerMask);
 }
 
+bool PhysicsWorld::rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                   int layerMask) {
+    return impl_->rayChangesWorld(origin, direction, maxDistance, layerMask);
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vector3& origin, const Vector3& direction,
                                                  float maxDistance, int layerMask, QueryTriggers triggers) {
     return impl_->raycastAll(origin, direction, maxDistance, layerMask, triggers);
@@ -93,6 +98,10 @@ std::optional<RaycastHit> Physics::raycast(const Vector3& origin, const Vector3&
 
 void Physics::skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
     world().skipRaycast(origin, direction, maxDistance, layerMask);
+}
+
+bool Physics::rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
+    return world().rayChangesWorld(origin, direction, maxDistance, layerMask);
 }
 
 std::vector<RaycastHit> Physics::raycastAll(const Vector3& origin, const Vector3& direction,

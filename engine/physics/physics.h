@@ -50,6 +50,11 @@ class Physics {
     // is looked for.
     static void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                             int layerMask = kDefaultRaycastLayers);
+    // Whether a raycast (or skipRaycast) with these arguments would change the
+    // world: moved transforms to bring in, or held bodies near the ray to
+    // place. When it would not, leaving the ray out altogether is the same.
+    static bool rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
+                                int layerMask = kDefaultRaycastLayers);
     // Every collider on the ray (one hit each, the nearest), nearest first.
     static std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,

@@ -39,6 +39,7 @@ class PhysicsWorld : public EngineSystem {
     std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggers triggers);
     void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask);
+    bool rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask);
     std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                          float maxDistance, int layerMask, QueryTriggers triggers);
     std::vector<Collider*> overlapSphere(const Vector3& center, float radius, int layerMask,

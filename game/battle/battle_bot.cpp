@@ -95,13 +95,13 @@ void BattleBot::onStart() {
     nextPlan_ = 0;
 }
 
-bool BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to,
-                            bool answered) const {
+int BattleBot::lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to, Rays rays) const {
     eng::Vector3 d = to - from;
     float len = d.magnitude();
-    if (len < 1e-3f) return answered;
+    if (len < 1e-3f) return rays == Rays::Cast;
     if (len > sightRange) return false;
-    if (!answered) {
+    if (rays == Rays::Probe) return eng::Physics::rayChangesWorld(from, d / len, len + 0.5f, kit::layers::kBulletMask);
+    if (rays == Rays::Skip) {
         eng::Physics::skipRaycast(from, d / len, len + 0.5f, kit::layers::kBulletMask);
         return false;
     }
@@ -229,7 +229,7 @@ bool BattleBot::planKeepAway(const eng::Vector3& foot) {
     return true;
 }
 
-int BattleBot::exposureAt(const eng::Vector3& foot, bool answered) const {
+int BattleBot::exposureAt(const eng::Vector3& foot, Rays rays) const {
     const eng::Vector3 body = foot + eng::Vector3{0, kBodyCentre, 0};
     eng::SceneObject* self = player_ ? player_->gameObject() : nullptr;
     int n = 0;
@@ -239,11 +239,15 @@ int BattleBot::exposureAt(const eng::Vector3& foot, bool answered) const {
         eng::Vector3 d = body - from;
         float len = d.magnitude();
         if (len < 1e-3f) {
-            ++n;
+            n += rays == Rays::Cast ? 1 : 0;
             continue;
         }
         if (len > 60.0f) continue;  // beyond an enemy's sight
-        if (!answered && std::isfinite(len)) {
+        if (rays == Rays::Probe) {
+            n += eng::Physics::rayChangesWorld(from, d / len, len - 0.05f, Enemy::kSightMask) ? 1 : 0;
+            continue;
+        }
+        if (rays == Rays::Skip && std::isfinite(len)) {
             eng::Physics::skipRaycast(from, d / len, len - 0.05f, Enemy::kSightMask);
             continue;
         }
@@ -255,15 +259,15 @@ int BattleBot::exposureAt(const eng::Vector3& foot, bool answered) const {
             blocked = true;
             break;
         }
-        n += blocked ? 0 : 1;
+        n += blocked || rays == Rays::Skip ? 0 : 1;
     }
-    return answered ? n : 0;
+    return n;
 }
 
-int BattleBot::viewFrom(const eng::Vector3& foot, bool answered) const {
+int BattleBot::viewFrom(const eng::Vector3& foot, Rays rays) const {
     const eng::Vector3 eye = foot + eng::Vector3{0, kEye, 0};
     int n = 0;
-    for (const Threat& t : threats_) n += lineOfSight(eye, *t.enemy, t.aim, answered) ? 1 : 0;
+    for (const Threat& t : threats_) n += lineOfSight(eye, *t.enemy, t.aim, rays);
     return n;
 }
 
@@ -396,15 +400,20 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
             eng::Vector3 probe = foot + eng::Vector3{std::sin(a) * r, 0, std::cos(a) * r};
             eng::NavMeshHit onMesh = eng::NavMesh::samplePosition(probe, 1.5f);
             if (!onMesh) continue;
+            // The most a spot can score is seen by none, with a view: the score
+            // only falls with each enemy that sees it, without the view and
+            // with the length of the way. One that cannot win even so needs
+            // neither its route nor, when they would change nothing, its rays.
+            if (!(scoreOf(0, 1, 0, onMesh.position) > best.score + 1.0f) &&
+                exposureAt(onMesh.position, Rays::Probe) + viewFrom(onMesh.position, Rays::Probe) == 0)
+                continue;
             std::vector<eng::Vector3> corners;
             float len = 0;
             if (!pathFrom(start, onMesh.position, corners, &len) || len > r * 1.8f + 2.0f) continue;
-            // The most this spot can score (seen by none, with a view): the
-            // score only falls with each enemy that sees it and without the view.
-            const bool canWin = scoreOf(0, 1, len, onMesh.position) > best.score + 1.0f;
-            int exposure = exposureAt(onMesh.position, canWin);
-            int view = viewFrom(onMesh.position, canWin);
-            if (!canWin) continue;
+            const Rays rays = scoreOf(0, 1, len, onMesh.position) > best.score + 1.0f ? Rays::Cast : Rays::Skip;
+            int exposure = exposureAt(onMesh.position, rays);
+            int view = viewFrom(onMesh.position, rays);
+            if (rays == Rays::Skip) continue;
             float s = scoreOf(exposure, view, len, onMesh.position);
             if (s > best.score + 1.0f) best = {onMesh.position, s, std::move(corners)};
         }

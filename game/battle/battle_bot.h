@@ -127,13 +127,15 @@ class BattleBot : public eng::Component {
     const Parts& partsOf(const EnemyBase& e);
     void perceive(const eng::Vector3& eye);
     bool known(const Threat& t) const;
-    // The sight checks below cast their rays whether or not the answer is
-    // wanted: with `answered` false they leave the world as the rays would
-    // and say no (a spot that cannot win pays no hit search).
-    bool lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to,
-                     bool answered = true) const;
-    int exposureAt(const eng::Vector3& foot, bool answered = true) const;
-    int viewFrom(const eng::Vector3& foot, bool answered = true) const;
+    // How the sight checks below treat their rays: cast for the answer;
+    // skipped (the world left as the rays would leave it, the answer no);
+    // or probed (no ray cast: the count is of the rays that would change the
+    // world, none meaning the checks may be left out altogether).
+    enum class Rays { Cast, Skip, Probe };
+    int lineOfSight(const eng::Vector3& from, const EnemyBase& e, const eng::Vector3& to,
+                    Rays rays = Rays::Cast) const;
+    int exposureAt(const eng::Vector3& foot, Rays rays = Rays::Cast) const;
+    int viewFrom(const eng::Vector3& foot, Rays rays = Rays::Cast) const;
     void plan(const eng::Vector3& foot, bool hurt);
     // Plans a way out from melee enemies that are too close; false when none is.
     bool planKeepAway(const eng::Vector3& foot);

@@ -941,8 +941,9 @@ bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float invLength2,
 }
 }  // namespace
 
-void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius, unsigned mask) {
-    if (deferred_.empty()) return;
+bool WorldImpl::heldNear(const Vector3& from, const Vector3& to, float radius, unsigned mask,
+                         std::vector<BodyRec*>* found) {
+    if (deferred_.empty()) return false;
     if (SceneObject::layerStamp() != deferredLayerStamp_) {
         // Some object changed layer: read the held bodies' layers again.
         deferredLayerStamp_ = SceneObject::layerStamp();
@@ -952,19 +953,26 @@ void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius,
             deferredLayers_ |= deferredBalls_[i].layers;
         }
     }
-    if ((deferredLayers_ & mask) == 0) return;
+    if ((deferredLayers_ & mask) == 0) return false;
     btVector3 a = toBt(from), ab = toBt(to - from);
     float abLength2 = ab.length2();
     float inv = abLength2 > 0 ? 1.0f / abLength2 : 0.0f;
-    std::vector<BodyRec*>& hit = settleScratch_;
+    bool any = false;
     for (size_t i = 0; i < deferredBalls_.size(); ++i) {
         const DeferredBall& k = deferredBalls_[i];
         if ((k.layers & mask) == 0 || !segmentMeetsBall(a, ab, inv, k.both, k.bothRadius + radius)) continue;
         if (segmentMeetsBall(a, ab, inv, k.origin, k.reach + radius) ||
-            segmentMeetsBall(a, ab, inv, k.held, k.heldRadius + radius))
-            hit.push_back(deferred_[i]);
+            segmentMeetsBall(a, ab, inv, k.held, k.heldRadius + radius)) {
+            if (!found) return true;
+            found->push_back(deferred_[i]);
+            any = true;
+        }
     }
-    settleList(hit);
+    return any;
+}
+
+void WorldImpl::settleNear(const Vector3& from, const Vector3& to, float radius, unsigned mask) {
+    if (heldNear(from, to, radius, mask, &settleScratch_)) settleList(settleScratch_);
 }
 
 void WorldImpl::settleForStep() {

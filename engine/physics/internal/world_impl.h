@@ -208,6 +208,9 @@ class WorldImpl final : public TransformObserver {
     // for an overlap) grown by `radius` whose mask has one of their layers,
     // a step with a moving body or a trigger near them, or a read of the body.
     void settleNear(const Vector3& a, const Vector3& b, float radius, unsigned mask);
+    // Whether settleNear with these arguments would place a body (each one
+    // into `found` when given; none is placed here).
+    bool heldNear(const Vector3& a, const Vector3& b, float radius, unsigned mask, std::vector<BodyRec*>* found);
     void settle(BodyRec& b);
     size_t deferredBodies() const { return deferred_.size(); }
 
@@ -215,6 +218,7 @@ class WorldImpl final : public TransformObserver {
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
                                       QueryTriggers triggers);
     void skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask);
+    bool rayChangesWorld(const Vector3& origin, const Vector3& dir, float maxDistance, int mask);
     bool readyRay(const char* what, const Vector3& origin, const Vector3& dir, float& maxDistance, int mask,
                   Vector3& unit);
     std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,

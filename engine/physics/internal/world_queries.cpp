@@ -801,6 +801,15 @@ void WorldImpl::skipRaycast(const Vector3& origin, const Vector3& dir, float max
     readyRay("raycast", origin, dir, maxDistance, mask, unit);
 }
 
+bool WorldImpl::rayChangesWorld(const Vector3& origin, const Vector3& dir, float maxDistance, int mask) {
+    // A ray the checks turn away changes nothing, but one that warns is said to (the warning is its effect).
+    if (!finite(origin) || !finite(dir) || std::isnan(maxDistance)) return true;
+    const Vector3 unit = dir.normalized();
+    if (unit.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    maxDistance = std::min(maxDistance, Physics::kMaxDistance);
+    return !dirty_.empty() || heldNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask), nullptr);
+}
+
 std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector3& dir, float maxDistance,
                                              int mask, QueryTriggers triggers) {
     Vector3 unit;

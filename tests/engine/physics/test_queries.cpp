@@ -600,6 +600,48 @@ TEST_F(QueryTest, ASkippedRayLeavesTheWorldAsTheRayWould) {
     }
 }
 
+// A ray is said to change the world exactly when casting it would: moved
+// transforms still to bring in, or a held body near it on one of its layers.
+TEST_F(QueryTest, ARayIsSaidToChangeTheWorldExactlyWhenCastingItWould) {
+    const int enemy = LayerMask::bit(GameLayers::Enemy);
+    PhysicsWorld& world = engine.system<PhysicsWorld>();
+    auto* carrier = SceneObject::create("Carrier");
+    auto* limb = box("Limb", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, GameLayers::Enemy, carrier);
+    body(limb)->setKinematic(true);
+    engine.step(0.02f);
+    const Vector3 down{0, -1, 0};
+    EXPECT_FALSE(Physics::rayChangesWorld({12, 6, 3}, down, 10, enemy)) << "nothing moved, nothing held";
+
+    carrier->transform().setPosition({12, 0, 3});
+    EXPECT_TRUE(Physics::rayChangesWorld({30, 6, 3}, down, 10, ~enemy)) << "a moved transform to bring in";
+    Physics::skipRaycast({30, 6, 3}, down, 10, ~enemy);
+    ASSERT_EQ(world.heldBodies(), 1u);
+
+    const struct {
+        const char* what;
+        Vector3 from, dir;
+        float length;
+        int mask;
+        bool changes;
+    } cases[] = {
+        {"off its layers", {12, 6, 3}, down, 10, ~enemy, false},
+        {"far from it", {30, 6, 3}, down, 10, enemy, false},
+        {"too short to reach it", {12, 6, 3}, down, 2, enemy, false},
+        {"no direction", {12, 6, 3}, {0, 0, 0}, 10, enemy, false},
+        {"not a number (the ray warns)", {12, NAN, 3}, down, 10, enemy, true},
+        {"along it", {12, 6, 3}, down, 10, enemy, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Physics::rayChangesWorld(c.from, c.dir, c.length, c.mask), c.changes) << c.what;
+        if (std::isfinite(c.from.y)) {
+            Physics::skipRaycast(c.from, c.dir, c.length, c.mask);
+            EXPECT_EQ(world.heldBodies(), c.changes ? 0u : 1u) << c.what << ": the cast agrees";
+        }
+    }
+    EXPECT_FALSE(Physics::rayChangesWorld({12, 6, 3}, down, 10, enemy)) << "placed by the ray along it";
+    carrier->destroyImmediate();
+}
+
 TEST_F(QueryTest, DisabledAndInactiveCollidersAreNotHit) {
     auto* crate = box("Crate", {0, 0, 5}, {1, 1, 1});
     auto* col = crate->getComponent<BoxCollider>();
