@@ -41,8 +41,12 @@ SampleBuffer burst(float seconds, float cutoff, float decay, float bodyHz, float
     return b;
 }
 
+float tonesSeconds(size_t notes, float noteLen, float decay) {
+    return noteLen * static_cast<float>(notes) + decay * 3;
+}
+
 SampleBuffer tones(const std::vector<std::pair<float, float>>& notes, float noteLen, float decay, float harmonics) {
-    SampleBuffer b = make(noteLen * static_cast<float>(notes.size()) + decay * 3);
+    SampleBuffer b = make(tonesSeconds(notes.size(), noteLen, decay));
     for (size_t k = 0; k < notes.size(); ++k) {
         auto [hz, amp] = notes[k];
         size_t start = static_cast<size_t>(static_cast<float>(k) * noteLen * kRate);
@@ -132,29 +136,65 @@ SampleBuffer render(const Song& s) {
     return b;
 }
 
+// Each effect's length, so that a clip knows it without being made.
+constexpr float kReloadSeconds = 1.0f;
+constexpr float kExplosionSeconds = 2.0f;
+constexpr float kFootstepSeconds = 0.18f;
+constexpr float kBulletHitSeconds = 0.2f;
+constexpr float kPlayerHurtSeconds = 0.3f;
+
+float shotSeconds(Shot kind) {
+    switch (kind) {
+        case Shot::Rifle: return 0.35f;
+        case Shot::EnemyRifle: return 0.35f;
+        case Shot::Pistol: return 0.25f;
+        case Shot::Shotgun: return 0.6f;
+        case Shot::Sniper: return 0.9f;
+        case Shot::Rocket: return 1.0f;
+    }
+    return 0.3f;
+}
+
+float zombieSeconds(int variant) { return variant == 3 ? 0.5f : 0.9f; }
+
+// A sequence of tones: the notes, each note's length, the decay, the harmonics.
+struct ToneSpec {
+    std::vector<std::pair<float, float>> notes;
+    float noteLen, decay, harmonics;
+};
+const ToneSpec kHeadShot{{{1320, 1}, {1760, 0.8f}}, 0.06f, 0.12f, 0.2f};
+const ToneSpec kUiClick{{{1800, 1}}, 0.02f, 0.02f, 0.1f};
+const ToneSpec kCoin{{{988, 1}, {1319, 1}}, 0.08f, 0.15f, 0.3f};
+const ToneSpec kPickup{{{660, 1}, {880, 1}, {1100, 1}}, 0.06f, 0.1f, 0.2f};
+const ToneSpec kDeath{{{392, 1}, {330, 1}, {262, 1}, {196, 1}}, 0.22f, 0.35f, 0.5f};
+
+SampleBuffer tones(const ToneSpec& t) { return tones(t.notes, t.noteLen, t.decay, t.harmonics); }
+size_t secondsFrames(float seconds) { return synth::frameCount(seconds); }
+size_t framesOf(const ToneSpec& t) { return synth::frameCount(tonesSeconds(t.notes.size(), t.noteLen, t.decay)); }
+
 }  // namespace
 
 SampleBuffer shot(Shot kind) {
     switch (kind) {
-        case Shot::Rifle: return burst(0.35f, 3500, 0.06f, 120, 0.6f, 11);
-        case Shot::EnemyRifle: return burst(0.35f, 2500, 0.07f, 100, 0.5f, 12);
-        case Shot::Pistol: return burst(0.25f, 4500, 0.04f, 180, 0.4f, 13);
-        case Shot::Shotgun: return burst(0.6f, 2000, 0.12f, 80, 0.8f, 14);
-        case Shot::Sniper: return burst(0.9f, 3000, 0.18f, 70, 0.9f, 15);
+        case Shot::Rifle: return burst(shotSeconds(kind), 3500, 0.06f, 120, 0.6f, 11);
+        case Shot::EnemyRifle: return burst(shotSeconds(kind), 2500, 0.07f, 100, 0.5f, 12);
+        case Shot::Pistol: return burst(shotSeconds(kind), 4500, 0.04f, 180, 0.4f, 13);
+        case Shot::Shotgun: return burst(shotSeconds(kind), 2000, 0.12f, 80, 0.8f, 14);
+        case Shot::Sniper: return burst(shotSeconds(kind), 3000, 0.18f, 70, 0.9f, 15);
         case Shot::Rocket: {
-            SampleBuffer b = burst(1.0f, 900, 0.35f, 60, 0.3f, 16);
+            SampleBuffer b = burst(shotSeconds(kind), 900, 0.35f, 60, 0.3f, 16);
             Noise n(17);
             for (size_t i = 0; i < b.samples.size(); ++i) b.samples[i] += 0.3f * n.next() * env(t(i), 0.05f, 0.4f);
             normalise(b);
             return b;
         }
     }
-    return burst(0.3f, 3000, 0.06f, 120, 0.5f, 11);
+    return burst(shotSeconds(kind), 3000, 0.06f, 120, 0.5f, 11);
 }
 
 SampleBuffer reload() {
     // Two metallic clicks: magazine out, magazine in, bolt.
-    SampleBuffer b = make(1.0f);
+    SampleBuffer b = make(kReloadSeconds);
     Noise n(21);
     for (float at : {0.05f, 0.55f, 0.8f}) {
         size_t start = static_cast<size_t>(at * kRate);
@@ -168,7 +208,7 @@ SampleBuffer reload() {
 }
 
 SampleBuffer explosion() {
-    SampleBuffer b = burst(2.0f, 600, 0.5f, 45, 1.2f, 31);
+    SampleBuffer b = burst(kExplosionSeconds, 600, 0.5f, 45, 1.2f, 31);
     Noise n(32);
     LowPass lp(1800);
     for (size_t i = 0; i < b.samples.size(); ++i) b.samples[i] += 0.4f * lp(n.next()) * env(t(i), 0.002f, 0.15f);
@@ -177,18 +217,18 @@ SampleBuffer explosion() {
 }
 
 SampleBuffer footstep(int variant) {
-    return burst(0.18f, 900.0f + 150.0f * static_cast<float>(variant % 4), 0.03f, 70, 0.5f,
+    return burst(kFootstepSeconds, 900.0f + 150.0f * static_cast<float>(variant % 4), 0.03f, 70, 0.5f,
                  41u + static_cast<uint32_t>(variant));
 }
 
-SampleBuffer bulletHit() { return burst(0.2f, 5000, 0.025f, 300, 0.3f, 51); }
+SampleBuffer bulletHit() { return burst(kBulletHitSeconds, 5000, 0.025f, 300, 0.3f, 51); }
 
-SampleBuffer headShot() { return tones({{1320, 1}, {1760, 0.8f}}, 0.06f, 0.12f, 0.2f); }
+SampleBuffer headShot() { return tones(kHeadShot); }
 
 SampleBuffer zombieVoice(int variant) {
     // A growl: a low pulse wave wobbling in pitch through a vowel-like low-pass.
     float base = 90.0f + 18.0f * static_cast<float>(variant % 4);
-    float len = variant == 3 ? 0.5f : 0.9f;
+    float len = zombieSeconds(variant);
     SampleBuffer b = make(len);
     Noise n(61u + static_cast<uint32_t>(variant));
     LowPass lp(900);
@@ -205,15 +245,15 @@ SampleBuffer zombieVoice(int variant) {
     return b;
 }
 
-SampleBuffer uiClick() { return tones({{1800, 1}}, 0.02f, 0.02f, 0.1f); }
+SampleBuffer uiClick() { return tones(kUiClick); }
 
-SampleBuffer coin() { return tones({{988, 1}, {1319, 1}}, 0.08f, 0.15f, 0.3f); }
+SampleBuffer coin() { return tones(kCoin); }
 
-SampleBuffer pickup() { return tones({{660, 1}, {880, 1}, {1100, 1}}, 0.06f, 0.1f, 0.2f); }
+SampleBuffer pickup() { return tones(kPickup); }
 
-SampleBuffer playerHurt() { return burst(0.3f, 1200, 0.08f, 150, 0.6f, 71); }
+SampleBuffer playerHurt() { return burst(kPlayerHurtSeconds, 1200, 0.08f, 150, 0.6f, 71); }
 
-SampleBuffer death() { return tones({{392, 1}, {330, 1}, {262, 1}, {196, 1}}, 0.22f, 0.35f, 0.5f); }
+SampleBuffer death() { return tones(kDeath); }
 
 namespace {
 
@@ -244,29 +284,30 @@ size_t homeMusicFrames() { return synth::frameCount(songSeconds(homeSong())); }
 
 const std::vector<SoundEntry>& soundCatalogue() {
     static const std::vector<SoundEntry> list{
-        {"Audio/Shot_Rifle", [] { return shot(Shot::Rifle); }},
-        {"Audio/Shot_Pistol", [] { return shot(Shot::Pistol); }},
-        {"Audio/Shot_Shotgun", [] { return shot(Shot::Shotgun); }},
-        {"Audio/Shot_Sniper", [] { return shot(Shot::Sniper); }},
-        {"Audio/Shot_Rocket", [] { return shot(Shot::Rocket); }},
-        {"Audio/Shot_EnemyRifle", [] { return shot(Shot::EnemyRifle); }},
-        {"Audio/Reload", [] { return reload(); }},
-        {"Audio/Explosion", [] { return explosion(); }},
-        {"Audio/Footstep0", [] { return footstep(0); }},
-        {"Audio/Footstep1", [] { return footstep(1); }},
-        {"Audio/Footstep2", [] { return footstep(2); }},
-        {"Audio/Footstep3", [] { return footstep(3); }},
-        {"Audio/BulletHit", [] { return bulletHit(); }},
-        {"Audio/HeadShot", [] { return headShot(); }},
-        {"Audio/ZombieAttack0", [] { return zombieVoice(0); }},
-        {"Audio/ZombieAttack1", [] { return zombieVoice(1); }},
-        {"Audio/ZombieAttack2", [] { return zombieVoice(2); }},
-        {"Audio/ZombieBeHit", [] { return zombieVoice(3); }},
-        {"Audio/UIClick", [] { return uiClick(); }},
-        {"Audio/Coin", [] { return coin(); }},
-        {"Audio/Pickup", [] { return pickup(); }},
-        {"Audio/PlayerHurt", [] { return playerHurt(); }},
-        {"Audio/Death", [] { return death(); }},
+        {"Audio/Shot_Rifle", [] { return shot(Shot::Rifle); }, [] { return secondsFrames(shotSeconds(Shot::Rifle)); }},
+        {"Audio/Shot_Pistol", [] { return shot(Shot::Pistol); }, [] { return secondsFrames(shotSeconds(Shot::Pistol)); }},
+        {"Audio/Shot_Shotgun", [] { return shot(Shot::Shotgun); }, [] { return secondsFrames(shotSeconds(Shot::Shotgun)); }},
+        {"Audio/Shot_Sniper", [] { return shot(Shot::Sniper); }, [] { return secondsFrames(shotSeconds(Shot::Sniper)); }},
+        {"Audio/Shot_Rocket", [] { return shot(Shot::Rocket); }, [] { return secondsFrames(shotSeconds(Shot::Rocket)); }},
+        {"Audio/Shot_EnemyRifle", [] { return shot(Shot::EnemyRifle); },
+         [] { return secondsFrames(shotSeconds(Shot::EnemyRifle)); }},
+        {"Audio/Reload", [] { return reload(); }, [] { return secondsFrames(kReloadSeconds); }},
+        {"Audio/Explosion", [] { return explosion(); }, [] { return secondsFrames(kExplosionSeconds); }},
+        {"Audio/Footstep0", [] { return footstep(0); }, [] { return secondsFrames(kFootstepSeconds); }},
+        {"Audio/Footstep1", [] { return footstep(1); }, [] { return secondsFrames(kFootstepSeconds); }},
+        {"Audio/Footstep2", [] { return footstep(2); }, [] { return secondsFrames(kFootstepSeconds); }},
+        {"Audio/Footstep3", [] { return footstep(3); }, [] { return secondsFrames(kFootstepSeconds); }},
+        {"Audio/BulletHit", [] { return bulletHit(); }, [] { return secondsFrames(kBulletHitSeconds); }},
+        {"Audio/HeadShot", [] { return headShot(); }, [] { return framesOf(kHeadShot); }},
+        {"Audio/ZombieAttack0", [] { return zombieVoice(0); }, [] { return secondsFrames(zombieSeconds(0)); }},
+        {"Audio/ZombieAttack1", [] { return zombieVoice(1); }, [] { return secondsFrames(zombieSeconds(1)); }},
+        {"Audio/ZombieAttack2", [] { return zombieVoice(2); }, [] { return secondsFrames(zombieSeconds(2)); }},
+        {"Audio/ZombieBeHit", [] { return zombieVoice(3); }, [] { return secondsFrames(zombieSeconds(3)); }},
+        {"Audio/UIClick", [] { return uiClick(); }, [] { return framesOf(kUiClick); }},
+        {"Audio/Coin", [] { return coin(); }, [] { return framesOf(kCoin); }},
+        {"Audio/Pickup", [] { return pickup(); }, [] { return framesOf(kPickup); }},
+        {"Audio/PlayerHurt", [] { return playerHurt(); }, [] { return secondsFrames(kPlayerHurtSeconds); }},
+        {"Audio/Death", [] { return death(); }, [] { return framesOf(kDeath); }},
         {"Audio/Music/Battle0", [] { return battleMusic(0); }, [] { return battleMusicFrames(0); }},
         {"Audio/Music/Battle1", [] { return battleMusic(1); }, [] { return battleMusicFrames(1); }},
         {"Audio/Music/Battle2", [] { return battleMusic(2); }, [] { return battleMusicFrames(2); }},
