@@ -63,6 +63,7 @@ void Transform::setLocalRotation(const Quaternion& q) {
     Quaternion n = q.normalized();
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
+    inverseKept_ = false;
     chainStamp_ = ++g_chainClock;
     invalidate();
 }
@@ -75,6 +76,7 @@ void Transform::setLocalScale(const Vector3& s) {
 void Transform::copyLocal(const Transform& o) {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
+    inverseKept_ = false;
     localScale_ = o.localScale_;
     chainChanged();
     invalidate();
@@ -173,8 +175,13 @@ Vector3 Transform::inverseTransformPoint(const Vector3& p) const {
     // Undo translation, rotation and scale in turn (no matrix inverse needed).
     Transform* par = parent();
     Vector3 local = par ? par->inverseTransformPoint(p) : p;
-    Vector3 v = localRotation_.inverse() * (local - localPosition_);
-    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    if (!inverseKept_) {
+        localInverse_ = localRotation_.inverse();
+        inverseKept_ = true;
+    }
+    Vector3 v = localInverse_ * (local - localPosition_);
+    // A unit scale divides nothing (a / 1 is a): most bones and props have one.
+    auto safeDiv = [](float a, float b) { return b == 1.0f ? a : b != 0.0f ? a / b : 0.0f; };
     return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
 }
 

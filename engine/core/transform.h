@@ -128,6 +128,10 @@ private:
     // The whole fold, kept from a call made while the world matrix was clean.
     mutable Quaternion worldRotation_;
     mutable bool rotationKept_ = false;
+    // The local rotation's inverse, kept until the local rotation changes
+    // (bodies put back from the physics world undo every parent's).
+    mutable Quaternion localInverse_;
+    mutable bool inverseKept_ = false;
     TransformObserver* observer_ = nullptr;
     void* observerData_ = nullptr;
 };

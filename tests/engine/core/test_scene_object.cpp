@@ -335,8 +335,9 @@ TEST_F(SceneObjectTest, SetParentKeepsWorldOrLocalPlacement) {
     EXPECT_EQ(a->parent(), nullptr);
 }
 
-// World rotation and scale are kept between reads; whatever changes above a
-// transform, they equal the plain fold up its parents to the last bit.
+// World rotation and scale (and each local rotation's inverse) are kept
+// between reads; whatever changes above a transform, they equal the plain
+// fold up its parents to the last bit.
 TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
     auto fold = [](const Transform& t) {
         Quaternion q = t.localRotation();
@@ -347,6 +348,14 @@ TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
         }
         return std::pair{q, s};
     };
+    // A world point taken into a transform's space, undoing each parent in turn.
+    std::function<Vector3(const Transform&, Vector3)> undo = [&](const Transform& t, Vector3 p) {
+        if (t.parent()) p = undo(*t.parent(), p);
+        Vector3 v = t.localRotation().inverse() * (p - t.localPosition());
+        Vector3 s = t.localScale();
+        return Vector3{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+    };
+    const Vector3 point{4, -2, 7};
     SceneObject* a = SceneObject::create("a");
     SceneObject* b = SceneObject::create("b", a);
     SceneObject* c = SceneObject::create("c", b);
@@ -383,6 +392,8 @@ TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
             (void)o->transform().position();
             EXPECT_EQ(o->transform().rotation(), q) << what << ", placed: " << o->name();
             EXPECT_EQ(o->transform().lossyScale(), s) << what << ": " << o->name();
+            EXPECT_EQ(o->transform().inverseTransformPoint(point), undo(o->transform(), point))
+                << what << ": " << o->name();
         }
     }
 }
