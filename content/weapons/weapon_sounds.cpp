@@ -47,6 +47,15 @@ void slide(audio::SampleBuffer& b, float start, float length, float cutoff, floa
     }
 }
 
+// Each sound's length, so that a clip knows it without being made.
+constexpr float kReloadSeconds = 1.2f;
+constexpr float kReload2Seconds = 0.35f;
+constexpr float kDrawSeconds = 0.3f;
+constexpr float kDryClickSeconds = 0.12f;
+constexpr float kPinPullSeconds = 0.35f;
+constexpr float kSwingSeconds = 0.3f;
+constexpr float kBounceSeconds = 0.2f;
+
 }  // namespace
 
 audio::SampleBuffer gunshot(const ShotSound& s, unsigned seed) {
@@ -71,7 +80,7 @@ audio::SampleBuffer gunshot(const ShotSound& s, unsigned seed) {
 
 audio::SampleBuffer reloadSound(ReloadKind kind, bool second) {
     Noise n(second ? 77 : 41 + static_cast<unsigned>(kind));
-    audio::SampleBuffer b = make(second ? 0.35f : 1.2f);
+    audio::SampleBuffer b = make(second ? kReload2Seconds : kReloadSeconds);
     switch (kind) {
         case ReloadKind::Pistol:
             if (second) {
@@ -126,7 +135,7 @@ audio::SampleBuffer reloadSound(ReloadKind kind, bool second) {
 
 audio::SampleBuffer drawSound() {
     Noise n(91);
-    audio::SampleBuffer b = make(0.3f);
+    audio::SampleBuffer b = make(kDrawSeconds);
     slide(b, 0.0f, 0.2f, 1800, 0.4f, n);
     click(b, 0.18f, 2000, 0.5f, n);
     normalise(b, 0.5f);
@@ -135,7 +144,7 @@ audio::SampleBuffer drawSound() {
 
 audio::SampleBuffer dryClick() {
     Noise n(93);
-    audio::SampleBuffer b = make(0.12f);
+    audio::SampleBuffer b = make(kDryClickSeconds);
     click(b, 0.0f, 3200, 1.0f, n);
     normalise(b, 0.6f);
     return b;
@@ -143,7 +152,7 @@ audio::SampleBuffer dryClick() {
 
 audio::SampleBuffer pinPull() {
     Noise n(95);
-    audio::SampleBuffer b = make(0.35f);
+    audio::SampleBuffer b = make(kPinPullSeconds);
     click(b, 0.02f, 3400, 0.6f, n);
     for (size_t i = static_cast<size_t>(0.1f * kRate); i < b.samples.size(); ++i) {
         float t = at(i) - 0.1f;
@@ -155,10 +164,10 @@ audio::SampleBuffer pinPull() {
 
 audio::SampleBuffer swingSound(float pitch) {
     Noise n(97);
-    audio::SampleBuffer b = make(0.3f);
+    audio::SampleBuffer b = make(kSwingSeconds);
     float y = 0;
     for (size_t i = 0; i < b.samples.size(); ++i) {
-        float t = at(i) / 0.3f;
+        float t = at(i) / kSwingSeconds;
         float shape = std::sin(t * 3.14159f);
         // Noise through a low-pass that opens and closes: the air past the blade.
         float cutoff = (600 + 3500 * shape) * pitch;
@@ -172,7 +181,7 @@ audio::SampleBuffer swingSound(float pitch) {
 
 audio::SampleBuffer bounceSound() {
     Noise n(99);
-    audio::SampleBuffer b = make(0.2f);
+    audio::SampleBuffer b = make(kBounceSeconds);
     click(b, 0.0f, 900, 1.0f, n);
     click(b, 0.03f, 1400, 0.4f, n);
     normalise(b, 0.5f);
@@ -180,8 +189,9 @@ audio::SampleBuffer bounceSound() {
 }
 
 namespace {
-void add(const std::string& path, std::function<audio::SampleBuffer()> makeBuffer) {
-    audio::registerSynthSound(path, path.substr(path.find("Weapons/") + 8), std::move(makeBuffer));
+void add(const std::string& path, float seconds, std::function<audio::SampleBuffer()> makeBuffer) {
+    audio::registerSynthSound(path, path.substr(path.find("Weapons/") + 8), std::move(makeBuffer),
+                              audio::synth::frameCount(seconds));
 }
 }  // namespace
 
@@ -190,20 +200,20 @@ void registerWeaponSounds() {
         const WeaponDef* p = &w;
         const bool melee = w.meleeDelay > 0;
         if (melee) {
-            add(soundPath(w, "Fire"), [p] { return swingSound(p->sound.bodyHz / 300.0f); });
+            add(soundPath(w, "Fire"), kSwingSeconds, [p] { return swingSound(p->sound.bodyHz / 300.0f); });
         } else if (w.model == Model::Grenade) {
-            add(soundPath(w, "Fire"), [] { return swingSound(0.6f); });
-            add(soundPath(w, "Reload"), [] { return pinPull(); });
+            add(soundPath(w, "Fire"), kSwingSeconds, [] { return swingSound(0.6f); });
+            add(soundPath(w, "Reload"), kPinPullSeconds, [] { return pinPull(); });
         } else {
-            add(soundPath(w, "Fire"),
+            add(soundPath(w, "Fire"), w.sound.seconds,
                 [p] { return gunshot(p->sound, 1000u + static_cast<unsigned>(p->slot)); });
-            add(soundPath(w, "Reload"), [p] { return reloadSound(p->reload, false); });
-            add(soundPath(w, "Reload2"), [p] { return reloadSound(p->reload, true); });
-            add(soundPath(w, "Empty"), [] { return dryClick(); });
+            add(soundPath(w, "Reload"), kReloadSeconds, [p] { return reloadSound(p->reload, false); });
+            add(soundPath(w, "Reload2"), kReload2Seconds, [p] { return reloadSound(p->reload, true); });
+            add(soundPath(w, "Empty"), kDryClickSeconds, [] { return dryClick(); });
         }
-        add(soundPath(w, "Draw"), [] { return drawSound(); });
+        add(soundPath(w, "Draw"), kDrawSeconds, [] { return drawSound(); });
     }
-    add("Audio/Weapons/GrenadeBounce", [] { return bounceSound(); });
+    add("Audio/Weapons/GrenadeBounce", kBounceSeconds, [] { return bounceSound(); });
 }
 
 }  // namespace content::weapons
