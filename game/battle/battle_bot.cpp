@@ -206,6 +206,9 @@ bool BattleBot::planKeepAway(const eng::Vector3& foot) {
             eng::Vector3 probe = foot + eng::Vector3{std::sin(a) * r, 0, std::cos(a) * r};
             eng::NavMeshHit onMesh = eng::NavMesh::samplePosition(probe, 1.5f);
             if (!onMesh) continue;
+            // The way there only takes from the room the spot leaves.
+            const float room = meleeGap(onMesh.position);
+            if (!(room > bestScore + 0.5f)) continue;
             std::vector<eng::Vector3> corners;
             float len = 0;
             if (!pathFrom(start, onMesh.position, corners, &len) || len > r * 1.5f + 1.0f) continue;
@@ -213,7 +216,7 @@ bool BattleBot::planKeepAway(const eng::Vector3& foot) {
             bool clear = true;
             for (const eng::Vector3& c : corners) clear = clear && meleeGap(c) > 1.5f;
             if (!clear) continue;
-            float score = meleeGap(onMesh.position) - 0.05f * len;
+            float score = room - 0.05f * len;
             if (score > bestScore + 0.5f) {
                 bestScore = score;
                 bestRoute = std::move(corners);
