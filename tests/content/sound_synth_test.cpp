@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "content/audio/sound_synth.h"
+#include "content/screens/screen_sounds.h"
+#include "content/weapons/weapon_sounds.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 
 namespace {
@@ -65,6 +69,36 @@ TEST(SoundSynth, ASoundMadeAheadIsTheOneItsClipPlays) {
     for (size_t i = 0; i < made.size(); i += 997) EXPECT_NEAR(clip->sample(i, 0), made[i], 1.0f / 16384) << i;
     EXPECT_EQ(other->frames(), content::audio::battleMusic(1).samples.size());
     EXPECT_NEAR(other->sample(5000, 0), content::audio::battleMusic(1).samples[5000], 1.0f / 16384);
+}
+
+// Without a sound device a clip is timed by the length it announces, so every
+// registered sound must announce the length it is made to, and be made only
+// when its samples are wanted.
+TEST(SoundSynth, RegisteredSoundsAnnounceTheLengthTheyAreMadeTo) {
+    eng::Engine engine;
+    int errors = 0;
+    const int listener =
+        eng::log::addListener([&](eng::LogLevel l, const std::string&) { errors += l == eng::LogLevel::Error; });
+    content::weapons::registerWeaponSounds();
+    content::screens::registerScreenSounds();
+    std::vector<std::string> paths{"Audio/Weapons/GrenadeBounce"};
+    for (const content::weapons::WeaponDef& w : content::weapons::weaponOrder())
+        for (const char* which : {"Fire", "Reload", "Reload2", "Empty", "Draw"})
+            paths.push_back(content::weapons::soundPath(w, which));
+    for (const std::string& path : content::screens::screenSoundPaths()) paths.push_back(path);
+    int checked = 0;
+    for (const std::string& path : paths) {
+        if (!eng::Resources::has<eng::AudioClip>(path)) continue;
+        auto clip = eng::Resources::load<eng::AudioClip>(path);
+        ASSERT_TRUE(clip) << path;
+        EXPECT_GT(clip->frames(), 0u) << path;
+        EXPECT_FALSE(clip->ready()) << path << ": made to tell its length";
+        (void)clip->samples();
+        EXPECT_EQ(errors, 0) << path << ": made to another length than it announced";
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+    eng::log::removeListener(listener);
 }
 
 }  // namespace

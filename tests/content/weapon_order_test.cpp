@@ -11,9 +11,7 @@
 #include "content/setup/kit_setup.h"
 #include "content/weapons/weapon_order.h"
 #include "content/weapons/weapon_sounds.h"
-#include "engine/audio/audio_clip.h"
 #include "engine/core/driver_commands.h"
-#include "engine/core/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -97,33 +95,6 @@ TEST(WeaponOrder, NumbersAreTunedAndEveryGunSoundsItsOwn) {
         std::vector<float> head(b.samples.begin(), b.samples.begin() + 2000);
         EXPECT_TRUE(shots.insert(head).second) << "sounds like another gun";
     }
-}
-
-// A weapon's clips are timed headless by the length they announce, so that
-// length must be the one they are made to.
-TEST(WeaponOrder, EverySoundAnnouncesTheLengthItIsMadeTo) {
-    eng::Engine engine;
-    int errors = 0;
-    const int listener =
-        eng::log::addListener([&](eng::LogLevel l, const std::string&) { errors += l == eng::LogLevel::Error; });
-    content::weapons::registerWeaponSounds();
-    std::vector<std::string> paths{"Audio/Weapons/GrenadeBounce"};
-    for (const WeaponDef& w : weaponOrder())
-        for (const char* which : {"Fire", "Reload", "Reload2", "Empty", "Draw"})
-            paths.push_back(content::weapons::soundPath(w, which));
-    int checked = 0;
-    for (const std::string& path : paths) {
-        if (!eng::Resources::has<eng::AudioClip>(path)) continue;
-        auto clip = eng::Resources::load<eng::AudioClip>(path);
-        ASSERT_TRUE(clip) << path;
-        EXPECT_GT(clip->frames(), 0u) << path;
-        EXPECT_FALSE(clip->ready()) << path << ": made to tell its length";
-        (void)clip->samples();
-        EXPECT_EQ(errors, 0) << path << ": made to another length than it announced";
-        ++checked;
-    }
-    EXPECT_GT(checked, 40);
-    eng::log::removeListener(listener);
 }
 
 class KitRange : public ::testing::Test {
