@@ -44,6 +44,7 @@ void Transform::setObserver(TransformObserver* observer, void* data) {
 void Transform::setLocalPosition(const Vector3& p) {
     if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
+    localKept_ = false;
     invalidate();
 }
 namespace {
@@ -63,20 +64,21 @@ void Transform::setLocalRotation(const Quaternion& q) {
     Quaternion n = q.normalized();
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
-    inverseKept_ = false;
+    inverseKept_ = localKept_ = false;
     chainStamp_ = ++g_chainClock;
     invalidate();
 }
 void Transform::setLocalScale(const Vector3& s) {
     if (sameBits(s, localScale_)) return;
     localScale_ = s;
+    localKept_ = false;
     chainChanged();
     invalidate();
 }
 void Transform::copyLocal(const Transform& o) {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
-    inverseKept_ = false;
+    inverseKept_ = localKept_ = false;
     localScale_ = o.localScale_;
     chainChanged();
     invalidate();
@@ -119,9 +121,12 @@ void Transform::computeChain() const {
 
 const Matrix4& Transform::localToWorldMatrix() const {
     if (worldDirty_) {
-        Matrix4 local = Matrix4::trs(localPosition_, localRotation_, localScale_);
+        if (!localKept_) {
+            local_ = Matrix4::trs(localPosition_, localRotation_, localScale_);
+            localKept_ = true;
+        }
         Transform* p = parent();
-        world_ = p ? p->localToWorldMatrix() * local : local;
+        world_ = p ? p->localToWorldMatrix() * local_ : local_;
         worldDirty_ = false;
     }
     return world_;

@@ -113,6 +113,10 @@ private:
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4 world_;
     mutable bool worldDirty_ = true;
+    // The local placement as a matrix, kept until a local value changes: a
+    // moving parent makes its children's world matrices again from it.
+    mutable Matrix4 local_;
+    mutable bool localKept_ = false;
     // World rotation and scale are folded up the parent chain, nearest parent
     // first. The part of the fold below a pivot ancestor is kept, so a moving
     // ancestor (a walking character above its bones) costs the bones the few

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -335,8 +336,8 @@ TEST_F(SceneObjectTest, SetParentKeepsWorldOrLocalPlacement) {
     EXPECT_EQ(a->parent(), nullptr);
 }
 
-// World rotation and scale (and each local rotation's inverse) are kept
-// between reads; whatever changes above a transform, they equal the plain
+// World rotation and scale (and each local matrix and local rotation's
+// inverse) are kept between reads; whatever changes above a transform, they equal the plain
 // fold up its parents to the last bit.
 TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
     auto fold = [](const Transform& t) {
@@ -355,6 +356,10 @@ TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
         Vector3 s = t.localScale();
         return Vector3{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
     };
+    std::function<Matrix4(const Transform&)> placement = [&](const Transform& t) {
+        Matrix4 local = Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        return t.parent() ? placement(*t.parent()) * local : local;
+    };
     const Vector3 point{4, -2, 7};
     SceneObject* a = SceneObject::create("a");
     SceneObject* b = SceneObject::create("b", a);
@@ -371,6 +376,7 @@ TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
         {"the root moves", [&] { a->transform().setLocalPosition({3, 1, 2}); }},
         {"the root turns", [&] { spin(a); }},
         {"a middle one turns", [&] { spin(b); }},
+        {"a middle one moves", [&] { b->transform().setLocalPosition({-1, 2, 0.5f}); }},
         {"a middle one is scaled", [&] { c->transform().setLocalScale({1.5f, 0.5f, 2}); }},
         {"the leaf turns", [&] { spin(d); }},
         {"a copy of the middle is placed", [&] { c->transform().copyLocal(b->transform()); }},
@@ -394,6 +400,8 @@ TEST_F(SceneObjectTest, WorldRotationAndScaleFollowEveryChangeAboveThem) {
             EXPECT_EQ(o->transform().lossyScale(), s) << what << ": " << o->name();
             EXPECT_EQ(o->transform().inverseTransformPoint(point), undo(o->transform(), point))
                 << what << ": " << o->name();
+            Matrix4 m = placement(o->transform());
+            EXPECT_EQ(std::memcmp(o->transform().localToWorldMatrix().m, m.m, sizeof m.m), 0) << what << ": " << o->name();
         }
     }
 }
