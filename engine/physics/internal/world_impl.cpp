@@ -939,6 +939,29 @@ bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float invLength2,
     float t = std::clamp((c - a).dot(ab) * invLength2, 0.0f, 1.0f);
     return (c - (a + ab * t)).length2() <= r * r;
 }
+
+// The segment's box, for passing over balls that lie clear of it on some
+// axis before the exact test. Its room covers that test's roundings (a few
+// units in the last place of the largest coordinate, a few in the radius)
+// many times over, so a ball it passes over is one the test would refuse.
+struct SegmentBox {
+    btVector3 lo, hi;
+    float room;
+    SegmentBox(const btVector3& a, const btVector3& ab) : lo(a), hi(a) {
+        btVector3 b = a + ab;
+        lo.setMin(b);
+        hi.setMax(b);
+        float big = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                              std::fabs(hi.y()), std::fabs(hi.z())});
+        room = big * 1e-5f + 1e-6f;
+    }
+    // A NaN or infinite radius is never clear.
+    bool clearOf(const btVector3& c, float r) const {
+        float grown = r * 1.0001f + room;
+        return c.x() < lo.x() - grown || c.x() > hi.x() + grown || c.y() < lo.y() - grown ||
+               c.y() > hi.y() + grown || c.z() < lo.z() - grown || c.z() > hi.z() + grown;
+    }
+};
 }  // namespace
 
 bool WorldImpl::heldNear(const Vector3& from, const Vector3& to, float radius, unsigned mask,
@@ -957,10 +980,13 @@ bool WorldImpl::heldNear(const Vector3& from, const Vector3& to, float radius, u
     btVector3 a = toBt(from), ab = toBt(to - from);
     float abLength2 = ab.length2();
     float inv = abLength2 > 0 ? 1.0f / abLength2 : 0.0f;
+    const SegmentBox box(a, ab);
     bool any = false;
     for (size_t i = 0; i < deferredBalls_.size(); ++i) {
         const DeferredBall& k = deferredBalls_[i];
-        if ((k.layers & mask) == 0 || !segmentMeetsBall(a, ab, inv, k.both, k.bothRadius + radius)) continue;
+        if ((k.layers & mask) == 0) continue;
+        const float r = k.bothRadius + radius;
+        if (box.clearOf(k.both, r) || !segmentMeetsBall(a, ab, inv, k.both, r)) continue;
         if (segmentMeetsBall(a, ab, inv, k.origin, k.reach + radius) ||
             segmentMeetsBall(a, ab, inv, k.held, k.heldRadius + radius)) {
             if (!found) return true;

@@ -137,6 +137,28 @@ TEST_F(BodyTest, KinematicBodiesFollowTheirTransformAndCanBeReleased) {
     EXPECT_NEAR(crate->transform().position().x, 5.0f, 0.01f);
 }
 
+// A ray that stops just inside a kinematic body that was moved since the
+// last step finds it where it now is, from each side, though the ray ends
+// short of the body's centre.
+TEST_F(BodyTest, RaysEndingJustInsideAMovedKinematicBodyFindItThere) {
+    auto* crate = box("Crate", {0, 3, 0}, {1, 1, 1});
+    auto* rb = body(crate);
+    rb->setKinematic(true);
+    seconds(0.1f);
+    const Vector3 at{5, 2, 0};
+    const Vector3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& dir : sides) {
+        crate->transform().setPosition({0, 3, 0});
+        engine.step(0.02f);
+        crate->transform().setPosition(at);
+        Vector3 from = at - dir * 10.0f;
+        auto hit = Physics::raycast(from, dir, 9.6f);  // 0.1 past the face
+        ASSERT_TRUE(hit) << dir.x << " " << dir.y << " " << dir.z;
+        EXPECT_EQ(hit->rigidbody, rb);
+        EXPECT_NEAR(Vector3::distance(hit->point, at - dir * 0.5f), 0.0f, 1e-3f) << dir.x << " " << dir.y << " " << dir.z;
+    }
+}
+
 // A kinematic body's bounds follow each move its parent makes, with nothing
 // queried before the next step: what falls where it went lands on it.
 TEST_F(BodyTest, WhatFallsLandsOnAKinematicBodyWhereverItsParentTookIt) {
