@@ -859,8 +859,7 @@ void WorldImpl::noteHeldBounds(BodyRec& b) {
 unsigned WorldImpl::membersLayers(const BodyRec& b) const {
     unsigned layers = 0;
     for (ColliderRec* m : b.members) {
-        int layer = m->collider->gameObject()->layer();
-        if (layer >= 0 && layer < kLayerCount) layers |= 1u << layer;
+        layers |= static_cast<unsigned>(LayerMask::bit(m->collider->gameObject()->layer()));
     }
     return layers;
 }
@@ -1242,8 +1241,7 @@ void WorldImpl::syncTransforms() {
         }
     }
     // Bodies resting on static or kinematic things that moved wake up.
-    if (!movedSolids_.empty()) wakeTouching(std::move(movedSolids_));
-    movedSolids_.clear();
+    wakeMovedSolids();
     syncColliders_ = std::move(changed);
     syncBodies_ = std::move(visit);
 }

@@ -771,17 +771,25 @@ RaycastHit makeHit(Collider* c, const Vector3& point, const Vector3& normal, flo
     return h;
 }
 
+// What the checks make of a query ray: not finite (which warns), nothing to
+// find (no direction or no length), or a unit direction and a distance within
+// the world's reach.
+enum class RayCheck { Bad, Empty, Ok };
+
+RayCheck checkRay(const Vector3& origin, const Vector3& dir, float& maxDistance, Vector3& unit) {
+    if (!finite(origin) || !finite(dir) || std::isnan(maxDistance)) return RayCheck::Bad;
+    unit = dir.normalized();
+    if (unit.sqrMagnitude() == 0 || !(maxDistance > 0)) return RayCheck::Empty;
+    maxDistance = std::min(maxDistance, Physics::kMaxDistance);
+    return RayCheck::Ok;
+}
+
 // Validates a query ray; false when it can find nothing.
 bool prepareRay(const char* what, const Vector3& origin, const Vector3& dir, float& maxDistance,
                 Vector3& unit) {
-    if (!finite(origin) || !finite(dir) || std::isnan(maxDistance)) {
-        log::warning("Physics::", what, ": non-finite origin, direction or distance");
-        return false;
-    }
-    unit = dir.normalized();
-    if (unit.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
-    maxDistance = std::min(maxDistance, Physics::kMaxDistance);
-    return true;
+    const RayCheck check = checkRay(origin, dir, maxDistance, unit);
+    if (check == RayCheck::Bad) log::warning("Physics::", what, ": non-finite origin, direction or distance");
+    return check == RayCheck::Ok;
 }
 
 }  // namespace
@@ -803,10 +811,9 @@ void WorldImpl::skipRaycast(const Vector3& origin, const Vector3& dir, float max
 
 bool WorldImpl::rayChangesWorld(const Vector3& origin, const Vector3& dir, float maxDistance, int mask) {
     // A ray the checks turn away changes nothing, but one that warns is said to (the warning is its effect).
-    if (!finite(origin) || !finite(dir) || std::isnan(maxDistance)) return true;
-    const Vector3 unit = dir.normalized();
-    if (unit.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
-    maxDistance = std::min(maxDistance, Physics::kMaxDistance);
+    Vector3 unit;
+    const RayCheck check = checkRay(origin, dir, maxDistance, unit);
+    if (check != RayCheck::Ok) return check == RayCheck::Bad;
     return !dirty_.empty() || heldNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask), nullptr);
 }
 
