@@ -1,6 +1,7 @@
 // Contact and trigger callbacks: which pairs touch after a step, and their
 // delivery to the components of both sides.
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/character_body.h"
@@ -99,9 +100,7 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
     // Each pair touching now is stamped with this round; the others end.
     const uint64_t round = ++pairRound_;
     std::vector<Event>& events = exitScratch_;
-    std::vector<Event>& enters = enterScratch_;
-    events.clear();
-    enters.clear();
+    std::vector<Event>& enters = enterScratch_;  // both left empty by the last round
     for (const Contact& c : contacts) {
         PairKey key{c.a, c.b};
         std::shared_ptr<PairState>& st = pairs_[key];
@@ -137,12 +136,12 @@ void WorldImpl::updatePairs(const std::vector<Contact>& contacts) {
         it = pairs_.erase(it);
     }
     sortBySeq(events);
-    events.insert(events.end(), enters.begin(), enters.end());
+    events.insert(events.end(), std::make_move_iterator(enters.begin()), std::make_move_iterator(enters.end()));
 
     // Exits of colliders that left the world since the last step go first.
     std::vector<Event> queue = std::move(pendingExits_);
     pendingExits_.clear();
-    queue.insert(queue.end(), events.begin(), events.end());
+    queue.insert(queue.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     events.clear();
     enters.clear();
     dispatching_ = true;
