@@ -284,7 +284,6 @@ eng::Vector3 BattleBot::routeStart(const eng::Vector3& from) {
 
 bool BattleBot::pathTo(const eng::Vector3& from, const eng::Vector3& to, std::vector<eng::Vector3>& corners,
                        float* length) const {
-    if (!eng::NavMesh::available()) return false;
     return pathFrom(routeStart(from), to, corners, length);
 }
 
@@ -408,7 +407,7 @@ void BattleBot::plan(const eng::Vector3& foot, bool hurt) {
             // with the length of the way. One that cannot win even so needs
             // neither its route nor, when they would change nothing, its rays.
             if (!(scoreOf(0, 1, 0, onMesh.position) > best.score + 1.0f) &&
-                exposureAt(onMesh.position, Rays::Probe) + viewFrom(onMesh.position, Rays::Probe) == 0)
+                exposureAt(onMesh.position, Rays::Probe) == 0 && viewFrom(onMesh.position, Rays::Probe) == 0)
                 continue;
             std::vector<eng::Vector3> corners;
             float len = 0;
