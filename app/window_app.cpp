@@ -23,7 +23,6 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_input_source.h"
 #include "engine/render/window.h"
-#include "engine/ui/sprites.h"
 
 namespace app {
 namespace {
@@ -63,9 +62,6 @@ int runWindowed(const WindowOptions& o) {
     cfg.gles = o.gles;
     cfg.vsync = true;
     cfg.allowOffscreenFallback = o.screenshotAfterSeconds >= 0;
-    // Opening the window (the GL driver's start) is the longest wait before the
-    // first frame: the pictures that need no window are painted meanwhile.
-    eng::UiSprites::paintAhead();
     std::future<std::vector<unsigned char>> icon;
     try {
         icon = std::async(std::launch::async, content::drawAppIcon, 64);
