@@ -169,7 +169,6 @@ const ToneSpec kPickup{{{660, 1}, {880, 1}, {1100, 1}}, 0.06f, 0.1f, 0.2f};
 const ToneSpec kDeath{{{392, 1}, {330, 1}, {262, 1}, {196, 1}}, 0.22f, 0.35f, 0.5f};
 
 SampleBuffer tones(const ToneSpec& t) { return tones(t.notes, t.noteLen, t.decay, t.harmonics); }
-size_t secondsFrames(float seconds) { return synth::frameCount(seconds); }
 size_t framesOf(const ToneSpec& t) { return synth::frameCount(tonesSeconds(t.notes.size(), t.noteLen, t.decay)); }
 
 }  // namespace
@@ -284,29 +283,29 @@ size_t homeMusicFrames() { return synth::frameCount(songSeconds(homeSong())); }
 
 const std::vector<SoundEntry>& soundCatalogue() {
     static const std::vector<SoundEntry> list{
-        {"Audio/Shot_Rifle", [] { return shot(Shot::Rifle); }, [] { return secondsFrames(shotSeconds(Shot::Rifle)); }},
-        {"Audio/Shot_Pistol", [] { return shot(Shot::Pistol); }, [] { return secondsFrames(shotSeconds(Shot::Pistol)); }},
-        {"Audio/Shot_Shotgun", [] { return shot(Shot::Shotgun); }, [] { return secondsFrames(shotSeconds(Shot::Shotgun)); }},
-        {"Audio/Shot_Sniper", [] { return shot(Shot::Sniper); }, [] { return secondsFrames(shotSeconds(Shot::Sniper)); }},
-        {"Audio/Shot_Rocket", [] { return shot(Shot::Rocket); }, [] { return secondsFrames(shotSeconds(Shot::Rocket)); }},
+        {"Audio/Shot_Rifle", [] { return shot(Shot::Rifle); }, [] { return synth::frameCount(shotSeconds(Shot::Rifle)); }},
+        {"Audio/Shot_Pistol", [] { return shot(Shot::Pistol); }, [] { return synth::frameCount(shotSeconds(Shot::Pistol)); }},
+        {"Audio/Shot_Shotgun", [] { return shot(Shot::Shotgun); }, [] { return synth::frameCount(shotSeconds(Shot::Shotgun)); }},
+        {"Audio/Shot_Sniper", [] { return shot(Shot::Sniper); }, [] { return synth::frameCount(shotSeconds(Shot::Sniper)); }},
+        {"Audio/Shot_Rocket", [] { return shot(Shot::Rocket); }, [] { return synth::frameCount(shotSeconds(Shot::Rocket)); }},
         {"Audio/Shot_EnemyRifle", [] { return shot(Shot::EnemyRifle); },
-         [] { return secondsFrames(shotSeconds(Shot::EnemyRifle)); }},
-        {"Audio/Reload", [] { return reload(); }, [] { return secondsFrames(kReloadSeconds); }},
-        {"Audio/Explosion", [] { return explosion(); }, [] { return secondsFrames(kExplosionSeconds); }},
-        {"Audio/Footstep0", [] { return footstep(0); }, [] { return secondsFrames(kFootstepSeconds); }},
-        {"Audio/Footstep1", [] { return footstep(1); }, [] { return secondsFrames(kFootstepSeconds); }},
-        {"Audio/Footstep2", [] { return footstep(2); }, [] { return secondsFrames(kFootstepSeconds); }},
-        {"Audio/Footstep3", [] { return footstep(3); }, [] { return secondsFrames(kFootstepSeconds); }},
-        {"Audio/BulletHit", [] { return bulletHit(); }, [] { return secondsFrames(kBulletHitSeconds); }},
+         [] { return synth::frameCount(shotSeconds(Shot::EnemyRifle)); }},
+        {"Audio/Reload", [] { return reload(); }, [] { return synth::frameCount(kReloadSeconds); }},
+        {"Audio/Explosion", [] { return explosion(); }, [] { return synth::frameCount(kExplosionSeconds); }},
+        {"Audio/Footstep0", [] { return footstep(0); }, [] { return synth::frameCount(kFootstepSeconds); }},
+        {"Audio/Footstep1", [] { return footstep(1); }, [] { return synth::frameCount(kFootstepSeconds); }},
+        {"Audio/Footstep2", [] { return footstep(2); }, [] { return synth::frameCount(kFootstepSeconds); }},
+        {"Audio/Footstep3", [] { return footstep(3); }, [] { return synth::frameCount(kFootstepSeconds); }},
+        {"Audio/BulletHit", [] { return bulletHit(); }, [] { return synth::frameCount(kBulletHitSeconds); }},
         {"Audio/HeadShot", [] { return headShot(); }, [] { return framesOf(kHeadShot); }},
-        {"Audio/ZombieAttack0", [] { return zombieVoice(0); }, [] { return secondsFrames(zombieSeconds(0)); }},
-        {"Audio/ZombieAttack1", [] { return zombieVoice(1); }, [] { return secondsFrames(zombieSeconds(1)); }},
-        {"Audio/ZombieAttack2", [] { return zombieVoice(2); }, [] { return secondsFrames(zombieSeconds(2)); }},
-        {"Audio/ZombieBeHit", [] { return zombieVoice(3); }, [] { return secondsFrames(zombieSeconds(3)); }},
+        {"Audio/ZombieAttack0", [] { return zombieVoice(0); }, [] { return synth::frameCount(zombieSeconds(0)); }},
+        {"Audio/ZombieAttack1", [] { return zombieVoice(1); }, [] { return synth::frameCount(zombieSeconds(1)); }},
+        {"Audio/ZombieAttack2", [] { return zombieVoice(2); }, [] { return synth::frameCount(zombieSeconds(2)); }},
+        {"Audio/ZombieBeHit", [] { return zombieVoice(3); }, [] { return synth::frameCount(zombieSeconds(3)); }},
         {"Audio/UIClick", [] { return uiClick(); }, [] { return framesOf(kUiClick); }},
         {"Audio/Coin", [] { return coin(); }, [] { return framesOf(kCoin); }},
         {"Audio/Pickup", [] { return pickup(); }, [] { return framesOf(kPickup); }},
-        {"Audio/PlayerHurt", [] { return playerHurt(); }, [] { return secondsFrames(kPlayerHurtSeconds); }},
+        {"Audio/PlayerHurt", [] { return playerHurt(); }, [] { return synth::frameCount(kPlayerHurtSeconds); }},
         {"Audio/Death", [] { return death(); }, [] { return framesOf(kDeath); }},
         {"Audio/Music/Battle0", [] { return battleMusic(0); }, [] { return battleMusicFrames(0); }},
         {"Audio/Music/Battle1", [] { return battleMusic(1); }, [] { return battleMusicFrames(1); }},

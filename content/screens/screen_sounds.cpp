@@ -19,8 +19,10 @@ struct Note {
     float decay = 6.0f;  // envelope decay rate
 };
 
+size_t framesOf(float seconds) { return static_cast<size_t>(seconds * kSoundRate); }
+
 std::vector<float> render(float seconds, const std::vector<Note>& notes) {
-    std::vector<float> out(static_cast<size_t>(seconds * kSoundRate), 0.0f);
+    std::vector<float> out(framesOf(seconds), 0.0f);
     for (const Note& n : notes) {
         const size_t from = static_cast<size_t>(n.start * kSoundRate);
         const size_t count = static_cast<size_t>(n.length * kSoundRate);
@@ -65,7 +67,6 @@ float secondsOf(const std::string& path) {
     return 0.0f;
 }
 
-size_t framesOf(float seconds) { return static_cast<size_t>(seconds * kSoundRate); }
 
 std::vector<float> synthesize(const std::string& path) {
     const float seconds = secondsOf(path);
