@@ -40,11 +40,7 @@ void Revive::onCreate() {
     textCount = eng::findComponent<eng::Text>(o, "textCount", "Revive");
     textLifeNum = eng::findComponent<eng::Text>(o, "textLifeNum", "Revive");
     if (eng::SceneObject* r = o->findChild("Reason")) textReason = r->getComponent<eng::Text>();
-    eng::Ref<Revive> self(this);
-    if (auto* b = buttonRevive.get())
-        b->onClick.addListener([self] {
-            if (auto* r = self.get()) r->ToAds();
-        });
+    if (auto* b = buttonRevive.get()) b->onClick.addListener(eng::Ref<Revive>(this), &Revive::ToAds);
     showCount(static_cast<int>(countdownTime));
     restorer();  // made now, while the panel's parent is known to be whole
     root->setActive(false);

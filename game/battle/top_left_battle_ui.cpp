@@ -38,10 +38,7 @@ void topLeftBattleUI::onStart() {
     if (auto* t = toggleAutoMaticFire.get()) {
         t->setIsOnWithoutNotify(db ? db->GetAutoMaticFire() == 1 : t->isOn());
         LastDataManager::isAutoMaticFire = t->isOn();
-        eng::Ref<topLeftBattleUI> self(this);
-        t->onValueChanged.addListener([self](bool on) {
-            if (auto* ui = self.get()) ui->SetAuto(on);
-        });
+        t->onValueChanged.addListener(eng::Ref<topLeftBattleUI>(this), &topLeftBattleUI::SetAuto);
     }
     if (battleUI* hud = battleUI::instance.get()) hud->SetAttackButtonState(!LastDataManager::isAutoMaticFire);
 }

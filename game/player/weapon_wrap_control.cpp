@@ -131,10 +131,7 @@ void WeaponWrapControl::RefreshButton() {
     btnSwitch.clear();
     if (!bgHooked_ && bgButton) {
         bgHooked_ = true;
-        const eng::Ref<WeaponWrapControl> self(this);
-        bgButton->onClick.addListener([self] {
-            if (auto* w = self.get()) w->Leave();
-        });
+        bgButton->onClick.addListener(eng::Ref<WeaponWrapControl>(this), &WeaponWrapControl::Leave);
     }
     if (!grid) {
         eng::log::error("WeaponWrapControl: no button grid");
