@@ -26,6 +26,8 @@ import subprocess
 import tempfile
 import time
 
+from bot_speed import one_round
+
 
 class Driver:
     def __init__(self, strike, user_dir):
@@ -74,17 +76,7 @@ def cold_and_loads(strike, rounds):
 
 
 def bot_speed(strike, rounds):
-    speeds = []
-    for r in range(rounds):
-        with tempfile.TemporaryDirectory() as user:
-            t0 = time.perf_counter()
-            out = subprocess.run([strike, "--headless", "--bot", "--level", "1", "--runs", "5", "--repeat",
-                                  "--seed", str(r + 1), "--user-dir", user],
-                                 capture_output=True, text=True, check=True).stdout
-            wall = time.perf_counter() - t0
-        game = sum(json.loads(l).get("gameTime", 0) for l in out.splitlines() if l.startswith('{"run"'))
-        speeds.append(game / wall)
-    return speeds
+    return [one_round(strike, r + 1)[0] for r in range(rounds)]
 
 
 def windowed_start(strike, rounds):
