@@ -56,17 +56,12 @@ public:
 
     template <class T>
     T& system() {
-        KeptSystem<T>& kept = keptSystem<T>();
-        if (kept.engine == serial_) return *kept.system;
-        auto it = systems_.find(typeid(T));
-        T* found = it != systems_.end() ? static_cast<T*>(it->second.get()) : nullptr;
-        if (!found) {
-            auto s = std::make_unique<T>();
-            found = s.get();
-            addSystem(typeid(T), std::move(s));
-        }
-        kept = {serial_, found};
-        return *found;
+        if (T* found = findSystem<T>()) return *found;
+        auto s = std::make_unique<T>();
+        T& made = *s;
+        addSystem(typeid(T), std::move(s));
+        keptSystem<T>() = {serial_, &made};
+        return made;
     }
     template <class T>
     T* findSystem() const {
