@@ -327,7 +327,7 @@ std::vector<UiCanvasEntry> UiEventSystem::collect() {
 }
 
 const std::vector<UiCanvasEntry>& UiEventSystem::hitList() {
-    if (!layoutEveryFrame_ && !routing_) layoutIfChanged();
+    layoutForReading();
     if (!routing_ || !hitCacheValid_ || hitCacheStamp_ != g_handlerCalls) {
         hitCache_ = collect();
         hitCacheStamp_ = g_handlerCalls;
@@ -442,7 +442,7 @@ void UiEventSystem::submit(const UiPointerEvent& e) {
 
 void UiEventSystem::handle(const UiPointerEvent& e, bool fromSource) {
     if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) return;
-    if (!layoutEveryFrame_ && !routing_) layoutIfChanged();
+    layoutForReading();
     struct Routing {
         UiEventSystem& s;
         explicit Routing(UiEventSystem& x) : s(x) { ++s.routing_; }

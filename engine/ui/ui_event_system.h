@@ -146,6 +146,11 @@ class UiEventSystem : public EngineSystem {
 
   private:
     friend class UiNavigator;
+    // A reader is about to look at the layout: brought up to date unless the
+    // frame lays it out anyway or a routing in progress holds it still.
+    void layoutForReading() {
+        if (!layoutEveryFrame_ && !routing_) layoutIfChanged();
+    }
     struct Pointer {
         int id = 0;
         bool down = false;

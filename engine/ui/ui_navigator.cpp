@@ -46,7 +46,7 @@ UiPanel* owningPanel(SceneObject* o) {
 std::vector<UiNavigator::Candidate> UiNavigator::candidates(UiPanel** panelOut) {
     std::vector<Candidate> all;
     // Boxes and hit tests read the layout; one collection of the canvases serves every hit test below.
-    if (!system_.layoutEveryFrame_ && !system_.routing_) system_.layoutIfChanged();
+    system_.layoutForReading();
     system_.hitCacheValid_ = false;
     ++system_.routing_;
     std::set<const Selectable*> seen;
