@@ -154,7 +154,7 @@ void AudioSource::refreshVoices(AudioSystem& s) {
     oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                    [&s](const OneShot& o) { return !s.voiceAlive(o.id); }),
                     oneShots_.end());
-    if (!main_ && oneShots_.empty()) return;
+    if (!hasVoices()) return;
     const float p = safePitch();
     if (main_) s.updateVoice(main_, placement(1.0f), p, loop);
     for (auto& o : oneShots_) s.updateVoice(o.id, placement(o.volumeScale), p, false);

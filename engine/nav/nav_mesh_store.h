@@ -33,7 +33,6 @@ class NavMeshStore {
     explicit NavMeshStore(std::filesystem::path folder, std::filesystem::path packaged = {})
         : folder_(std::move(folder)), packaged_(std::move(packaged)) {}
     const std::filesystem::path& folder() const { return folder_; }
-    const std::filesystem::path& packaged() const { return packaged_; }
 
     // The key of a build of `input` with (sanitised) `settings`.
     static uint64_t key(const NavBuildInput& input, const NavBuildSettings& settings);
