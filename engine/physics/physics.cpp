@@ -26,8 +26,8 @@ size_t PhysicsWorld::heldBodies() const {
 }
 
 void PhysicsWorld::skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                               int layerMask) {
-    impl_->skipRaycast(origin, direction, maxDistance, layerMask);
+                               int layerMask, const char* what) {
+    impl_->skipRaycast(origin, direction, maxDistance, layerMask, what);
 }
 
 bool PhysicsWorld::rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -96,8 +96,9 @@ std::optional<RaycastHit> Physics::raycast(const Vector3& origin, const Vector3&
     return world().raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
-void Physics::skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
-    world().skipRaycast(origin, direction, maxDistance, layerMask);
+void Physics::skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                          const char* what) {
+    world().skipRaycast(origin, direction, maxDistance, layerMask, what);
 }
 
 bool Physics::rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {

@@ -47,9 +47,10 @@ class Physics {
     // brought up to date along the ray just as `raycast` with these arguments
     // would (moved transforms, the held bodies near it), so later queries and
     // steps meet the same world whether or not the answer was asked for; no hit
-    // is looked for.
+    // is looked for. `what` names the query it stands in for ("raycast",
+    // "raycastAll"), which is the name a warning about a bad ray gives.
     static void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
-                            int layerMask = kDefaultRaycastLayers);
+                            int layerMask = kDefaultRaycastLayers, const char* what = "raycast");
     // Whether a raycast (or skipRaycast) with these arguments would change the
     // world: moved transforms to bring in, or held bodies near the ray to
     // place. When it would not, leaving the ray out altogether is the same.

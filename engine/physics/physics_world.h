@@ -38,7 +38,8 @@ class PhysicsWorld : public EngineSystem {
                                       int layerMask, QueryTriggers triggers);
     std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggers triggers);
-    void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask);
+    void skipRaycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                     const char* what = "raycast");
     bool rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask);
     std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                          float maxDistance, int layerMask, QueryTriggers triggers);

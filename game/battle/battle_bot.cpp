@@ -250,8 +250,8 @@ int BattleBot::exposureAt(const eng::Vector3& foot, Rays rays) const {
             n += eng::Physics::rayChangesWorld(from, d / len, len - 0.05f, Enemy::kSightMask) ? 1 : 0;
             continue;
         }
-        if (rays == Rays::Skip && std::isfinite(len)) {
-            eng::Physics::skipRaycast(from, d / len, len - 0.05f, Enemy::kSightMask);
+        if (rays == Rays::Skip) {
+            eng::Physics::skipRaycast(from, d / len, len - 0.05f, Enemy::kSightMask, "raycastAll");
             continue;
         }
         bool blocked = false;

@@ -25,6 +25,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/internal/convex_cast_memo.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
@@ -217,7 +218,7 @@ class WorldImpl final : public TransformObserver {
     // Queries.
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
                                       QueryTriggers triggers);
-    void skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask);
+    void skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask, const char* what);
     bool rayChangesWorld(const Vector3& origin, const Vector3& dir, float maxDistance, int mask);
     bool readyRay(const char* what, const Vector3& origin, const Vector3& dir, float& maxDistance, int mask,
                   Vector3& unit);
@@ -366,6 +367,8 @@ class WorldImpl final : public TransformObserver {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    // The character sweeps' answers against primitives, by their inputs.
+    ConvexCastMemo castMemo_;
 
     // Transform watches.
     void transformChanged(Transform& t, void* data) override;

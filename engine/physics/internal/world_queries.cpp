@@ -237,18 +237,12 @@ struct SlabTest {
     bool usable;
 };
 
-// Hands `visit` the proxies of both broadphase trees whose volumes, grown by
-// the extents lo..hi, the ray meets, in the order Bullet's rayTest hands them
-// to its callback (the first tree, then the second; the second child of a
-// node before the first). Stops when `visit` answers false.
-template <class Visit>
-void walkInTreeOrder(const btDbvtBroadphase& broadphase, const SlabTest& slabs, __m128 lo, __m128 hi,
-                     Visit visit) {
-    auto enters = [&](const btDbvtNode* node) {
-        float t;
-        return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), hi),
-                            _mm_sub_ps(load(node->volume.Maxs()), lo), t);
-    };
+// Hands `visit` the proxies of both broadphase trees whose volumes `enters`
+// accepts, in the order Bullet's rayTest hands them to its callback (the
+// first tree, then the second; the second child of a node before the first).
+// Stops when `visit` answers false.
+template <class Enters, class Visit>
+void walkInTreeOrder(const btDbvtBroadphase& broadphase, Enters enters, Visit visit) {
     thread_local std::vector<const btDbvtNode*> stack(128);
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root || !enters(tree.m_root)) continue;
@@ -355,8 +349,11 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     void walkInTreeOrder(btDbvtBroadphase& broadphase) {
 #if defined(__SSE2__)
         if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
-            const __m128 none = _mm_setzero_ps();
-            eng::detail::walkInTreeOrder(broadphase, slabs, none, none, [&](const btBroadphaseProxy* proxy) {
+            auto enters = [&](const btDbvtNode* node) {
+                float t;
+                return slabs.enters(load(node->volume.Mins()), load(node->volume.Maxs()), t);
+            };
+            eng::detail::walkInTreeOrder(broadphase, enters, [&](const btBroadphaseProxy* proxy) {
                 process(proxy);
                 return true;
             });
@@ -804,9 +801,10 @@ bool WorldImpl::readyRay(const char* what, const Vector3& origin, const Vector3&
     return true;
 }
 
-void WorldImpl::skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask) {
+void WorldImpl::skipRaycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
+                            const char* what) {
     Vector3 unit;
-    readyRay("raycast", origin, dir, maxDistance, mask, unit);
+    readyRay(what, origin, dir, maxDistance, mask, unit);
 }
 
 bool WorldImpl::rayChangesWorld(const Vector3& origin, const Vector3& dir, float maxDistance, int mask) {
@@ -987,10 +985,12 @@ struct CharacterFilter {
 // the same order (both trees, each walked as Bullet's rayTest walks it, every
 // node given the same bounds test, here the three axes at once), each swept
 // the same way. False, having done nothing, where that bounds test cannot be
-// used; the caller then asks Bullet.
+// used; the caller then asks Bullet. A sweep against a primitive asked
+// before with the same inputs is answered from `memo`.
 bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexShape& shape,
                             const btTransform& from, const btTransform& to,
-                            btCollisionWorld::ConvexResultCallback& cb, float allowedPenetration) {
+                            btCollisionWorld::ConvexResultCallback& cb, float allowedPenetration,
+                            ConvexCastMemo& memo) {
 #if defined(__SSE2__)
     // The ray and the swept shape's bounds, as Bullet's sweep sets them up.
     const btVector3 step = to.getOrigin() - from.getOrigin();
@@ -1008,12 +1008,16 @@ bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexSh
     btTransform turn = btTransform::getIdentity();
     turn.setRotation(from.getRotation());
     shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
-    walkInTreeOrder(broadphase, slabs, load(lo), load(hi), [&](const btBroadphaseProxy* proxy) {
+    const __m128 grownLo = load(lo), grownHi = load(hi);
+    auto enters = [&](const btDbvtNode* node) {
+        float t;
+        return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), grownHi),
+                            _mm_sub_ps(load(node->volume.Maxs()), grownLo), t);
+    };
+    walkInTreeOrder(broadphase, enters, [&](const btBroadphaseProxy* proxy) {
         if (cb.m_closestHitFraction == 0) return false;
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (cb.needsCollision(co->getBroadphaseHandle()))
-            btCollisionWorld::objectQuerySingle(&shape, from, to, co, co->getCollisionShape(),
-                                                co->getWorldTransform(), cb, allowedPenetration);
+        if (cb.needsCollision(co->getBroadphaseHandle())) memo.query(shape, from, to, *co, cb, allowedPenetration);
         return true;
     });
     return true;
@@ -1066,7 +1070,7 @@ std::optional<SweepHit> WorldImpl::sweepCharacter(const CharacterBody& self, con
     btCapsuleShape capsule(radius, std::max(self.height() - 2 * radius, 0.0f));
     Sweep cb(CharacterFilter{*this, self}, toBt(d / len), minGroundY);
     const btTransform start = toBt(from, Quaternion::identity()), end = toBt(to, Quaternion::identity());
-    if (!convexSweepInTreeOrder(*broadphase_, capsule, start, end, cb, 0))
+    if (!convexSweepInTreeOrder(*broadphase_, capsule, start, end, cb, 0, castMemo_))
         world_->convexSweepTest(&capsule, start, end, cb, 0);
     auto make = [&](const Found& f) {
         SweepHit h;

@@ -1,5 +1,6 @@
 // The character capsule: gravity, ramps, steps, walls and what it reports.
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/character_body.h"
 #include "physics_fixture.h"
@@ -216,6 +217,37 @@ TEST_F(CharacterTest, StartingInsideGeometryPushesItOut) {
     auto* c = character({0, 0.02f, 0});  // capsule overlaps the crate by 0.4 m
     c->move({0, -0.01f, 0});
     EXPECT_LT(pos(c).x, -0.39f);
+}
+
+// Standing still asks the same sweeps frame after frame; whatever changes
+// about what it stands on (its place, its size, its turn) is met at once.
+TEST_F(CharacterTest, StandingStillItFollowsChangesToWhatItStandsOn) {
+    auto* crate = box("Crate", {0, 0.5f, 0}, {2, 1, 2});
+    auto* c = character({0, 1.5f, 0});
+    walk(c, {}, 1);
+    ASSERT_TRUE(c->isGrounded());
+    ASSERT_NEAR(pos(c).y, 1.02f, 0.015f);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        float standsAt;
+    } cases[] = {
+        {"lowered", [&] { crate->transform().setPosition({0, 0.4f, 0}); }, 0.92f},
+        {"made thinner", [&] { crate->getComponent<BoxCollider>()->setSize({2, 0.8f, 2}); }, 0.82f},
+        {"tilted a little", [&] { crate->transform().setEulerAngles({0, 0, 2}); }, 0.82f},
+        {"raised back", [&] {
+             crate->transform().setEulerAngles({0, 0, 0});
+             crate->transform().setPosition({0, 0.5f, 0});
+         }, 0.92f},
+    };
+    for (const auto& k : cases) {
+        walk(c, {}, 0.1f);  // the same sweeps again
+        const float before = pos(c).y;
+        k.change();
+        walk(c, {}, 0.5f);
+        EXPECT_TRUE(c->isGrounded()) << k.what;
+        EXPECT_NEAR(pos(c).y, k.standsAt, 0.02f) << k.what << " (stood at " << before << ")";
+    }
 }
 
 TEST_F(CharacterTest, MoveWhileInactiveDoesNothing) {

@@ -600,6 +600,16 @@ TEST_F(QueryTest, ASkippedRayLeavesTheWorldAsTheRayWould) {
     }
 }
 
+// A skipped ray that is not finite warns as the query it stands in for would.
+TEST_F(QueryTest, ASkippedBadRayWarnsUnderTheNameOfItsQuery) {
+    const float nan = std::nanf("");
+    Physics::skipRaycast({0, 0, 0}, {0, 0, 1}, nan);
+    Physics::skipRaycast({nan, 0, 0}, {0, 0, 1}, 10, Physics::kDefaultRaycastLayers, "raycastAll");
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].rfind("Physics::raycast: ", 0), 0u) << logged[0];
+    EXPECT_EQ(logged[1].rfind("Physics::raycastAll: ", 0), 0u) << logged[1];
+}
+
 // A ray is said to change the world exactly when casting it would: moved
 // transforms still to bring in, or a held body near it on one of its layers.
 TEST_F(QueryTest, ARayIsSaidToChangeTheWorldExactlyWhenCastingItWould) {
