@@ -620,9 +620,10 @@ bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVe
     return hit;
 }
 
-// Whether the part of a sweep's centre path from `a` along `d` that passes
-// a triangle's bounds (grown by `reach`) comes within `reach` of its plane.
-bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3& d, float reach) {
+// Whether the part of a sweep's centre path from `a` along `d` (up to `limit`
+// of it) that passes a triangle's bounds (grown by `reach`) comes within
+// `reach` of its plane.
+bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3& d, float reach, float limit) {
     btVector3 lo = tri[0], hi = tri[0];
     lo.setMin(tri[1]);
     lo.setMin(tri[2]);
@@ -630,7 +631,7 @@ bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3
     hi.setMax(tri[2]);
     const btVector3 grow(reach, reach, reach);
     float t0, t1;
-    if (!slabSpan(a, d, lo - grow, hi + grow, 1, t0, t1)) return false;
+    if (!slabSpan(a, d, lo - grow, hi + grow, limit, t0, t1)) return false;
     btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
     const float len = n.length();
     if (len <= 1e-12f) return true;
@@ -642,10 +643,11 @@ bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3
 // A sphere swept against a scaled triangle mesh, as Bullet's
 // objectQuerySingle sweeps it (the same triangles in the same order, each
 // cast the same way, hits reported to `cb` the same way), but a triangle the
-// sphere's path does not come within a tenth of a metre of is not cast at:
-// Bullet's cast reports only triangles it comes within a millimetre of.
-// Bullet casts at every triangle in the bounds of the whole sweep, which for
-// a long sweep is most of the mesh.
+// sphere's path does not come within a centimetre of is not cast at: Bullet's
+// cast reports only triangles it comes within a millimetre of. Nor is one the
+// path does not come that near before the nearest hit so far: its hit could
+// not be reported. Bullet casts at every triangle in the bounds of the whole
+// sweep, which for a long sweep is most of the mesh.
 void sweepMesh(const btConvexShape& sphere, float r, const btTransform& from, const btTransform& to,
                const btCollisionObject* co, const btConcaveShape& mesh, const btTransform& tr,
                btCollisionWorld::ConvexResultCallback& cb) {
@@ -654,7 +656,8 @@ void sweepMesh(const btConvexShape& sphere, float r, const btTransform& from, co
              float margin, btCollisionWorld::ConvexResultCallback& cb, const btCollisionObject* co)
             : btTriangleConvexcastCallback(&s, from, to, tr, margin), result(cb), object(co) {}
         void processTriangle(btVector3* tri, int part, int index) override {
-            if (pathNearsTriangle(tri, a, d, reach))
+            const float limit = std::min({1.0f, m_hitFraction, result.m_closestHitFraction});
+            if (pathNearsTriangle(tri, a, d, reach, limit))
                 btTriangleConvexcastCallback::processTriangle(tri, part, index);
         }
         btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
@@ -678,7 +681,7 @@ void sweepMesh(const btConvexShape& sphere, float r, const btTransform& from, co
     cast.m_allowedPenetration = 0;
     cast.a = fromLocal;
     cast.d = toLocalEnd - fromLocal;
-    cast.reach = r + mesh.getMargin() + 0.1f;
+    cast.reach = r + mesh.getMargin() + 0.01f;
     btVector3 boxMin, boxMax;
     sphere.getAabb(btTransform(toLocal.getBasis() * to.getBasis()), boxMin, boxMax);
     btVector3 lo = fromLocal, hi = fromLocal;
