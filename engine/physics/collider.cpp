@@ -57,7 +57,14 @@ void Collider::setBounciness(float b) {
     if (rec_) rec_->world->colliderMaterialChanged(this);
 }
 
+namespace {
+std::uint64_t g_shapeStamp = 0;
+}  // namespace
+
+std::uint64_t Collider::shapeStamp() { return g_shapeStamp; }
+
 void Collider::shapeChanged() {
+    if (shape_ != Shape::Character) ++g_shapeStamp;
     if (rec_) rec_->world->colliderShapeChanged(this);
 }
 

@@ -12,6 +12,8 @@
 // hand. Moving a collider's object under another parent is noticed; moving
 // one of its ancestors under a Rigidbody is not until the collider is
 // re-enabled.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -55,6 +57,11 @@ class Collider : public Component {
     Rigidbody* attachedRigidbody() const;
     // World-space bounding box (empty at the object's position while not in the world).
     Bounds bounds() const;
+    // Grows with every change of a collider's shape (size, radius, height,
+    // axis, centre, mesh), so a bound worked out from shapes holds while it
+    // stands. Character bodies, whose height a walker sets every frame, are
+    // left out.
+    static std::uint64_t shapeStamp();
 
     void onEnable() override;
     void onDisable() override;

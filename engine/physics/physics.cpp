@@ -30,6 +30,11 @@ void PhysicsWorld::skipRaycast(const Vector3& origin, const Vector3& direction, 
     impl_->skipRaycast(origin, direction, maxDistance, layerMask, what);
 }
 
+void PhysicsWorld::skipSphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                  float maxDistance, int layerMask) {
+    impl_->skipSphereCast(origin, radius, direction, maxDistance, layerMask);
+}
+
 bool PhysicsWorld::rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance,
                                    int layerMask) {
     return impl_->rayChangesWorld(origin, direction, maxDistance, layerMask);
@@ -121,6 +126,11 @@ std::optional<RaycastHit> Physics::linecast(const Vector3& start, const Vector3&
 std::optional<RaycastHit> Physics::sphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                               float maxDistance, int layerMask, QueryTriggers triggers) {
     return world().sphereCast(origin, radius, direction, maxDistance, layerMask, triggers);
+}
+
+void Physics::skipSphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                             int layerMask) {
+    world().skipSphereCast(origin, radius, direction, maxDistance, layerMask);
 }
 
 std::vector<Collider*> Physics::overlapSphere(const Vector3& center, float radius, int layerMask,

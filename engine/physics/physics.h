@@ -71,6 +71,11 @@ class Physics {
                                                 float maxDistance = kInfinity,
                                                 int layerMask = kDefaultRaycastLayers,
                                                 QueryTriggers triggers = QueryTriggers::Ignore);
+    // A sphere cast whose answer the caller knows it does not need: the world
+    // is brought up to date along the sweep just as `sphereCast` with these
+    // arguments would; no hit is looked for.
+    static void skipSphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                               float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers);
     // Colliders touching or inside the sphere, each once.
     static std::vector<Collider*> overlapSphere(const Vector3& center, float radius,
                                                 int layerMask = kAllLayers,

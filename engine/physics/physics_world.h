@@ -43,6 +43,8 @@ class PhysicsWorld : public EngineSystem {
     bool rayChangesWorld(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask);
     std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                          float maxDistance, int layerMask, QueryTriggers triggers);
+    void skipSphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                        int layerMask);
     std::vector<Collider*> overlapSphere(const Vector3& center, float radius, int layerMask,
                                          QueryTriggers triggers);
 

@@ -18,9 +18,29 @@ struct DamageInfo;
 
 namespace game {
 
-class LocationDamage : public eng::Component {
+class LocationDamage;
+
+namespace detail {
+// Keeps the list of every hit box that exists (made, copied or destroyed).
+class ListedHitBox {
+  protected:
+    ListedHitBox();
+    ListedHitBox(const ListedHitBox&);
+    ListedHitBox& operator=(const ListedHitBox&) = delete;
+    ~ListedHitBox();
+};
+}  // namespace detail
+
+class LocationDamage : public eng::Component, public detail::ListedHitBox {
     VS_COMPONENT(LocationDamage)
   public:
+    // Whether a collider of some hit box in the world could come within
+    // `reach` of the segment from `from` along the unit `dir` for `length`.
+    // Answered from the transforms alone (a bounding ball about each box's
+    // object), so asking leaves the physics world as it was; a box whose
+    // shape cannot be bounded that way counts as near.
+    static bool anyNear(const eng::Vector3& from, const eng::Vector3& dir, float length, float reach);
+
     eng::Ref<kit::AI> AIComponent;  // through which the enemy's CharacterDamage is reached
     float damageMultiplier = 1;
     float damageForce = 2.75f;

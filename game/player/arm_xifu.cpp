@@ -1,10 +1,13 @@
 #include "game/player/arm_xifu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/battle/battle_m.h"
 #include "game/battle/climb_rules.h"
@@ -23,19 +26,56 @@ bool finite(const eng::Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The hit box a ray's hit is, if it is one.
+LocationDamage* partOf(const std::optional<eng::RaycastHit>& hit) {
+    return hit && hit->sceneObject ? hit->sceneObject->getComponent<LocationDamage>() : nullptr;
+}
+
 // The hit box a ray from `origin` along `dir` meets first, if the first thing it meets is one.
 LocationDamage* partOnRay(const eng::Vector3& origin, const eng::Vector3& dir) {
-    auto hit = eng::Physics::raycast(origin, dir, armXifu::kRayLength, kit::layers::kBulletMask);
-    return hit && hit->sceneObject ? hit->sceneObject->getComponent<LocationDamage>() : nullptr;
+    return partOf(eng::Physics::raycast(origin, dir, armXifu::kRayLength, kit::layers::kBulletMask));
+}
+
+// Room for roundings in the bounds below (far more than any).
+constexpr float kRoom = 0.05f;
+
+// Whether a sweep of the probe's radius along the ray that made `hit` stops
+// at the hit's distance at the latest: the ray met a static box, sphere or
+// capsule there, and the sweep's sphere is clear of it at the start (a sweep
+// passes over what it starts in). A static collider's bounds are read
+// without touching the world.
+bool sweepStopsBy(const eng::RaycastHit& hit, const eng::Vector3& origin) {
+    const eng::Collider* c = hit.collider;
+    if (!c || hit.rigidbody || !std::isfinite(hit.distance)) return false;
+    const eng::Collider::Shape shape = c->shape();
+    if (shape != eng::Collider::Shape::Box && shape != eng::Collider::Shape::Sphere &&
+        shape != eng::Collider::Shape::Capsule)
+        return false;
+    const eng::Bounds b = c->bounds();
+    const eng::Vector3 lo = b.min(), hi = b.max();
+    const eng::Vector3 out{std::max({lo.x - origin.x, 0.0f, origin.x - hi.x}),
+                           std::max({lo.y - origin.y, 0.0f, origin.y - hi.y}),
+                           std::max({lo.z - origin.z, 0.0f, origin.z - hi.z})};
+    return out.magnitude() > armXifu::kProbeRadius + kRoom;
 }
 
 // The hit box on the line from `origin` along `dir`: the ray first, then a thin
 // sweep, since a line at eye height may pass between two boxes (the neck).
+// When the ray ends on a wall and no hit box comes within the sweep's reach
+// before it, the sweep could only meet the wall or something else that is no
+// hit box: it is not cast, and the world is brought up to date along it as
+// the sweep would.
 LocationDamage* partAlong(const eng::Vector3& origin, const eng::Vector3& dir) {
-    if (LocationDamage* part = partOnRay(origin, dir)) return part;
-    auto hit = eng::Physics::sphereCast(origin, armXifu::kProbeRadius, dir, armXifu::kRayLength,
-                                        kit::layers::kBulletMask);
-    return hit && hit->sceneObject ? hit->sceneObject->getComponent<LocationDamage>() : nullptr;
+    const auto ray = eng::Physics::raycast(origin, dir, armXifu::kRayLength, kit::layers::kBulletMask);
+    if (LocationDamage* part = partOf(ray)) return part;
+    if (ray && sweepStopsBy(*ray, origin) &&
+        !LocationDamage::anyNear(origin, dir.normalized(), ray->distance + kRoom, armXifu::kProbeRadius + kRoom)) {
+        eng::Physics::skipSphereCast(origin, armXifu::kProbeRadius, dir, armXifu::kRayLength,
+                                     kit::layers::kBulletMask);
+        return nullptr;
+    }
+    return partOf(eng::Physics::sphereCast(origin, armXifu::kProbeRadius, dir, armXifu::kRayLength,
+                                           kit::layers::kBulletMask));
 }
 
 float signedAngle(float deg) {

@@ -226,6 +226,12 @@ class WorldImpl final : public TransformObserver {
                                        QueryTriggers triggers);
     std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& dir,
                                          float maxDistance, int mask, QueryTriggers triggers);
+    void skipSphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask);
+    // A sphere sweep's checks and what it does to the world before it looks:
+    // nothing to look for, a ray's query to ask instead (no radius), or a walk.
+    enum class SweepStart { None, Ray, Walk };
+    SweepStart readySweep(const Vector3& origin, float radius, const Vector3& dir, float& maxDistance, int mask,
+                          Vector3& unit);
     std::vector<Collider*> overlapSphere(const Vector3& center, float radius, int mask,
                                          QueryTriggers triggers);
 

@@ -853,17 +853,32 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const Vector3& origin, const Vecto
     return out;
 }
 
+WorldImpl::SweepStart WorldImpl::readySweep(const Vector3& origin, float radius, const Vector3& dir,
+                                            float& maxDistance, int mask, Vector3& unit) {
+    if (!prepareRay("sphereCast", origin, dir, maxDistance, unit)) return SweepStart::None;
+    if (!std::isfinite(radius)) {
+        log::warning("Physics::sphereCast: non-finite radius");
+        return SweepStart::None;
+    }
+    if (radius <= 0) return SweepStart::Ray;
+    syncTransforms();
+    settleNear(origin, origin + unit * maxDistance, radius, static_cast<unsigned>(mask));
+    return SweepStart::Walk;
+}
+
+void WorldImpl::skipSphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance,
+                               int mask) {
+    Vector3 unit;
+    if (readySweep(origin, radius, dir, maxDistance, mask, unit) == SweepStart::Ray)
+        skipRaycast(origin, dir, maxDistance, mask, "sphereCast");
+}
+
 std::optional<RaycastHit> WorldImpl::sphereCast(const Vector3& origin, float radius, const Vector3& dir,
                                                 float maxDistance, int mask, QueryTriggers triggers) {
     Vector3 unit;
-    if (!prepareRay("sphereCast", origin, dir, maxDistance, unit)) return std::nullopt;
-    if (!std::isfinite(radius)) {
-        log::warning("Physics::sphereCast: non-finite radius");
-        return std::nullopt;
-    }
-    if (radius <= 0) return raycast(origin, dir, maxDistance, mask, triggers);
-    syncTransforms();
-    settleNear(origin, origin + unit * maxDistance, radius, static_cast<unsigned>(mask));
+    const SweepStart start = readySweep(origin, radius, dir, maxDistance, mask, unit);
+    if (start == SweepStart::None) return std::nullopt;
+    if (start == SweepStart::Ray) return raycast(origin, dir, maxDistance, mask, triggers);
     const QueryFilter filter{*this, static_cast<unsigned>(mask), triggers == QueryTriggers::Collide};
     const btVector3 ext(radius, radius, radius);
     std::optional<SweepWalker> walk(std::in_place, filter, toBt(origin), toBt(unit), maxDistance, radius);

@@ -567,9 +567,9 @@ TEST_F(QueryTest, QueriesMeetAKinematicBodyWhereItsParentTookIt) {
     }
 }
 
-// A ray skipped by a caller that has no use for its answer leaves the world as
-// the ray would have: a held body along it is placed, one on a layer the ray
-// skips stays held.
+// A ray or sweep skipped by a caller that has no use for its answer leaves
+// the world as the query would have: a held body along it is placed, one on
+// a layer the query skips stays held.
 TEST_F(QueryTest, ASkippedRayLeavesTheWorldAsTheRayWould) {
     const int enemy = LayerMask::bit(GameLayers::Enemy);
     PhysicsWorld& world = engine.system<PhysicsWorld>();
@@ -582,6 +582,14 @@ TEST_F(QueryTest, ASkippedRayLeavesTheWorldAsTheRayWould) {
         {"skipRaycast",
          [](const Vector3& from, int mask) {
              Physics::skipRaycast(from, {0, -1, 0}, 10, mask);
+         }},
+        {"sphereCast",
+         [](const Vector3& from, int mask) {
+             (void)Physics::sphereCast(from, 0.3f, {0, -1, 0}, 10, mask);
+         }},
+        {"skipSphereCast",
+         [](const Vector3& from, int mask) {
+             Physics::skipSphereCast(from, 0.3f, {0, -1, 0}, 10, mask);
          }},
     };
     for (const auto& [what, cast] : rays) {

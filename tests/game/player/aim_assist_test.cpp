@@ -153,6 +153,69 @@ TEST_F(AimAssistTest, AnEnemyAtThePlayersPositionOrEyeLeavesTheViewAlone) {
     }
 }
 
+// A wall on the eye's line to the enemy: the thin sweep that finds the hit
+// box beside the line stops at it, unless the sweep starts inside it (a sweep
+// passes over what it starts in), when it goes on to the enemy's boxes. The
+// assist is asked directly, so the walker cannot push the player off a wall
+// at the eye.
+TEST_F(AimAssistTest, AWallOnTheLineToTheEnemyStopsTheSweepUnlessItStartsInIt) {
+    enemyAt(10, 12);
+    const struct {
+        const char* what;
+        float near, far;  // the wall's faces along z; none: no wall
+        bool turns;
+    } cases[] = {
+        {"no wall", 0, 0, true},
+        {"a wall half way", 5, 6, false},
+        {"a thin wall within the sweep's radius of the eye", 0.05f, 0.1f, true},
+    };
+    for (const auto& c : cases) {
+        eng::SceneObject* wall = nullptr;
+        if (c.far > c.near) {
+            wall = eng::SceneObject::create("Wall");
+            wall->transform().setPosition({0, 1.5f, (c.near + c.far) / 2});
+            wall->addComponent<eng::BoxCollider>(eng::Vector3{10, 3, c.far - c.near});
+        }
+        assist().update();
+        EXPECT_TRUE(assist().bSwith) << c.what << ": in the cone";
+        EXPECT_EQ(assist().turned, c.turns) << c.what;
+        if (wall) wall->destroyImmediate();
+    }
+}
+
+// Whether a hit box could be near a segment is told from the transforms: the
+// segment against a ball about each box's object that holds its shape (at
+// any rotation and scale), for the boxes in the world only.
+TEST_F(AimAssistTest, HitBoxesNearASegmentAreToldFromTheirTransforms) {
+    game::EnemyBase* e = enemy({0, 0, 10});  // boxes 0.45 to 1.885 high, 0.15 deep about z = 10
+    const eng::Vector3 eye{0, 1.6f, 0}, ahead{0, 0, 1};
+    auto near = [&](const eng::Vector3& dir, float length, float reach = 0.25f) {
+        return game::LocationDamage::anyNear(eye, dir, length, reach);
+    };
+    EXPECT_TRUE(near(ahead, 20)) << "through the enemy";
+    EXPECT_FALSE(near({1, 0, 0}, 20)) << "sideways";
+    EXPECT_FALSE(near(ahead, 9)) << "stopping short of it";
+    EXPECT_TRUE(near(ahead, 9.5f)) << "within the body box's ball";
+    EXPECT_FALSE(near({0.6f, 0, 0.8f}, 20)) << "passing 6 m beside it";
+    EXPECT_TRUE(near({0.6f, 0, 0.8f}, 20, 6.0f)) << "with 6 m of reach";
+
+    eng::SceneObject* body = e->gameObject()->findChild("Body");
+    body->getComponent<eng::BoxCollider>()->setSize({0.5f, 0.6f, 3});
+    EXPECT_TRUE(near(ahead, 9)) << "the body box made deeper";
+    body->getComponent<eng::BoxCollider>()->setSize({0.5f, 0.6f, 0.3f});
+    e->transform().setLocalScale({1, 1, 4});
+    EXPECT_TRUE(near(ahead, 9)) << "the enemy scaled";
+    e->transform().setLocalScale({1, 1, 1});
+    ASSERT_FALSE(near(ahead, 9));
+
+    e->gameObject()->setActive(false);
+    EXPECT_FALSE(near(ahead, 20)) << "out of the world";
+    e->gameObject()->setActive(true);
+    EXPECT_TRUE(near(ahead, 20));
+    e->gameObject()->destroyImmediate();
+    EXPECT_FALSE(near(ahead, 20)) << "destroyed";
+}
+
 TEST_F(AimAssistTest, AClimbRunsEnemiesAreAssistedToo) {
     game::EnemyBase* e = enemyAt(10, 12);
     battle->listEnemies.clear();  // the run's enemies are not the battle manager's
