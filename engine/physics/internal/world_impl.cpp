@@ -1273,10 +1273,7 @@ void WorldImpl::step(float dt) {
             // The interpolation transform keeps the old pose: Bullet derives the
             // body's velocity from the difference, so the move pushes.
             b.body->setWorldTransform(toBt(pos + rot * b.com, rot));
-            if (b.inWorld) {
-                world_->updateSingleAabb(b.body.get());
-                noteHeldBounds(b);
-            }
+            if (b.inWorld) world_->updateSingleAabb(b.body.get());  // its reach is noted once the object is there
         }
         b.preStepVelocity = fromBt(b.body->getLinearVelocity());
     }
@@ -1307,6 +1304,8 @@ void WorldImpl::step(float dt) {
         b->cachedWorld = b->rb->gameObject()->transform().localToWorldMatrix();
         for (ColliderRec* m : b->members)
             cachedWorld(*m) = m->collider->gameObject()->transform().localToWorldMatrix();
+        // A kinematic move's reach is measured from where the move took the object.
+        if (b->rb->isKinematic() && b->inWorld) noteHeldBounds(*b);
     }
 
     movingScratch_ = std::move(moving);

@@ -197,6 +197,26 @@ TEST_F(BodyTest, MovePositionOnAKinematicBodyPushesWhatIsInTheWay) {
     EXPECT_GT(ball->transform().position().x, 3.4f) << "the ball was shoved ahead";
 }
 
+// A body brought somewhere by movePosition and then carried on by its object
+// (with nothing looking in between) is met where it went: how far it reaches
+// from its object is measured from the place the move took it to.
+TEST_F(BodyTest, RaysMeetAKinematicBodyCarriedOnAfterMovePosition) {
+    auto* lift = SceneObject::create("Lift");
+    lift->transform().setPosition({0, 5, 0});
+    lift->addComponent<BoxCollider>(Vector3{0.5f, 0.5f, 0.5f}, Vector3{0, 1, 0});
+    auto* rb = body(lift);
+    rb->setKinematic(true);
+    engine.step(0.02f);
+    rb->movePosition({0, 4, 0});
+    engine.step(0.02f);
+    ASSERT_NEAR(lift->transform().position().y, 4.0f, 1e-5f);
+    lift->transform().setPosition({3, 4, 0});
+    auto hit = Physics::raycast({3, 5, -10}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit) << "the box stands a metre above its object";
+    EXPECT_EQ(hit->rigidbody, rb);
+    EXPECT_NEAR(hit->point.z, -0.25f, 1e-3f);
+}
+
 TEST_F(BodyTest, ACompoundBodyFallsAsOneAndKeepsItsShape) {
     floor();
     auto* root = SceneObject::create("Dumbbell");
