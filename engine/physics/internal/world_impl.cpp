@@ -91,17 +91,28 @@ class Dispatcher : public btCollisionDispatcher {
 // and each of those refreshes their bounds right there (as does adding them to
 // the world), so the refresh Bullet would make of every always-active
 // kinematic object at every step, moved or not, found nothing new.
+// Static colliders are kept asleep (nothing wakes a static object), so what
+// is left to refresh is the awake moving bodies, in the world's own order.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
     DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
                   const std::vector<std::unique_ptr<BodyRec>>& bodies)
         : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
     void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (o->isKinematicObject()) continue;
-            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        if (m_forceUpdateAllAabbs) {
+            for (int i = 0; i < m_collisionObjects.size(); ++i)
+                if (!m_collisionObjects[i]->isKinematicObject()) updateSingleAabb(m_collisionObjects[i]);
+            return;
         }
+        awake_.clear();
+        for (const auto& b : bodies_) {
+            btRigidBody* body = b->body.get();
+            if (b->inWorld && !body->isKinematicObject() && body->isActive()) awake_.push_back(body);
+        }
+        std::sort(awake_.begin(), awake_.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+            return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+        });
+        for (btCollisionObject* o : awake_) updateSingleAabb(o);
     }
     // A kinematic body's velocity comes from its last two poses; one held at
     // the same pose since before the last step would get the same again.
@@ -119,6 +130,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   private:
     const std::vector<std::unique_ptr<BodyRec>>& bodies_;
+    std::vector<btCollisionObject*> awake_;  // kept between steps for its room
 };
 
 }  // namespace
