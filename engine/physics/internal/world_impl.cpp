@@ -880,32 +880,36 @@ void WorldImpl::deferBody(BodyRec& b, const Matrix4& world) {
     if (deferred_.empty()) deferredLayerStamp_ = SceneObject::layerStamp();
     // A body held already keeps its members (a rebuild places it first).
     bool known = b.deferred && deferredLayerStamp_ == SceneObject::layerStamp();
-    unsigned layers = known ? deferredBalls_[b.deferredSlot].layers : membersLayers(b);
+    unsigned layers = known ? deferredLooks_.bits(b.deferredSlot) : membersLayers(b);
     deferredLayers_ |= layers;
     if (!b.deferred) {
         b.deferred = true;
         b.deferredSlot = deferred_.size();
         deferred_.push_back(&b);
-        deferredBalls_.emplace_back();
+        for (BallColumns* c : {&deferredOrigins_, &deferredHelds_, &deferredLooks_}) c->push(0, 0, 0, 0);
     }
-    DeferredBall& k = deferredBalls_[b.deferredSlot];
-    k.origin = btVector3(world.m[3][0], world.m[3][1], world.m[3][2]);
-    k.held = b.heldCenter;
-    k.reach = b.reach;
-    k.heldRadius = b.heldRadius;
-    k.layers = layers;
+    const size_t slot = b.deferredSlot;
+    const btVector3 origin(world.m[3][0], world.m[3][1], world.m[3][2]);
+    const btVector3& held = b.heldCenter;
+    const float reach = b.reach, heldRadius = b.heldRadius;
+    deferredOrigins_.set(slot, origin.x(), origin.y(), origin.z(), reach);
+    deferredHelds_.set(slot, held.x(), held.y(), held.z(), heldRadius);
     // The smallest ball around both.
-    float d = (k.held - k.origin).length();
-    if (d + k.heldRadius <= k.reach) {
-        k.both = k.origin;
-        k.bothRadius = k.reach;
-    } else if (d + k.reach <= k.heldRadius) {
-        k.both = k.held;
-        k.bothRadius = k.heldRadius;
+    btVector3 both;
+    float bothRadius;
+    float d = (held - origin).length();
+    if (d + heldRadius <= reach) {
+        both = origin;
+        bothRadius = reach;
+    } else if (d + reach <= heldRadius) {
+        both = held;
+        bothRadius = heldRadius;
     } else {
-        k.bothRadius = (d + k.reach + k.heldRadius) * 0.5f;
-        k.both = k.origin + (k.held - k.origin) * ((k.bothRadius - k.reach) / d);
+        bothRadius = (d + reach + heldRadius) * 0.5f;
+        both = origin + (held - origin) * ((bothRadius - reach) / d);
     }
+    deferredLooks_.set(slot, both.x(), both.y(), both.z(), bothRadius);
+    deferredLooks_.setBits(slot, layers);
 }
 
 void WorldImpl::undefer(BodyRec& b) {
@@ -913,11 +917,10 @@ void WorldImpl::undefer(BodyRec& b) {
     size_t i = b.deferredSlot;
     if (i + 1 != deferred_.size()) {
         deferred_[i] = deferred_.back();
-        deferredBalls_[i] = deferredBalls_.back();
         deferred_[i]->deferredSlot = i;
     }
     deferred_.pop_back();
-    deferredBalls_.pop_back();
+    for (BallColumns* c : {&deferredOrigins_, &deferredHelds_, &deferredLooks_}) c->removeSwap(i);
     b.deferred = b.heldThroughStep = false;
     if (deferred_.empty()) deferredLayers_ = 0;
 }
@@ -945,12 +948,6 @@ void WorldImpl::settleList(std::vector<BodyRec*>& list) {
 }
 
 namespace {
-// Whether the ball (c, r) comes within reach of the segment a-b.
-bool segmentMeetsBall(const btVector3& a, const btVector3& ab, float invLength2, const btVector3& c, float r) {
-    float t = std::clamp((c - a).dot(ab) * invLength2, 0.0f, 1.0f);
-    return (c - (a + ab * t)).length2() <= r * r;
-}
-
 // The segment's box, for passing over balls that lie clear of it on some
 // axis before the exact test. Its room covers that test's roundings (a few
 // units in the last place of the largest coordinate, a few in the radius)
@@ -966,12 +963,6 @@ struct SegmentBox {
                               std::fabs(hi.y()), std::fabs(hi.z())});
         room = big * 1e-5f + 1e-6f;
     }
-    // A NaN or infinite radius is never clear.
-    bool clearOf(const btVector3& c, float r) const {
-        float grown = r * 1.0001f + room;
-        return c.x() < lo.x() - grown || c.x() > hi.x() + grown || c.y() < lo.y() - grown ||
-               c.y() > hi.y() + grown || c.z() < lo.z() - grown || c.z() > hi.z() + grown;
-    }
 };
 }  // namespace
 
@@ -983,8 +974,9 @@ bool WorldImpl::heldNear(const Vector3& from, const Vector3& to, float radius, u
         deferredLayerStamp_ = SceneObject::layerStamp();
         deferredLayers_ = 0;
         for (size_t i = 0; i < deferred_.size(); ++i) {
-            deferredBalls_[i].layers = membersLayers(*deferred_[i]);
-            deferredLayers_ |= deferredBalls_[i].layers;
+            const unsigned layers = membersLayers(*deferred_[i]);
+            deferredLooks_.setBits(i, layers);
+            deferredLayers_ |= layers;
         }
     }
     if ((deferredLayers_ & mask) == 0) return false;
@@ -992,18 +984,21 @@ bool WorldImpl::heldNear(const Vector3& from, const Vector3& to, float radius, u
     float abLength2 = ab.length2();
     float inv = abLength2 > 0 ? 1.0f / abLength2 : 0.0f;
     const SegmentBox box(a, ab);
+    const SegmentTerms segment{{a.x(), a.y(), a.z()}, {ab.x(), ab.y(), ab.z()}, inv};
+    // The ball around both places first (on the query's layers, not clear of
+    // its box, met by it), then either place.
     bool any = false;
-    for (size_t i = 0; i < deferredBalls_.size(); ++i) {
-        const DeferredBall& k = deferredBalls_[i];
-        if ((k.layers & mask) == 0) continue;
-        const float r = k.bothRadius + radius;
-        if (box.clearOf(k.both, r) || !segmentMeetsBall(a, ab, inv, k.both, r)) continue;
-        if (segmentMeetsBall(a, ab, inv, k.origin, k.reach + radius) ||
-            segmentMeetsBall(a, ab, inv, k.held, k.heldRadius + radius)) {
-            if (!found) return true;
-            found->push_back(deferred_[i]);
-            any = true;
-        }
+    for (size_t block = 0; block < deferredLooks_.blocks(); ++block) {
+        unsigned lanes = deferredLooks_.inBox(block, &box.lo.x(), &box.hi.x(), radius, box.room, mask);
+        if (lanes) lanes &= deferredLooks_.meetsSegment(block, segment, radius);
+        if (lanes)
+            lanes &= deferredOrigins_.meetsSegment(block, segment, radius) |
+                     deferredHelds_.meetsSegment(block, segment, radius);
+        if (!lanes) continue;
+        if (!found) return true;
+        any = true;
+        for (size_t i = block * 4; lanes; ++i, lanes >>= 1)
+            if (lanes & 1u) found->push_back(deferred_[i]);
     }
     return any;
 }
@@ -1016,7 +1011,7 @@ void WorldImpl::settleForStep() {
     if (deferred_.empty()) return;
     std::vector<BodyRec*>& hit = settleScratch_;
     // What a kinematic body pairs with: bodies that move (awake or not) and triggers.
-    std::vector<Ball>& near = ballScratch_;
+    BallColumns& near = nearScratch_;
     near.clear();
     constexpr float kSlack = 0.25f;
     auto add = [&](const btCollisionObject* o, float slack) {
@@ -1026,7 +1021,8 @@ void WorldImpl::settleForStep() {
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         lo.setMin(p->m_aabbMin);
         hi.setMax(p->m_aabbMax);
-        near.push_back(Ball{(lo + hi) * 0.5f, (hi - lo).length() * 0.5f + slack});
+        const btVector3 c = (lo + hi) * 0.5f;
+        near.push(c.x(), c.y(), c.z(), (hi - lo).length() * 0.5f + slack);
     };
     for (auto& bp : bodies_) {
         BodyRec& b = *bp;
@@ -1034,16 +1030,14 @@ void WorldImpl::settleForStep() {
             add(b.body.get(), b.body->getLinearVelocity().length() * stepDt_ * 2 + kSlack);
     }
     for (ColliderRec* r : triggers_) add(r->object.get(), kSlack);
-    for (size_t j = 0; j < deferred_.size(); ++j) {
-        BodyRec* b = deferred_[j];
-        const DeferredBall& k = deferredBalls_[j];
-        bool meets = b->hasMovePosition || b->hasMoveRotation;
-        for (size_t i = 0; i < near.size() && !meets; ++i) {
-            const Ball& o = near[i];
-            float r1 = 2 * k.reach + o.radius, r2 = 2 * k.heldRadius + o.radius;
-            meets = (o.center - k.origin).length2() <= r1 * r1 || (o.center - k.held).length2() <= r2 * r2;
+    // Held bodies within twice their reach of where their object is, or twice
+    // the held ball's radius of that ball, of one of them.
+    for (size_t block = 0; block < deferredOrigins_.blocks(); ++block) {
+        unsigned lanes = deferredOrigins_.withinAny(block, near, 2) | deferredHelds_.withinAny(block, near, 2);
+        for (size_t j = block * 4; j < std::min(block * 4 + 4, deferred_.size()); ++j, lanes >>= 1) {
+            BodyRec* b = deferred_[j];
+            if ((lanes & 1u) || b->hasMovePosition || b->hasMoveRotation) hit.push_back(b);
         }
-        if (meets) hit.push_back(b);
     }
     settleList(hit);
 }

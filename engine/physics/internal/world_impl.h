@@ -25,6 +25,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/internal/ball_columns.h"
 #include "engine/physics/internal/convex_cast_memo.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -391,26 +392,14 @@ class WorldImpl final : public TransformObserver {
     std::vector<std::pair<size_t, ColliderRec*>> syncColliders_;
     std::vector<std::pair<size_t, BodyRec*>> syncBodies_;
     std::vector<BodyRec*> deferred_;  // kinematic bodies Bullet holds at an old pose
-    // Beside each: where its object is now, how far it reaches, the ball of
-    // the bounds Bullet holds and its layers, packed for the scans.
-    struct DeferredBall {
-        btVector3 origin;
-        btVector3 held;
-        btVector3 both;  // a ball around the other two, for a query's first look
-        float reach;
-        float heldRadius;
-        float bothRadius;
-        unsigned layers;
-    };
-    std::vector<DeferredBall> deferredBalls_;
+    // Beside each, slot for slot: where its object is now and how far it
+    // reaches from there, the ball of the bounds Bullet holds, and a ball
+    // around both with its layers as bits (a query's first look).
+    BallColumns deferredOrigins_, deferredHelds_, deferredLooks_;
     uint64_t deferredLayerStamp_ = 0;  // SceneObject::layerStamp when their layers were read
     unsigned deferredLayers_ = 0;  // their layers (a query on none of them places nothing)
     std::vector<BodyRec*> settleScratch_;
-    struct Ball {
-        btVector3 center;
-        float radius;
-    };
-    std::vector<Ball> ballScratch_;
+    BallColumns nearScratch_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::map<int, std::unique_ptr<JointRec>> joints_;  // ordered: constraints are added in a fixed order
     int nextJoint_ = 1;
