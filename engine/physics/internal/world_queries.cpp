@@ -210,20 +210,21 @@ __m128 load(const btVector3& v) {
 // btRayAabb2's answer for the walk's ray, the three axes at once: the
 // same differences and products, the entry the largest of the three
 // entries and the exit the smallest exit (the order of its pairwise
-// checks changes nothing: each axis enters before it leaves). Not used
-// when an inverse is not finite, where the two would part on NaN.
+// checks changes nothing: each axis enters before it leaves). Its entry on
+// an axis is the product with the side the ray meets first, which is the
+// smaller of the two products (the inverse's sign orders them; a zero's
+// sign may differ, which no comparison sees). Not used when an inverse is
+// not finite, where the two would part on NaN.
 struct SlabTest {
-    SlabTest(const btVector3& origin, const btVector3& inv, const unsigned signs[3], float lambda)
+    SlabTest(const btVector3& origin, const btVector3& inv, float lambda)
         : from(_mm_set_ps(0, origin.z(), origin.y(), origin.x())),
           inverse(_mm_set_ps(0, inv.z(), inv.y(), inv.x())),
-          flip(_mm_castsi128_ps(_mm_set_epi32(0, signs[2] ? -1 : 0, signs[1] ? -1 : 0, signs[0] ? -1 : 0))),
           lambdaMax(lambda),
           usable(std::isfinite(inv.x()) && std::isfinite(inv.y()) && std::isfinite(inv.z())) {}
     bool enters(__m128 mins, __m128 maxs, float& t) const {
-        const __m128 near = _mm_or_ps(_mm_and_ps(flip, maxs), _mm_andnot_ps(flip, mins));
-        const __m128 far = _mm_or_ps(_mm_and_ps(flip, mins), _mm_andnot_ps(flip, maxs));
-        const __m128 enter = _mm_mul_ps(_mm_sub_ps(near, from), inverse);
-        const __m128 leave = _mm_mul_ps(_mm_sub_ps(far, from), inverse);
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(mins, from), inverse);
+        const __m128 b = _mm_mul_ps(_mm_sub_ps(maxs, from), inverse);
+        const __m128 enter = _mm_min_ps(a, b), leave = _mm_max_ps(a, b);
         const __m128 in =
             _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, 1)), _mm_shuffle_ps(enter, enter, 2));
         const __m128 out =
@@ -232,20 +233,67 @@ struct SlabTest {
         const float exit = _mm_cvtss_f32(out);
         return t <= exit && t < lambdaMax && exit > 0;
     }
-    __m128 from, inverse, flip;
+    // The same for two boxes side by side: bit 0 set when the ray meets the
+    // first, bit 1 the second.
+    int entersPair(__m128 mins0, __m128 maxs0, __m128 mins1, __m128 maxs1, float& t0, float& t1) const {
+        const __m128 a0 = _mm_mul_ps(_mm_sub_ps(mins0, from), inverse);
+        const __m128 b0 = _mm_mul_ps(_mm_sub_ps(maxs0, from), inverse);
+        const __m128 a1 = _mm_mul_ps(_mm_sub_ps(mins1, from), inverse);
+        const __m128 b1 = _mm_mul_ps(_mm_sub_ps(maxs1, from), inverse);
+        const __m128 enter0 = _mm_min_ps(a0, b0), leave0 = _mm_max_ps(a0, b0);
+        const __m128 enter1 = _mm_min_ps(a1, b1), leave1 = _mm_max_ps(a1, b1);
+        // Lanes x0 y0 x1 y1 against z0 z0 z1 z1, then each pair's two lanes:
+        // the first box's answer in lane 0, the second's in lane 2.
+        __m128 in = _mm_max_ps(_mm_shuffle_ps(enter0, enter1, _MM_SHUFFLE(1, 0, 1, 0)),
+                               _mm_shuffle_ps(enter0, enter1, _MM_SHUFFLE(2, 2, 2, 2)));
+        in = _mm_max_ps(in, _mm_shuffle_ps(in, in, _MM_SHUFFLE(2, 3, 0, 1)));
+        __m128 out = _mm_min_ps(_mm_shuffle_ps(leave0, leave1, _MM_SHUFFLE(1, 0, 1, 0)),
+                                _mm_shuffle_ps(leave0, leave1, _MM_SHUFFLE(2, 2, 2, 2)));
+        out = _mm_min_ps(out, _mm_shuffle_ps(out, out, _MM_SHUFFLE(2, 3, 0, 1)));
+        const __m128 met = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(in, out), _mm_cmplt_ps(in, _mm_set1_ps(lambdaMax))),
+                                      _mm_cmpgt_ps(out, _mm_setzero_ps()));
+        t0 = _mm_cvtss_f32(in);
+        t1 = _mm_cvtss_f32(_mm_movehl_ps(in, in));
+        const int bits = _mm_movemask_ps(met);
+        return (bits & 1) | (bits >> 1 & 2);
+    }
+    __m128 from, inverse;
     float lambdaMax;
     bool usable;
 };
 
-// Hands `visit` the proxies of both broadphase trees whose volumes `enters`
+// The slab test of broadphase nodes, their volumes grown by the extents
+// lo..hi of a swept shape, or as they are (Grown false).
+template <bool Grown>
+struct NodeSlabs {
+    const SlabTest& slabs;
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+
+    __m128 mins(const btDbvtNode* n) const {
+        return Grown ? _mm_sub_ps(load(n->volume.Mins()), hi) : load(n->volume.Mins());
+    }
+    __m128 maxs(const btDbvtNode* n) const {
+        return Grown ? _mm_sub_ps(load(n->volume.Maxs()), lo) : load(n->volume.Maxs());
+    }
+    bool one(const btDbvtNode* n, float& t) const { return slabs.enters(mins(n), maxs(n), t); }
+    // Of a node's two children: bit 0 the first, bit 1 the second.
+    int children(const btDbvtNode* n, float& t0, float& t1) const {
+        const btDbvtNode* c0 = n->childs[0];
+        const btDbvtNode* c1 = n->childs[1];
+        return slabs.entersPair(mins(c0), maxs(c0), mins(c1), maxs(c1), t0, t1);
+    }
+};
+
+// Hands `visit` the proxies of both broadphase trees whose volumes `nodes`
 // accepts, in the order Bullet's rayTest hands them to its callback (the
 // first tree, then the second; the second child of a node before the first).
 // Stops when `visit` answers false.
-template <class Enters, class Visit>
-void walkInTreeOrder(const btDbvtBroadphase& broadphase, Enters enters, Visit visit) {
+template <class Nodes, class Visit>
+void walkInTreeOrder(const btDbvtBroadphase& broadphase, const Nodes& nodes, Visit visit) {
     thread_local std::vector<const btDbvtNode*> stack(128);
     for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root || !enters(tree.m_root)) continue;
+        float t, t1;
+        if (!tree.m_root || !nodes.one(tree.m_root, t)) continue;
         size_t depth = 0;
         stack[depth++] = tree.m_root;
         while (depth) {
@@ -255,8 +303,9 @@ void walkInTreeOrder(const btDbvtBroadphase& broadphase, Enters enters, Visit vi
                 continue;
             }
             if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
-            if (enters(node->childs[0])) stack[depth++] = node->childs[0];
-            if (enters(node->childs[1])) stack[depth++] = node->childs[1];
+            const int met = nodes.children(node, t, t1);
+            if (met & 1) stack[depth++] = node->childs[0];
+            if (met & 2) stack[depth++] = node->childs[1];
         }
     }
 }
@@ -314,46 +363,30 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     // extents from them, which changes no bit).
     void walkNearestFirst(const btDbvtBroadphase& broadphase) {
 #if defined(__SSE2__)
-        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
-            walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
-                return slabs.enters(load(node->volume.Mins()), load(node->volume.Maxs()), t);
-            });
+        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_lambda_max); slabs.usable) {
+            walkNearestFirst(broadphase, NodeSlabs<false>{slabs});
             return;
         }
 #endif
-        walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
-        });
+        walkNearestFirst(broadphase, RayAabbNodes{*this, btVector3(0, 0, 0), btVector3(0, 0, 0)});
     }
     void walkNearestFirst(const btDbvtBroadphase& broadphase, const btVector3& aabbMin,
                           const btVector3& aabbMax) {
 #if defined(__SSE2__)
-        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
-            const __m128 lo = load(aabbMin), hi = load(aabbMax);
-            walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
-                return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), hi),
-                                    _mm_sub_ps(load(node->volume.Maxs()), lo), t);
-            });
+        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_lambda_max); slabs.usable) {
+            walkNearestFirst(broadphase, NodeSlabs<true>{slabs, load(aabbMin), load(aabbMax)});
             return;
         }
 #endif
-        walkNearestFirst(broadphase, [&](const btDbvtNode* node, float& t) {
-            const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
-            return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, t, 0, m_lambda_max);
-        });
+        walkNearestFirst(broadphase, RayAabbNodes{*this, aabbMin, aabbMax});
     }
 
     // Every candidate, in the order Bullet's rayTest gives them (a ray without
     // extents).
     void walkInTreeOrder(btDbvtBroadphase& broadphase) {
 #if defined(__SSE2__)
-        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_signs, m_lambda_max); slabs.usable) {
-            auto enters = [&](const btDbvtNode* node) {
-                float t;
-                return slabs.enters(load(node->volume.Mins()), load(node->volume.Maxs()), t);
-            };
-            eng::detail::walkInTreeOrder(broadphase, enters, [&](const btBroadphaseProxy* proxy) {
+        if (const SlabTest slabs(from_, m_rayDirectionInverse, m_lambda_max); slabs.usable) {
+            eng::detail::walkInTreeOrder(broadphase, NodeSlabs<false>{slabs}, [&](const btBroadphaseProxy* proxy) {
                 process(proxy);
                 return true;
             });
@@ -364,12 +397,26 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
 
   private:
-    template <class Enters>
-    void walkNearestFirst(const btDbvtBroadphase& broadphase, Enters enters) {
+    // Bullet's own node test, where the three-axis one cannot be used.
+    struct RayAabbNodes {
+        const BroadphaseWalker& walk;
+        btVector3 aabbMin, aabbMax;
+        bool one(const btDbvtNode* n, float& t) const {
+            const btVector3 bounds[2] = {n->volume.Mins() - aabbMax, n->volume.Maxs() - aabbMin};
+            return btRayAabb2(walk.from_, walk.m_rayDirectionInverse, walk.m_signs, bounds, t, 0,
+                              walk.m_lambda_max);
+        }
+        int children(const btDbvtNode* n, float& t0, float& t1) const {
+            return (one(n->childs[0], t0) ? 1 : 0) | (one(n->childs[1], t1) ? 2 : 0);
+        }
+    };
+
+    template <class Nodes>
+    void walkNearestFirst(const btDbvtBroadphase& broadphase, const Nodes& nodes) {
         auto& stack = walkStack();
         for (const btDbvt& tree : broadphase.m_sets) {
             float t;
-            if (!tree.m_root || !enters(tree.m_root, t)) continue;
+            if (!tree.m_root || !nodes.one(tree.m_root, t)) continue;
             size_t depth = 0;
             stack[depth++] = {tree.m_root, t};
             while (depth) {
@@ -382,7 +429,8 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
                 }
                 if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
                 float t0, t1;
-                const bool in0 = enters(p.node->childs[0], t0), in1 = enters(p.node->childs[1], t1);
+                const int met = nodes.children(p.node, t0, t1);
+                const bool in0 = met & 1, in1 = met & 2;
                 // The nearer one goes on top.
                 if (in0 && in1 && t0 > t1) {
                     stack[depth++] = {p.node->childs[0], t0};
@@ -1014,25 +1062,15 @@ bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexSh
     const btVector3 step = to.getOrigin() - from.getOrigin();
     const btVector3 dir = step.fuzzyZero() ? btVector3(0, 0, 0) : step.normalized();
     btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
-        signs[i] = inverse[i] < 0;
-    }
-    const SlabTest slabs(from.getOrigin(), inverse, signs, dir.dot(step));
+    for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+    const SlabTest slabs(from.getOrigin(), inverse, dir.dot(step));
     if (!slabs.usable) return false;
     btVector3 linear, angular, lo, hi;
     btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
     btTransform turn = btTransform::getIdentity();
     turn.setRotation(from.getRotation());
     shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
-    const __m128 grownLo = load(lo), grownHi = load(hi);
-    auto enters = [&](const btDbvtNode* node) {
-        float t;
-        return slabs.enters(_mm_sub_ps(load(node->volume.Mins()), grownHi),
-                            _mm_sub_ps(load(node->volume.Maxs()), grownLo), t);
-    };
-    walkInTreeOrder(broadphase, enters, [&](const btBroadphaseProxy* proxy) {
+    walkInTreeOrder(broadphase, NodeSlabs<true>{slabs, load(lo), load(hi)}, [&](const btBroadphaseProxy* proxy) {
         if (cb.m_closestHitFraction == 0) return false;
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (cb.needsCollision(co->getBroadphaseHandle())) memo.query(shape, from, to, *co, cb, allowedPenetration);
