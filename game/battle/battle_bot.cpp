@@ -113,12 +113,14 @@ BattleBot::Part BattleBot::findPart(const EnemyBase& e, std::initializer_list<co
     for (const char* name : names)
         if (eng::SceneObject* o = e.gameObject()->findChild(name)) {
             eng::Collider* box = o->getComponent<eng::Collider>();
-            return {o, box, true, box != nullptr};
+            return {o, box};
         }
     return {};
 }
 
-bool BattleBot::Part::lost() const { return (found && !object) || (boxed && !box); }
+bool BattleBot::Part::lost() const {
+    return (object.rawPointer() && !object) || (box.rawPointer() && !box);
+}
 
 eng::Vector3 BattleBot::Part::position(const eng::Vector3& fallback) const {
     if (eng::Collider* c = box.get()) return c->bounds().center;

@@ -107,11 +107,9 @@ class BattleBot : public eng::Component {
     // An enemy's chest or head, found by name: its collider's centre is the
     // mark, else the object's position.
     struct Part {
-        eng::Ref<eng::SceneObject> object;
-        eng::Ref<eng::Collider> box;
-        bool found = false;  // the enemy has the part
-        bool boxed = false;  // and it had a collider
-        bool lost() const;   // found once and gone since
+        eng::Ref<eng::SceneObject> object;  // set when the enemy has the part
+        eng::Ref<eng::Collider> box;        // set when the part had a collider
+        bool lost() const;                  // found once and gone since
         eng::Vector3 position(const eng::Vector3& fallback) const;
     };
     // The parts found are kept while the scene's structure (objects, names,

@@ -67,7 +67,7 @@ float stretchOf(const eng::Transform* t) {
 // moved, or a box came or went.
 struct HitBoxes {
     struct Box {
-        eng::Collider* collider;
+        const eng::Transform* transform;  // the collider's object's
         float ball;
     };
     std::vector<const detail::ListedHitBox*> all;
@@ -90,11 +90,14 @@ struct HitBoxes {
         for (const detail::ListedHitBox* listed : all) {
             eng::SceneObject* o = static_cast<const LocationDamage*>(listed)->gameObject();
             if (!o || !o->activeInHierarchy()) continue;
-            for (eng::Collider* c : o->getComponents<eng::Collider>()) {
-                if (!c->isActiveAndEnabled()) continue;
+            float stretch = -1;
+            for (const auto& component : o->components()) {
+                auto* c = eng::detail::componentAs<eng::Collider>(component.get());
+                if (!c || !c->isActiveAndEnabled()) continue;
                 const float local = localReach(*c);
                 unbounded = unbounded || local < 0;
-                inWorld.push_back({c, stretchOf(&o->transform()) * local});
+                if (stretch < 0) stretch = stretchOf(&o->transform());
+                inWorld.push_back({&o->transform(), stretch * local});
             }
         }
     }
@@ -129,7 +132,7 @@ bool LocationDamage::anyNear(const eng::Vector3& from, const eng::Vector3& dir, 
     boxes.refresh();
     if (boxes.unbounded) return true;
     for (const HitBoxes::Box& box : boxes.inWorld) {
-        const eng::Vector3 centre = box.collider->transform().position();
+        const eng::Vector3 centre = box.transform->position();
         const float along = std::clamp(eng::Vector3::dot(centre - from, dir), 0.0f, length);
         const float most = box.ball + reach;
         // A NaN anywhere fails the test and counts as near.
