@@ -67,19 +67,6 @@ float Vector3::signedAngle(const Vector3& from, const Vector3& to, const Vector3
     return s < 0 ? -a : a;
 }
 
-Vector3 Quaternion::operator*(const Vector3& v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::cross(q, v) * 2.0f;
-    return v + t * w + Vector3::cross(q, t);
-}
-
-Quaternion Quaternion::normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
 Quaternion Quaternion::angleAxis(float deg, const Vector3& axis) {
     Vector3 a = axis.normalized();
     float h = deg * mathf::kDeg2Rad * 0.5f;

@@ -132,9 +132,19 @@ struct Quaternion {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
                 w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
     }
-    Vector3 operator*(const Vector3& v) const;
+    // Inline: every transform and physics pose turns vectors through these.
+    Vector3 operator*(const Vector3& v) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v)
+        const Vector3 q{x, y, z};
+        const Vector3 t = Vector3::cross(q, v) * 2.0f;
+        return v + t * w + Vector3::cross(q, t);
+    }
     bool operator==(const Quaternion&) const = default;
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     Quaternion inverse() const { return Quaternion{-x, -y, -z, w}.normalized(); }
     // Euler angles in degrees, each in [0, 360), for the Z-X-Y order.
     Vector3 eulerAngles() const;
