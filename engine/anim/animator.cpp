@@ -110,6 +110,7 @@ void Animator::setController(AnimatorControllerPtr c) {
 void Animator::resetRuntime() {
     bound_ = nullptr;
     params_.clear();
+    ++paramsRevision_;
     layers_.clear();
     ++resetCount_;
     poseDirty_ = true;
@@ -129,6 +130,7 @@ void Animator::ensureInit() const {
         bound_ = c;
         params_.clear();
         layers_.clear();
+        ++paramsRevision_;
     }
     // Parameters and layers added to the controller later join with their defaults.
     const auto& defs = c->parameters();
@@ -139,6 +141,7 @@ void Animator::ensureInit() const {
         v.i = d.defaultInt;
         v.b = d.type == AnimatorParameterType::Trigger ? false : d.defaultBool;
         params_.push_back(v);
+        ++paramsRevision_;
     }
     while (static_cast<int>(layers_.size()) < c->layerCount()) {
         const AnimatorLayer& l = c->layer(static_cast<int>(layers_.size()));
@@ -178,7 +181,10 @@ int Animator::paramFor(const std::string& name, AnimatorParameterType type, cons
 }
 
 void Animator::setInteger(const std::string& name, int value) {
-    if (int i = paramFor(name, AnimatorParameterType::Int, "setInteger"); i >= 0) params_[i].i = value;
+    if (int i = paramFor(name, AnimatorParameterType::Int, "setInteger"); i >= 0 && params_[i].i != value) {
+        params_[i].i = value;
+        ++paramsRevision_;
+    }
 }
 int Animator::getInteger(const std::string& name) const {
     int i = paramFor(name, AnimatorParameterType::Int, "getInteger");
@@ -189,24 +195,34 @@ void Animator::setFloat(const std::string& name, float value) {
         warnOnce("nan:" + name, "animator: parameter '" + name + "' set to a non-finite value, ignored");
         return;
     }
-    if (int i = paramFor(name, AnimatorParameterType::Float, "setFloat"); i >= 0) params_[i].f = value;
+    // Equal values (0 and -0 too) pass every condition alike.
+    if (int i = paramFor(name, AnimatorParameterType::Float, "setFloat"); i >= 0 && params_[i].f != value) {
+        params_[i].f = value;
+        ++paramsRevision_;
+    }
 }
 float Animator::getFloat(const std::string& name) const {
     int i = paramFor(name, AnimatorParameterType::Float, "getFloat");
     return i >= 0 ? params_[i].f : 0.0f;
 }
+void Animator::setFlag(int param, bool value) {
+    if (params_[param].b == value) return;
+    params_[param].b = value;
+    ++paramsRevision_;
+}
+
 void Animator::setBool(const std::string& name, bool value) {
-    if (int i = paramFor(name, AnimatorParameterType::Bool, "setBool"); i >= 0) params_[i].b = value;
+    if (int i = paramFor(name, AnimatorParameterType::Bool, "setBool"); i >= 0) setFlag(i, value);
 }
 bool Animator::getBool(const std::string& name) const {
     int i = paramFor(name, AnimatorParameterType::Bool, "getBool");
     return i >= 0 && params_[i].b;
 }
 void Animator::setTrigger(const std::string& name) {
-    if (int i = paramFor(name, AnimatorParameterType::Trigger, "setTrigger"); i >= 0) params_[i].b = true;
+    if (int i = paramFor(name, AnimatorParameterType::Trigger, "setTrigger"); i >= 0) setFlag(i, true);
 }
 void Animator::resetTrigger(const std::string& name) {
-    if (int i = paramFor(name, AnimatorParameterType::Trigger, "resetTrigger"); i >= 0) params_[i].b = false;
+    if (int i = paramFor(name, AnimatorParameterType::Trigger, "resetTrigger"); i >= 0) setFlag(i, false);
 }
 bool Animator::isTriggerSet(const std::string& name) const {
     int i = paramFor(name, AnimatorParameterType::Trigger, "isTriggerSet");
@@ -427,6 +443,9 @@ bool Animator::exitReached(const AnimatorTransition& t, int layer) const {
 bool Animator::checkTransitions(int layer, std::vector<FiredEvent>& out) {
     LayerRun& L = layers_[layer];
     if (L.inTransition || L.cur.state < 0) return false;
+    if (L.quietController == controller_.get() && L.quietRevision == controller_->revision() &&
+        L.quietParams == paramsRevision_ && L.quietState == L.cur.state)
+        return false;
     const AnimatorLayer& def = controller_->layer(layer);
     const AnimatorState* current = controller_->state(layer, L.cur.state);
     const double curLength = current ? current->clipLength() : 0.0;
@@ -440,24 +459,39 @@ bool Animator::checkTransitions(int layer, std::vector<FiredEvent>& out) {
         return false;
     };
     const AnimatorTransition* chosen = nullptr;
+    bool waiting = false;  // a transition was held back by the time: the next test may differ
     for (int pass = 0; pass < 2 && !chosen; ++pass) {
         for (const auto& t : def.transitions) {
             const bool any = t.from == AnimatorTransition::kAnyState;
             if (pass == 0 ? !any : (any || t.from != L.cur.state)) continue;
             if (any && t.to == L.cur.state && !t.canTransitionToSelf) continue;
-            if (holding && !testsTrigger(t)) continue;
+            if (holding && !testsTrigger(t)) {
+                waiting = true;
+                continue;
+            }
             if (!controller_->state(layer, t.to)) continue;
-            if (!conditionsHold(t) || !exitReached(t, layer)) continue;
+            if (!conditionsHold(t)) continue;
+            if (!exitReached(t, layer)) {
+                waiting = true;
+                continue;
+            }
             chosen = &t;
             break;
         }
     }
-    if (!chosen) return false;
+    if (!chosen) {
+        if (!waiting) {
+            L.quietController = controller_.get();
+            L.quietRevision = controller_->revision();
+            L.quietParams = paramsRevision_;
+            L.quietState = L.cur.state;
+        }
+        return false;
+    }
     // Taking a transition consumes the triggers it tested.
     for (const auto& c : chosen->conditions) {
         int i = controller_->parameterIndex(c);
-        if (i >= 0 && controller_->parameters()[i].type == AnimatorParameterType::Trigger)
-            params_[i].b = false;
+        if (i >= 0 && controller_->parameters()[i].type == AnimatorParameterType::Trigger) setFlag(i, false);
     }
     startTransition(layer, chosen->to, chosen->duration, chosen->offset, out);
     return true;

@@ -119,6 +119,13 @@ class Animator : public Component {
         int pendingState = -1;
         float pendingNormalized = 0;
         float pendingFade = 0;
+        // The last transition test found nothing for reasons time cannot
+        // change (no condition held, no exit time was waiting): while the
+        // controller, its revision, the parameters and the state are these,
+        // the next test finds nothing too.
+        const AnimatorController* quietController = nullptr;
+        uint64_t quietRevision = 0, quietParams = 0;
+        int quietState = -1;
     };
     struct ParamValue {
         float f = 0;
@@ -158,6 +165,7 @@ class Animator : public Component {
     void advance(int layer, Playback& p, double dt, std::vector<FiredEvent>& out) const;
     void collectEvents(const AnimatorState& s, double t0, double t1, bool includeStart,
                        std::vector<FiredEvent>& out) const;
+    void setFlag(int param, bool value);
     bool conditionsHold(const AnimatorTransition& t) const;
     bool exitReached(const AnimatorTransition& t, int layer) const;
     bool checkTransitions(int layer, std::vector<FiredEvent>& out);
@@ -174,6 +182,8 @@ class Animator : public Component {
     // Playback state (not copied).
     mutable const AnimatorController* bound_ = nullptr;
     mutable std::vector<ParamValue> params_;
+    // Grows whenever a parameter takes another value (or the list changes).
+    mutable uint64_t paramsRevision_ = 1;
     mutable std::vector<LayerRun> layers_;
     mutable std::vector<std::string> warned_;
     unsigned resetCount_ = 0;

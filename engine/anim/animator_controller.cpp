@@ -7,11 +7,19 @@
 
 namespace eng {
 
+namespace {
+std::atomic<uint64_t> g_revisions{0};
+}  // namespace
+
 AnimatorController::AnimatorController(std::string name) : name_(std::move(name)) {
+    edited();
     layers_.push_back(AnimatorLayer{"Base Layer", 1.0f, 0, {}, {}});
 }
 
+void AnimatorController::edited() { revision_ = g_revisions.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void AnimatorController::addParameter(AnimatorParameter p) {
+    edited();
     if (p.name.empty()) {
         log::warning("animator controller ", name_, ": parameter without a name ignored");
         return;
@@ -43,6 +51,7 @@ void AnimatorController::addTrigger(const std::string& name) {
 }
 
 int AnimatorController::addLayer(const std::string& name, float weight) {
+    edited();
     layers_.push_back(AnimatorLayer{name, mathf::clamp01(weight), 0, {}, {}});
     return static_cast<int>(layers_.size()) - 1;
 }
@@ -62,6 +71,7 @@ bool AnimatorController::validLayer(int layer, const char* what) const {
 int AnimatorController::addState(const std::string& name, AnimationClipPtr clip, float speed,
                                  std::optional<bool> loop, int layer) {
     if (!validLayer(layer, "addState")) return -1;
+    edited();
     AnimatorLayer& l = layers_[layer];
     if (int existing = stateIndex(name, layer); existing >= 0) {
         log::warning("animator controller ", name_, ": state ", name, " already exists");
@@ -76,6 +86,7 @@ int AnimatorController::addState(const std::string& name, AnimationClipPtr clip,
 }
 
 void AnimatorController::setDefaultState(const std::string& name, int layer) {
+    edited();
     if (!validLayer(layer, "setDefaultState")) return;
     int i = stateIndex(name, layer);
     if (i < 0) {
@@ -94,11 +105,13 @@ int AnimatorController::stateIndex(const std::string& name, int layer) const {
 }
 
 AnimatorState* AnimatorController::mutableState(const std::string& name, int layer) {
+    edited();
     int i = stateIndex(name, layer);
     return i < 0 ? nullptr : &layers_[layer].states[i];
 }
 
 AnimatorTransition& AnimatorController::addTransitionImpl(int from, const std::string& to, int layer) {
+    edited();
     int dest = stateIndex(to, layer);
     if (dest < 0) {
         log::warning("animator controller ", name_, ": transition to unknown state ", to);

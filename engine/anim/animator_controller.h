@@ -14,6 +14,7 @@
 //   c->addAnyStateTransition("Die").ifTrigger("Die");
 //   c->addTransition("AimFire", "Idle").exitAfter(1.0f);
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -174,6 +175,14 @@ class AnimatorController {
     AnimatorTransition& addIntKeyedState(const std::string& param, int value, const std::string& state,
                                          float blendSeconds = 0.1f, int layer = 0);
 
+    // Grows with every edit made through the calls above (a value no other
+    // controller ever had). Animators keep a layer's "no transition can fire"
+    // answer while it, their parameters and their state stand, so a state or
+    // transition changed in place later through a kept pointer or reference
+    // must be followed by edited().
+    uint64_t revision() const { return revision_; }
+    void edited();
+
     // Every distinct clip of the states, in order of first use (what the game
     // walks to add its events).
     std::vector<AnimationClipPtr> clips() const;
@@ -185,6 +194,7 @@ class AnimatorController {
     AnimatorTransition& addTransitionImpl(int from, const std::string& to, int layer);
 
     std::string name_;
+    uint64_t revision_ = 0;
     std::vector<AnimatorParameter> parameters_;
     std::deque<AnimatorLayer> layers_;  // deque: transition references survive new layers
     AnimatorTransition invalid_;        // handed out for bad requests; never evaluated

@@ -511,3 +511,31 @@ TEST_F(AnimatorTest, ConditionsReadTheirParameterByNameAfterTheControllerChanges
     advance(0.1f);
     EXPECT_EQ(o.animator->getCurrentStateInfo().name, "Fire");
 }
+
+TEST_F(AnimatorTest, AQuietLayerSeesEveryEditOfItsControllerAndParameters) {
+    auto c = soldierController();
+    c->addBool("Alert");
+    Rig r = makeRig(c);
+    r.animator->setInteger("AniState", 2);  // no state is keyed to 2: nothing fires, frame after frame
+    advance(0.2f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Idle");
+    // A value set away and back within a frame leaves the answer as it was.
+    r.animator->setInteger("AniState", 1);
+    r.animator->setInteger("AniState", 2);
+    engine.step(kFrame);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Idle");
+
+    // A transition added through the controller, whose condition already holds.
+    c->addAnyStateTransition("Walk").ifEquals("AniState", 2).blend(0);
+    engine.step(kFrame);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Walk");
+
+    // One edited in place while the layer is quiet, then announced.
+    AnimatorTransition& toFire = c->addTransition("Walk", "Fire").ifBool("Alert", true).blend(0);
+    advance(0.2f);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Walk");
+    toFire.conditions[0].mode = AnimatorConditionMode::IfNot;
+    c->edited();
+    engine.step(kFrame);
+    EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Fire");
+}
