@@ -1065,11 +1065,18 @@ bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexSh
     for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
     const SlabTest slabs(from.getOrigin(), inverse, dir.dot(step));
     if (!slabs.usable) return false;
-    btVector3 linear, angular, lo, hi;
-    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
-    btTransform turn = btTransform::getIdentity();
-    turn.setRotation(from.getRotation());
-    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+    btVector3 lo, hi;
+    if (from.getBasis() == btMatrix3x3::getIdentity() && to.getBasis() == btMatrix3x3::getIdentity()) {
+        // No turn: Bullet's bounds of the swept shape are the shape's own,
+        // with nothing added for a turn.
+        shape.getAabb(btTransform::getIdentity(), lo, hi);
+    } else {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+        btTransform turn = btTransform::getIdentity();
+        turn.setRotation(from.getRotation());
+        shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+    }
     walkInTreeOrder(broadphase, NodeSlabs<true>{slabs, load(lo), load(hi)}, [&](const btBroadphaseProxy* proxy) {
         if (cb.m_closestHitFraction == 0) return false;
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
