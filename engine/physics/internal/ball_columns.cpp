@@ -8,34 +8,13 @@
 
 namespace eng::detail {
 
-void BallColumns::push(float x, float y, float z, float r, unsigned bits) {
-    if (n_ == x_.size()) {
-        const size_t padded = n_ + 4;
-        x_.resize(padded);
-        y_.resize(padded);
-        z_.resize(padded);
-        r_.resize(padded);
-        bits_.resize(padded);
-    }
-    set(n_, x, y, z, r);
-    bits_[n_] = bits;
-    ++n_;
-}
-
-void BallColumns::set(size_t i, float x, float y, float z, float r) {
-    x_[i] = x;
-    y_[i] = y;
-    z_[i] = z;
-    r_[i] = r;
-}
-
-void BallColumns::removeSwap(size_t i) {
-    const size_t last = n_ - 1;
-    if (i != last) {
-        set(i, x_[last], y_[last], z_[last], r_[last]);
-        bits_[i] = bits_[last];
-    }
-    n_ = last;
+void BallColumns::pad() {
+    const size_t padded = x_.size() + 4;
+    x_.resize(padded);
+    y_.resize(padded);
+    z_.resize(padded);
+    r_.resize(padded);
+    bits_.resize(padded);
 }
 
 #if defined(__SSE2__)

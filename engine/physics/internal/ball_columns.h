@@ -23,11 +23,25 @@ class BallColumns {
     size_t size() const { return n_; }
     size_t blocks() const { return (n_ + 3) / 4; }
     void clear() { n_ = 0; }
-    void push(float x, float y, float z, float r, unsigned bits = 0);
-    void set(size_t i, float x, float y, float z, float r);
+    void push(float x, float y, float z, float r, unsigned bits = 0) {
+        if (n_ == x_.size()) pad();
+        set(n_, x, y, z, r);
+        bits_[n_++] = bits;
+    }
+    void set(size_t i, float x, float y, float z, float r) {
+        x_[i] = x;
+        y_[i] = y;
+        z_[i] = z;
+        r_[i] = r;
+    }
     void setBits(size_t i, unsigned bits) { bits_[i] = bits; }
     // The last ball takes slot i (as a list kept beside it does on a swap-remove).
-    void removeSwap(size_t i);
+    void removeSwap(size_t i) {
+        const size_t last = --n_;
+        if (i == last) return;
+        set(i, x_[last], y_[last], z_[last], r_[last]);
+        bits_[i] = bits_[last];
+    }
 
     float x(size_t i) const { return x_[i]; }
     float y(size_t i) const { return y_[i]; }
@@ -51,6 +65,8 @@ class BallColumns {
     unsigned meetsSegment(size_t block, const SegmentTerms& s, float radius) const;
 
   private:
+    void pad();  // room for one more block
+
     // Each column is padded to a whole number of blocks.
     std::vector<float> x_, y_, z_, r_;
     std::vector<unsigned> bits_;
