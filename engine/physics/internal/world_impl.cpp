@@ -85,6 +85,24 @@ class Dispatcher : public btCollisionDispatcher {
     WorldImpl& world;
 };
 
+template <class T>
+bool sameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether Bullet's kinematic velocity pass over `body` would leave it as it
+// is: it reads the same transforms and step as last time (so it makes the same
+// velocities), the body holds those velocities, and its interpolation
+// transform is already the world transform the pass copies into it.
+bool passRepeats(const btRigidBody& body, const BodyRec::KinematicPass& last, btScalar dt) {
+    const btTransform& from = body.getInterpolationWorldTransform();
+    return dt == last.dt && dt != 0 && sameBytes(from, last.from) && sameBytes(body.getWorldTransform(), last.to) &&
+           sameBytes(from, last.to) && sameBytes(body.getLinearVelocity(), last.linear) &&
+           sameBytes(body.getAngularVelocity(), last.angular) &&
+           sameBytes(body.getInterpolationLinearVelocity(), last.linear) &&
+           sameBytes(body.getInterpolationAngularVelocity(), last.angular);
+}
+
 // The dynamics world without the per-step bounds refresh of kinematic
 // objects (bodies, character capsules, colliders following a body): they only
 // move when the sync, a character move or a step's kinematic move places them,
@@ -118,13 +136,22 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     // the same pose since before the last step would get the same again.
     // Every rigid body in the world has a record, so the records are the
     // list to go over (each body's velocity is its own: the order is free).
+    // A body whose poses, velocities and step are, bit for bit, what the
+    // pass last read and left would be given the values it has again.
     void saveKinematicState(btScalar timeStep) override {
         for (const auto& b : bodies_) {
             btRigidBody* body = b->body.get();
             if (!b->inWorld || b->heldThroughStep || body->getActivationState() == ISLAND_SLEEPING ||
                 !body->isKinematicObject())
                 continue;
+            BodyRec::KinematicPass& last = b->lastKinematicPass;
+            if (passRepeats(*body, last, timeStep)) continue;
+            last.from = body->getInterpolationWorldTransform();
+            last.to = body->getWorldTransform();
+            last.dt = timeStep;
             body->saveKinematicState(timeStep);
+            last.linear = body->getLinearVelocity();
+            last.angular = body->getAngularVelocity();
         }
     }
 

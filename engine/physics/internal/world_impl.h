@@ -146,6 +146,13 @@ struct BodyRec : Proxy {
     // WorldImpl::settleNear and settleForStep).
     bool deferred = false;
     bool heldThroughStep = false;  // deferred since before the last step
+    // What Bullet's kinematic velocity pass last read (the body's
+    // interpolation and world transforms, the step) and made (its velocities).
+    struct KinematicPass {
+        btTransform from, to;
+        btVector3 linear, angular;
+        btScalar dt = 0;
+    } lastKinematicPass;
     size_t deferredSlot = 0;
     float reach = 0;                // from its object's origin to the far side of its bounds
     btVector3 heldCenter{0, 0, 0};  // the bounds Bullet holds, as a ball

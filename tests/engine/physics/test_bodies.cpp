@@ -197,6 +197,20 @@ TEST_F(BodyTest, MovePositionOnAKinematicBodyPushesWhatIsInTheWay) {
     EXPECT_GT(ball->transform().position().x, 3.4f) << "the ball was shoved ahead";
 }
 
+// A kinematic body's velocity is its last step's move: steady while it keeps
+// still, the move over the step while moved, nothing again once it stops.
+TEST_F(BodyTest, AKinematicBodysVelocityIsItsLastStepsMove) {
+    auto* lift = box("Lift", {0, 1, 0}, {1, 1, 1});
+    auto* rb = body(lift);
+    rb->setKinematic(true);
+    const float expected[] = {0, 0, 0, 5, 0, 0};  // moved 0.1 m in the fourth step
+    for (int step = 0; step < 6; ++step) {
+        if (step == 3) rb->movePosition({0.1f, 1, 0});
+        engine.step(0.02f);
+        EXPECT_NEAR(rb->velocity().x, expected[step], 1e-3f) << "step " << step;
+    }
+}
+
 // A body brought somewhere by movePosition and then carried on by its object
 // (with nothing looking in between) is met where it went: how far it reaches
 // from its object is measured from the place the move took it to.
