@@ -1167,32 +1167,23 @@ void WorldImpl::syncTransforms() {
     // Visit the changed records in registration-slot order, colliders first
     // and then bodies, so Bullet sees the same sequence of updates whatever
     // order the transforms changed in.
-    // Scratch lists kept between syncs (taken, so a nested sync would start afresh).
-    std::vector<std::pair<size_t, ColliderRec*>> changed = std::move(syncColliders_);
-    std::vector<std::pair<size_t, BodyRec*>> visit = std::move(syncBodies_);
-    changed.clear();
-    visit.clear();
-    auto visitBody = [&](BodyRec* b) {
-        if (b->syncVisit) return;
-        b->syncVisit = true;
-        visit.emplace_back(b->index, b);
-    };
+    // The slot sets are kept between syncs (taken, so a nested sync would start afresh).
+    SlotSet changed = std::move(syncColliders_), visit = std::move(syncBodies_);
     for (TransformWatch* w : dirty_) {
         w->queued = false;
         (void)w->transform->localToWorldMatrix();  // re-arms its report
-        for (ColliderRec* r : w->colliders) changed.emplace_back(r->index, r);
-        if (w->body) visitBody(w->body);
+        for (ColliderRec* r : w->colliders) changed.insert(r->index);
+        if (w->body) visit.insert(w->body->index);
     }
     dirty_.clear();
-    std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // While no scale or parent changed anywhere, a scale that matched still does.
     const uint64_t scaleStamp = Transform::scaleStamp();
-    for (auto [slot, rp] : changed) {
-        ColliderRec& r = *rp;
+    changed.drain([&](size_t slot) {
+        ColliderRec& r = *colliders_[slot];
         const Transform& t = r.collider->gameObject()->transform();
         const SceneObject* parent = t.owner()->parent();
         const Matrix4& m = t.localToWorldMatrix();
-        if (parent == r.parent && sameMatrix(m, r.cachedWorld)) continue;
+        if (parent == r.parent && sameMatrix(m, r.cachedWorld)) return;
         if (parent != r.parent) {
             r.parent = parent;
             if (BodyRec* nb = nearestBody(r.collider); nb != r.body) {
@@ -1200,7 +1191,7 @@ void WorldImpl::syncTransforms() {
                 attach(r, nb);
             }
         }
-        if (sameMatrix(m, r.cachedWorld)) continue;
+        if (sameMatrix(m, r.cachedWorld)) return;
         r.cachedWorld = m;
         bool scaled = false;
         Vector3 scale;
@@ -1214,44 +1205,43 @@ void WorldImpl::syncTransforms() {
                 r.body->syncRebuild = true;
             else if (t.owner() != r.body->rb->gameObject())
                 r.body->syncMembersMoved = true;  // a collider on the body's own object keeps its place in it
-            visitBody(r.body);
-            continue;
+            visit.insert(r.body->index);
+            return;
         }
         if (scaled && !r.character) {
             removeStandalone(r);
             buildShape(r, scale);
             addStandalone(r);
-            continue;
+            return;
         }
         if (r.object && r.inWorld) {
             r.object->setWorldTransform(colliderPose(r));
             world_->updateSingleAabb(r.object.get());
             if (!r.body) movedSolids_.push_back(r.object.get());
         }
-    }
-    std::sort(visit.begin(), visit.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto [slot, bp] : visit) {
-        BodyRec& b = *bp;
+    });
+    visit.drain([&](size_t slot) {
+        BodyRec& b = *bodies_[slot];
         bool rebuild = b.syncRebuild, membersMoved = b.syncMembersMoved;
-        b.syncVisit = b.syncRebuild = b.syncMembersMoved = false;
+        b.syncRebuild = b.syncMembersMoved = false;
         if (rebuild) {
             removeBodyFromWorld(b);
             for (ColliderRec* m : b.members)
                 if (Vector3 s = m->collider->gameObject()->transform().lossyScale(); s != m->cachedScale)
                     buildShape(*m, s);
             rebuildBody(b);
-            continue;
+            return;
         }
         const Matrix4& m = b.rb->gameObject()->transform().localToWorldMatrix();
         if (sameMatrix(m, b.cachedWorld)) {
             undefer(b);  // back where Bullet holds it
         } else if (!membersMoved && b.inWorld && b.rb->isKinematic() && !b.members.empty()) {
             deferBody(b, m);
-            continue;
+            return;
         } else {
             teleportBody(b);
         }
-        if (!membersMoved) continue;
+        if (!membersMoved) return;
         // Colliders that moved relative to their body (animated children).
         btTransform inv = b.body->getWorldTransform().inverse();
         bool moved = false;
@@ -1272,7 +1262,7 @@ void WorldImpl::syncTransforms() {
                 if (b.rb->isKinematic()) noteHeldBounds(b);
             }
         }
-    }
+    });
     // Bodies resting on static or kinematic things that moved wake up.
     wakeMovedSolids();
     syncColliders_ = std::move(changed);

@@ -27,6 +27,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/ball_columns.h"
 #include "engine/physics/internal/convex_cast_memo.h"
+#include "engine/physics/internal/slot_set.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
@@ -158,7 +159,6 @@ struct BodyRec : Proxy {
     btVector3 heldCenter{0, 0, 0};  // the bounds Bullet holds, as a ball
     float heldRadius = 0;
     // Set while a sync collects the bodies it has to visit.
-    bool syncVisit = false;
     bool syncRebuild = false;       // a member's scale changed
     bool syncMembersMoved = false;  // a member moved relative to the body
 };
@@ -395,9 +395,8 @@ class WorldImpl final : public TransformObserver {
     std::vector<ColliderRec*> characters_;  // character capsules' records
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     std::vector<TransformWatch*> dirty_;  // changed since the last sync, each once
-    // Changed records with their slots (sorted by slot without reaching into them).
-    std::vector<std::pair<size_t, ColliderRec*>> syncColliders_;
-    std::vector<std::pair<size_t, BodyRec*>> syncBodies_;
+    // The slots of the changed records.
+    SlotSet syncColliders_, syncBodies_;
     std::vector<BodyRec*> deferred_;  // kinematic bodies Bullet holds at an old pose
     // Beside each, slot for slot: where its object is now and how far it
     // reaches from there, the ball of the bounds Bullet holds, and a ball
