@@ -131,12 +131,19 @@ bool LocationDamage::anyNear(const eng::Vector3& from, const eng::Vector3& dir, 
     HitBoxes& boxes = hitBoxes();
     boxes.refresh();
     if (boxes.unbounded) return true;
+    const eng::Vector3 to = from + dir * length;
+    const eng::Vector3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
+    const eng::Vector3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
     for (const HitBoxes::Box& box : boxes.inWorld) {
         const eng::Vector3 centre = box.transform->position();
+        // Far outside the segment's box on some axis: clear of the segment.
+        const float room = box.ball + reach;
+        if (centre.x < lo.x - room || centre.x > hi.x + room || centre.y < lo.y - room ||
+            centre.y > hi.y + room || centre.z < lo.z - room || centre.z > hi.z + room)
+            continue;
         const float along = std::clamp(eng::Vector3::dot(centre - from, dir), 0.0f, length);
-        const float most = box.ball + reach;
         // A NaN anywhere fails the test and counts as near.
-        if (!((centre - (from + dir * along)).sqrMagnitude() > most * most)) return true;
+        if (!((centre - (from + dir * along)).sqrMagnitude() > room * room)) return true;
     }
     return false;
 }
