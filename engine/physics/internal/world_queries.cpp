@@ -309,6 +309,35 @@ void walkInTreeOrder(const btDbvtBroadphase& broadphase, const Nodes& nodes, Vis
         }
     }
 }
+
+// Hands `visit` the proxies of both broadphase trees whose volumes overlap the
+// box lo..hi (touching counts), as Bullet's aabbTest finds them, in no
+// particular order. Stops when `visit` answers false.
+template <class Visit>
+void forEachOverlap(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, Visit visit) {
+    const __m128 low = load(lo), high = load(hi);
+    auto overlaps = [&](const btDbvtNode* n) {
+        const __m128 in = _mm_and_ps(_mm_cmple_ps(load(n->volume.Mins()), high),
+                                     _mm_cmpge_ps(load(n->volume.Maxs()), low));
+        return (_mm_movemask_ps(in) & 7) == 7;
+    };
+    thread_local std::vector<const btDbvtNode*> stack(128);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root || !overlaps(tree.m_root)) continue;
+        size_t depth = 0;
+        stack[depth++] = tree.m_root;
+        while (depth) {
+            const btDbvtNode* node = stack[--depth];
+            if (node->isleaf()) {
+                if (!visit(static_cast<const btBroadphaseProxy*>(node->data))) return;
+                continue;
+            }
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            if (overlaps(node->childs[0])) stack[depth++] = node->childs[0];
+            if (overlaps(node->childs[1])) stack[depth++] = node->childs[1];
+        }
+    }
+}
 #endif
 
 // Walks the colliders whose bounds a ray or a sweep from `from` along `dir`
@@ -1047,6 +1076,43 @@ struct CharacterFilter {
     }
 };
 
+// Whether a capsule (radius r about the segment of half height hh along y
+// through `center`) is farther than `gap` from a box, sphere or capsule:
+// apart by more than that along one of the shape's own axes. False for
+// other shapes.
+bool capsuleClearOf(const btCollisionShape& shape, const btTransform& tr, const btVector3& center, float r,
+                    float hh, float gap) {
+    btVector3 half;
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            break;
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float radius = static_cast<const btSphereShape&>(shape).getRadius();
+            half = btVector3(radius, radius, radius);
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto& c = static_cast<const btCapsuleShape&>(shape);
+            const float radius = c.getRadius();
+            half = btVector3(radius, radius, radius);
+            half[c.getUpAxis()] += c.getHalfHeight();
+            break;
+        }
+        default:
+            return false;
+    }
+    const btMatrix3x3& basis = tr.getBasis();
+    const btVector3 o = tr.invXform(center);
+    for (int i = 0; i < 3; ++i) {
+        // The capsule's reach along the shape's axis i: its segment's (y
+        // seen from the shape's frame) plus its radius.
+        const float reach = std::fabs(basis[1][i]) * hh + r + half[i] + gap;
+        if (std::fabs(o[i]) > reach) return true;
+    }
+    return false;
+}
+
 // Bullet's convexSweepTest over this broadphase: the same candidates, met in
 // the same order (both trees, each walked as Bullet's rayTest walks it, every
 // node given the same bounds test, here the three axes at once), each swept
@@ -1177,8 +1243,6 @@ std::optional<Vector3> WorldImpl::probeSurface(const CharacterBody& self, const 
 Vector3 WorldImpl::depenetrateCharacter(const CharacterBody& self, const Vector3& center) {
     float radius = std::max(self.radius(), 1e-3f);
     btCapsuleShape capsule(radius, std::max(self.height() - 2 * radius, 0.0f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&capsule);
     struct Push : btCollisionWorld::ContactResultCallback {
         Push(CharacterFilter f, const btCollisionObject* p) : filter(f), probe(p) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.acceptsObject(proxy); }
@@ -1203,6 +1267,30 @@ Vector3 WorldImpl::depenetrateCharacter(const CharacterBody& self, const Vector3
         float deepest = 0;
         btVector3 push{0, 0, 0};
     };
+    // Bullet's contact test reports a penetration only where the shapes
+    // overlap (its distances are exact to far less than a millimetre); when
+    // everything the capsule's bounds meet is a primitive well clear of it,
+    // there is nothing to push it out of.
+#if defined(__SSE2__)
+    {
+        const CharacterFilter filter{*this, self};
+        const btVector3 at = toBt(center);
+        btVector3 lo, hi;
+        capsule.getAabb(btTransform(btQuaternion::getIdentity(), at), lo, hi);
+        bool clear = true;
+        forEachOverlap(*broadphase_, lo, hi, [&](const btBroadphaseProxy* proxy) {
+            if (!filter.acceptsObject(proxy)) return true;
+            auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const float gap = 5e-3f + 1e-5f * (at.length() + co->getWorldTransform().getOrigin().length());
+            clear = capsuleClearOf(*co->getCollisionShape(), co->getWorldTransform(), at, capsule.getRadius(),
+                                   capsule.getHalfHeight(), gap);
+            return clear;
+        });
+        if (clear) return center;
+    }
+#endif
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
     Vector3 c = center;
     for (int i = 0; i < 4; ++i) {
         probe.setWorldTransform(toBt(c, Quaternion::identity()));

@@ -219,6 +219,33 @@ TEST_F(CharacterTest, StartingInsideGeometryPushesItOut) {
     EXPECT_LT(pos(c).x, -0.39f);
 }
 
+// However slightly it starts inside a box, ball or capsule beside it, it is
+// pushed out sideways by about that much.
+TEST_F(CharacterTest, ASlightOverlapIsPushedOutToo) {
+    const struct {
+        const char* what;
+        float overlap;
+    } overlaps[] = {{"2 cm", 0.02f}, {"3 mm", 0.003f}, {"half a millimetre", 5e-4f}};
+    for (const auto& o : overlaps) {
+        // Each shape's side nearest the capsule's axis at x = 0.4 - overlap, level with its middle.
+        auto* crate = box("Crate", {0.9f - o.overlap, 0.9f, 0}, {1, 1, 1});
+        auto* ball = sphere("Ball", {0.9f - o.overlap, 0.9f, 10}, 0.5f);
+        auto* post = SceneObject::create("Post");
+        post->transform().setPosition({0.9f - o.overlap, 0.9f, 20});
+        post->addComponent<CapsuleCollider>(0.5f, 3.0f);
+        for (float z : {0.0f, 10.0f, 20.0f}) {
+            auto* c = character({0, 0.02f, z});
+            c->move({0, -0.001f, 0});
+            EXPECT_LT(pos(c).x, -o.overlap * 0.9f) << o.what << " at z = " << z;
+            EXPECT_GT(pos(c).x, -o.overlap * 1.5f - 1e-3f) << o.what << " at z = " << z;
+            c->gameObject()->destroyImmediate();
+        }
+        crate->destroyImmediate();
+        ball->destroyImmediate();
+        post->destroyImmediate();
+    }
+}
+
 // Standing still asks the same sweeps frame after frame; whatever changes
 // about what it stands on (its place, its size, its turn) is met at once.
 TEST_F(CharacterTest, StandingStillItFollowsChangesToWhatItStandsOn) {
