@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -359,11 +360,11 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
         if (!filter_.acceptsObject(proxy)) return true;
         // The tree is walked in its own order, not front to back: a collider
         // whose bounds begin past the nearest hit so far cannot come nearer.
-        if (float near = self().nearestSoFar(); near < max_) {
+        if (pruneBeyond_ != kNowhere) {
             const btVector3 grow(self().inflation(), self().inflation(), self().inflation());
             float enter;
             if (!slabEntry(from_, dir_, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, enter) ||
-                enter > near + slackFor(near))
+                enter > pruneBeyond_)
                 return true;
         }
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -450,8 +451,7 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
             stack[depth++] = {tree.m_root, t};
             while (depth) {
                 const Pending p = stack[--depth];
-                if (float near = self().nearestSoFar(); near < max_ && p.enter > near + slackFor(near))
-                    continue;
+                if (p.enter > pruneBeyond_) continue;
                 if (p.node->isleaf()) {
                     process(static_cast<const btBroadphaseProxy*>(p.node->data));
                     continue;
@@ -484,9 +484,15 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
         return stack;
     }
 
+    // Where a candidate must begin to be passed over: just past the nearest
+    // hit so far (nowhere while there is none, or it lies at the very end).
+    void nearestIs(float near) { pruneBeyond_ = near < max_ ? near + slackFor(near) : kNowhere; }
+    static constexpr float kNowhere = std::numeric_limits<float>::infinity();
+
     QueryFilter filter_;
     btVector3 from_, dir_;
     float max_;
+    float pruneBeyond_ = kNowhere;
 };
 
 // Keeps the nearest hit of a ray (or the nearest hit on each collider).
@@ -510,8 +516,6 @@ class RayWalker : public BroadphaseWalker<RayWalker> {
 
   private:
     friend class BroadphaseWalker<RayWalker>;
-    // Every hit is kept for a list of all; the nearest only otherwise.
-    float nearestSoFar() const { return !all_ && best_ ? bestHit_.distance : BT_LARGE_FLOAT; }
     float inflation() const { return 0; }
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
         float t;
@@ -527,6 +531,8 @@ class RayWalker : public BroadphaseWalker<RayWalker> {
             if (cb.hasHit()) add(c, cb.m_closestHitFraction * max_, cb.m_hitNormalWorld);
         }
     }
+    // Every hit is kept for a list of all (which passes nothing over); the
+    // nearest only otherwise.
     void add(Collider* c, float t, const btVector3& n) {
         if (t > max_) return;
         if (all_) {
@@ -541,6 +547,7 @@ class RayWalker : public BroadphaseWalker<RayWalker> {
                 best_ = c;
                 bestHit_ = Hit{t, n};
                 tied_ = false;
+                nearestIs(t);
             } else if (t == bestHit_.distance && c != best_) {
                 tied_ = true;
             }
@@ -782,7 +789,6 @@ class SweepWalker : public BroadphaseWalker<SweepWalker> {
   private:
     friend class BroadphaseWalker<SweepWalker>;
     bool tied_ = false, unordered_ = false;
-    float nearestSoFar() const { return collider ? distance : BT_LARGE_FLOAT; }
     float inflation() const { return radius_; }
     void test(Collider* c, btCollisionObject* co, const btCollisionShape* s, const btTransform& tr) {
         float t;
@@ -831,6 +837,7 @@ class SweepWalker : public BroadphaseWalker<SweepWalker> {
         distance = t;
         normal = n.normalized();
         tied_ = false;
+        nearestIs(t);
     }
 
     float radius_;
