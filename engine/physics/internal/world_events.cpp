@@ -24,21 +24,24 @@ void WorldImpl::sortBySeq(std::vector<Event>& events) {
 }
 
 void WorldImpl::collectContacts(std::vector<Contact>& out) {
-    // A step has a handful of touching pairs: they are looked up in the list
-    // itself until there are more than a few, then through an index.
-    constexpr size_t kListed = 8;
+    // A step has a few dozen touching pairs at most: they are looked up in the
+    // list itself until there are more than that, then through an index. The
+    // points of one manifold mostly go to one pair: the last one is tried first.
+    constexpr size_t kListed = 32;
     auto& index = contactIndex_;
     index.clear();
+    size_t last = 0;
     auto find = [&](const PairKey& key) -> Contact* {
+        if (last < out.size() && out[last].a == key.a && out[last].b == key.b) return &out[last];
         if (out.size() <= kListed) {
-            for (Contact& c : out)
-                if (c.a == key.a && c.b == key.b) return &c;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (out[i].a == key.a && out[i].b == key.b) return &out[last = i];
             return nullptr;
         }
         if (index.empty())
             for (size_t i = 0; i < out.size(); ++i) index.emplace(PairKey{out[i].a, out[i].b}, i);
         auto it = index.find(key);
-        return it == index.end() ? nullptr : &out[it->second];
+        return it == index.end() ? nullptr : &out[last = it->second];
     };
     auto add = [&](Collider* ca, Collider* cb, bool trigger, const Vector3& point,
                    const Vector3& normalOutOfB) {
@@ -53,7 +56,8 @@ void WorldImpl::collectContacts(std::vector<Contact>& out) {
             return;
         }
         out.push_back(Contact{const_cast<Collider*>(key.a), const_cast<Collider*>(key.b), trigger, point, n, 1});
-        if (!index.empty()) index.emplace(key, out.size() - 1);
+        last = out.size() - 1;
+        if (!index.empty()) index.emplace(key, last);
     };
 
     const int manifolds = dispatcher_->getNumManifolds();
