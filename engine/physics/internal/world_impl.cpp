@@ -290,13 +290,14 @@ bool WorldImpl::narrowphaseAccepts(const btCollisionObject* oa, const btCollisio
     auto* pa = static_cast<const Proxy*>(oa->getUserPointer());
     auto* pb = static_cast<const Proxy*>(ob->getUserPointer());
     if (!pa || !pb) return false;
-    if (layersIgnored(layerOf(pa), layerOf(pb))) return false;
+    // The group first: most pairs that come here are two bones of one ragdoll.
     auto group = [](const Proxy* p) {
         return p->kind == Proxy::Kind::Body ? static_cast<const BodyRec*>(p)->rb->collisionGroup_
                                             : static_cast<const ColliderRec*>(p)->collider->collisionGroup_;
     };
     int ga = group(pa), gb = group(pb);
     if (ga != 0 && ga == gb) return false;
+    if (layersIgnored(layerOf(pa), layerOf(pb))) return false;
     if (!ignoredColliders_.empty()) {
         // Any ignored pair between the colliders of the two sides (a body's
         // side is its compound's members); most colliders are in none.
