@@ -492,10 +492,11 @@ void WorldImpl::addStandalone(ColliderRec& r) {
 }
 
 void WorldImpl::wakeTouching(const btCollisionObject* o) {
-    wakeTouching(std::vector<const btCollisionObject*>{o});
+    std::vector<const btCollisionObject*> one{o};
+    wakeTouching(one);
 }
 
-void WorldImpl::wakeTouching(std::vector<const btCollisionObject*> objects) {
+void WorldImpl::wakeTouching(std::vector<const btCollisionObject*>& objects) {
     if (objects.empty()) return;
     std::sort(objects.begin(), objects.end());
     auto moved = [&](const btCollisionObject* x) {
@@ -954,8 +955,9 @@ void WorldImpl::undefer(BodyRec& b) {
 }
 
 void WorldImpl::wakeMovedSolids() {
-    if (!movedSolids_.empty()) wakeTouching(std::move(movedSolids_));
-    movedSolids_.clear();
+    if (movedSolids_.empty()) return;
+    wakeTouching(movedSolids_);
+    movedSolids_.clear();  // keeps its room for the next sync
 }
 
 void WorldImpl::settle(BodyRec& b) {

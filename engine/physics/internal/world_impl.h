@@ -342,7 +342,7 @@ class WorldImpl final : public TransformObserver {
     void removeStandalone(ColliderRec& r);
     // Wakes the moving bodies in contact with `o` (it moves or goes away).
     void wakeTouching(const btCollisionObject* o);
-    void wakeTouching(std::vector<const btCollisionObject*> objects);
+    void wakeTouching(std::vector<const btCollisionObject*>& objects);  // sorts them
     void rebuildBody(BodyRec& b);
     void addBodyToWorld(BodyRec& b);
     void removeBodyFromWorld(BodyRec& b);
