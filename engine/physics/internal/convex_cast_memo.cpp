@@ -73,10 +73,12 @@ void ConvexCastMemo::query(const btConvexShape& cast, const btTransform& from, c
     if (!e.used || !(e.key == key)) {
         // Bullet's sweep, watched: a convex object reports at most once.
         struct Watch : btCollisionWorld::ConvexResultCallback {
-            explicit Watch(btCollisionWorld::ConvexResultCallback& inner, Entry& entry) : inner(inner), entry(entry) {
+            explicit Watch(btCollisionWorld::ConvexResultCallback& inner, Entry& entry)
+                : inner(inner), entry(entry) {
                 m_closestHitFraction = inner.m_closestHitFraction;
             }
-            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                     bool normalInWorldSpace) override {
                 // Only a single report of the whole object in world space is replayed.
                 kept = !entry.reported && !r.m_localShapeInfo && normalInWorldSpace;
                 entry.reported = true;

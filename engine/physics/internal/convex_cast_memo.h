@@ -19,7 +19,8 @@ class ConvexCastMemo {
     // What btCollisionWorld::objectQuerySingle(cast, from, to, object, ...)
     // would report to `cb`, reported to it the same way.
     void query(const btConvexShape& cast, const btTransform& from, const btTransform& to,
-               btCollisionObject& object, btCollisionWorld::ConvexResultCallback& cb, float allowedPenetration);
+               btCollisionObject& object, btCollisionWorld::ConvexResultCallback& cb,
+               float allowedPenetration);
 
   private:
     // Two shapes (kind, axis, sizes, scaling, margin: 9 words each), three

@@ -251,8 +251,9 @@ struct SlabTest {
         __m128 out = _mm_min_ps(_mm_shuffle_ps(leave0, leave1, _MM_SHUFFLE(1, 0, 1, 0)),
                                 _mm_shuffle_ps(leave0, leave1, _MM_SHUFFLE(2, 2, 2, 2)));
         out = _mm_min_ps(out, _mm_shuffle_ps(out, out, _MM_SHUFFLE(2, 3, 0, 1)));
-        const __m128 met = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(in, out), _mm_cmplt_ps(in, _mm_set1_ps(lambdaMax))),
-                                      _mm_cmpgt_ps(out, _mm_setzero_ps()));
+        const __m128 met =
+            _mm_and_ps(_mm_and_ps(_mm_cmple_ps(in, out), _mm_cmplt_ps(in, _mm_set1_ps(lambdaMax))),
+                       _mm_cmpgt_ps(out, _mm_setzero_ps()));
         t0 = _mm_cvtss_f32(in);
         t1 = _mm_cvtss_f32(_mm_movehl_ps(in, in));
         const int bits = _mm_movemask_ps(met);
@@ -311,34 +312,19 @@ void walkInTreeOrder(const btDbvtBroadphase& broadphase, const Nodes& nodes, Vis
     }
 }
 
-// Hands `visit` the proxies of both broadphase trees whose volumes overlap the
-// box lo..hi (touching counts), as Bullet's aabbTest finds them, in no
-// particular order. Stops when `visit` answers false.
-template <class Visit>
-void forEachOverlap(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, Visit visit) {
-    const __m128 low = load(lo), high = load(hi);
-    auto overlaps = [&](const btDbvtNode* n) {
-        const __m128 in = _mm_and_ps(_mm_cmple_ps(load(n->volume.Mins()), high),
-                                     _mm_cmpge_ps(load(n->volume.Maxs()), low));
+// The nodes whose volumes overlap the box lo..hi (touching counts), as
+// Bullet's aabbTest tests them, for walkInTreeOrder.
+struct BoxOverlapNodes {
+    __m128 lo, hi;
+    bool one(const btDbvtNode* n, float&) const {
+        const __m128 in =
+            _mm_and_ps(_mm_cmple_ps(load(n->volume.Mins()), hi), _mm_cmpge_ps(load(n->volume.Maxs()), lo));
         return (_mm_movemask_ps(in) & 7) == 7;
-    };
-    thread_local std::vector<const btDbvtNode*> stack(128);
-    for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root || !overlaps(tree.m_root)) continue;
-        size_t depth = 0;
-        stack[depth++] = tree.m_root;
-        while (depth) {
-            const btDbvtNode* node = stack[--depth];
-            if (node->isleaf()) {
-                if (!visit(static_cast<const btBroadphaseProxy*>(node->data))) return;
-                continue;
-            }
-            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
-            if (overlaps(node->childs[0])) stack[depth++] = node->childs[0];
-            if (overlaps(node->childs[1])) stack[depth++] = node->childs[1];
-        }
     }
-}
+    int children(const btDbvtNode* n, float& t0, float& t1) const {
+        return (one(n->childs[0], t0) ? 1 : 0) | (one(n->childs[1], t1) ? 2 : 0);
+    }
+};
 #endif
 
 // Walks the colliders whose bounds a ray or a sweep from `from` along `dir`
@@ -374,7 +360,8 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
             auto* cs = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < cs->getNumChildShapes(); ++i) {
                 Collider* c = filter_.world.resolve(co, i);
-                if (filter_.accepts(c)) self().test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
+                if (filter_.accepts(c))
+                    self().test(c, co, cs->getChildShape(i), tr * cs->getChildTransform(i));
             }
             return true;
         }
@@ -416,10 +403,11 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     void walkInTreeOrder(btDbvtBroadphase& broadphase) {
 #if defined(__SSE2__)
         if (const SlabTest slabs(from_, m_rayDirectionInverse, m_lambda_max); slabs.usable) {
-            eng::detail::walkInTreeOrder(broadphase, NodeSlabs<false>{slabs}, [&](const btBroadphaseProxy* proxy) {
-                process(proxy);
-                return true;
-            });
+            eng::detail::walkInTreeOrder(broadphase, NodeSlabs<false>{slabs},
+                                         [&](const btBroadphaseProxy* proxy) {
+                                             process(proxy);
+                                             return true;
+                                         });
             return;
         }
 #endif
@@ -473,7 +461,9 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
     }
 
   protected:
-    Derived& self() { return static_cast<Derived&>(*this); }
+    Derived& self() {
+        return static_cast<Derived&>(*this);
+    }
 
     struct Pending {
         const btDbvtNode* node;
@@ -486,7 +476,9 @@ class BroadphaseWalker : public btBroadphaseRayCallback {
 
     // Where a candidate must begin to be passed over: just past the nearest
     // hit so far (nowhere while there is none, or it lies at the very end).
-    void nearestIs(float near) { pruneBeyond_ = near < max_ ? near + slackFor(near) : kNowhere; }
+    void nearestIs(float near) {
+        pruneBeyond_ = near < max_ ? near + slackFor(near) : kNowhere;
+    }
     static constexpr float kNowhere = std::numeric_limits<float>::infinity();
 
     QueryFilter filter_;
@@ -707,7 +699,8 @@ bool sweepPrimitive(const btCollisionShape* s, const btTransform& tr, const btVe
 // Whether the part of a sweep's centre path from `a` along `d` (up to `limit`
 // of it) that passes a triangle's bounds (grown by `reach`) comes within
 // `reach` of its plane.
-bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3& d, float reach, float limit) {
+bool pathNearsTriangle(const btVector3* tri, const btVector3& a, const btVector3& d, float reach,
+                       float limit) {
     btVector3 lo = tri[0], hi = tri[0];
     lo.setMin(tri[1]);
     lo.setMin(tri[2]);
@@ -899,7 +892,8 @@ bool WorldImpl::rayChangesWorld(const Vector3& origin, const Vector3& dir, float
     Vector3 unit;
     const RayCheck check = checkRay(origin, dir, maxDistance, unit);
     if (check != RayCheck::Ok) return check == RayCheck::Bad;
-    return !dirty_.empty() || heldNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask), nullptr);
+    return !dirty_.empty() ||
+           heldNear(origin, origin + unit * maxDistance, 0, static_cast<unsigned>(mask), nullptr);
 }
 
 std::optional<RaycastHit> WorldImpl::raycast(const Vector3& origin, const Vector3& dir, float maxDistance,
@@ -1150,12 +1144,14 @@ bool convexSweepInTreeOrder(const btDbvtBroadphase& broadphase, const btConvexSh
         turn.setRotation(from.getRotation());
         shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
     }
-    walkInTreeOrder(broadphase, NodeSlabs<true>{slabs, load(lo), load(hi)}, [&](const btBroadphaseProxy* proxy) {
-        if (cb.m_closestHitFraction == 0) return false;
-        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (cb.needsCollision(co->getBroadphaseHandle())) memo.query(shape, from, to, *co, cb, allowedPenetration);
-        return true;
-    });
+    walkInTreeOrder(broadphase, NodeSlabs<true>{slabs, load(lo), load(hi)},
+                    [&](const btBroadphaseProxy* proxy) {
+                        if (cb.m_closestHitFraction == 0) return false;
+                        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                        if (cb.needsCollision(co->getBroadphaseHandle()))
+                            memo.query(shape, from, to, *co, cb, allowedPenetration);
+                        return true;
+                    });
     return true;
 #else
     return false;
@@ -1285,14 +1281,16 @@ Vector3 WorldImpl::depenetrateCharacter(const CharacterBody& self, const Vector3
         btVector3 lo, hi;
         capsule.getAabb(btTransform(btQuaternion::getIdentity(), at), lo, hi);
         bool clear = true;
-        forEachOverlap(*broadphase_, lo, hi, [&](const btBroadphaseProxy* proxy) {
-            if (!filter.acceptsObject(proxy)) return true;
-            auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const float gap = 5e-3f + 1e-5f * (at.length() + co->getWorldTransform().getOrigin().length());
-            clear = capsuleClearOf(*co->getCollisionShape(), co->getWorldTransform(), at, capsule.getRadius(),
-                                   capsule.getHalfHeight(), gap);
-            return clear;
-        });
+        walkInTreeOrder(*broadphase_, BoxOverlapNodes{load(lo), load(hi)},
+                        [&](const btBroadphaseProxy* proxy) {
+                            if (!filter.acceptsObject(proxy)) return true;
+                            auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                            const float gap =
+                                5e-3f + 1e-5f * (at.length() + co->getWorldTransform().getOrigin().length());
+                            clear = capsuleClearOf(*co->getCollisionShape(), co->getWorldTransform(), at,
+                                                   capsule.getRadius(), capsule.getHalfHeight(), gap);
+                            return clear;
+                        });
         if (clear) return center;
     }
 #endif

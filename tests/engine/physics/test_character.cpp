@@ -259,13 +259,27 @@ TEST_F(CharacterTest, StandingStillItFollowsChangesToWhatItStandsOn) {
         std::function<void()> change;
         float standsAt;
     } cases[] = {
-        {"lowered", [&] { crate->transform().setPosition({0, 0.4f, 0}); }, 0.92f},
-        {"made thinner", [&] { crate->getComponent<BoxCollider>()->setSize({2, 0.8f, 2}); }, 0.82f},
-        {"tilted a little", [&] { crate->transform().setEulerAngles({0, 0, 2}); }, 0.82f},
-        {"raised back", [&] {
+        {"lowered",
+         [&] {
+             crate->transform().setPosition({0, 0.4f, 0});
+         },
+         0.92f},
+        {"made thinner",
+         [&] {
+             crate->getComponent<BoxCollider>()->setSize({2, 0.8f, 2});
+         },
+         0.82f},
+        {"tilted a little",
+         [&] {
+             crate->transform().setEulerAngles({0, 0, 2});
+         },
+         0.82f},
+        {"raised back",
+         [&] {
              crate->transform().setEulerAngles({0, 0, 0});
              crate->transform().setPosition({0, 0.5f, 0});
-         }, 0.92f},
+         },
+         0.92f},
     };
     for (const auto& k : cases) {
         walk(c, {}, 0.1f);  // the same sweeps again
