@@ -15,11 +15,10 @@
 
 namespace eng {
 namespace {
-Engine* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(current_) { current_ = this; }
 
 Engine::~Engine() {
     // Wake nothing new while tearing down; give live objects their destroy calls.
@@ -36,20 +35,15 @@ Engine::~Engine() {
     serial_ = nextSerial();  // kept lookups of the systems below miss from here on
     systemOrder_.clear();
     systems_.clear();
-    g_current = previous_;
+    current_ = previous_;
 }
 
 bool Engine::quitRequested() const { return quit_ || App::quitRequested(); }
 
-Engine& Engine::get() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no engine is running\n");
-        std::abort();
-    }
-    return *g_current;
+void Engine::noEngine() {
+    std::fprintf(stderr, "fatal: no engine is running\n");
+    std::abort();
 }
-
-Engine* Engine::current() { return g_current; }
 
 uint64_t Engine::nextSerial() {
     static std::atomic<uint64_t> serial{1};

@@ -43,8 +43,12 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The running engine (the most recently constructed one still alive).
-    static Engine& get();
-    static Engine* current();
+    // Inline: components ask for it (and for the time through it) all frame.
+    static Engine& get() {
+        if (!current_) noEngine();
+        return *current_;
+    }
+    static Engine* current() { return current_; }
 
     // Runs one frame that took `realDt` seconds of real time.
     void step(float realDt);
@@ -118,6 +122,8 @@ public:
     void requestQuit() { quit_ = true; }
 
 private:
+    [[noreturn]] static void noEngine();
+    static inline Engine* current_ = nullptr;
     void addSystem(std::type_index t, std::unique_ptr<EngineSystem> s);
     void runFixedSteps();
     void runStarts();

@@ -18,19 +18,13 @@ SceneObject::~SceneObject() {
 }
 
 namespace {
-uint64_t g_structureStamp = 0;
-}  // namespace
-
-uint64_t SceneObject::structureStamp() { return g_structureStamp; }
-void SceneObject::noteStructureChange() { ++g_structureStamp; }
-namespace {
 uint64_t g_layerStamp = 0;
 }  // namespace
 uint64_t SceneObject::layerStamp() { return g_layerStamp; }
 void SceneObject::noteLayerChange() { ++g_layerStamp; }
 
 SceneObject* SceneObject::create(const std::string& name, SceneObject* parent) {
-    ++g_structureStamp;
+    ++structureStamp_;
     std::unique_ptr<SceneObject> o(new SceneObject(name));
     SceneObject* raw = o.get();
     if (parent) {
@@ -70,7 +64,7 @@ void SceneObject::updateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_ && !template_ && !destroying_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    ++g_structureStamp;
+    ++structureStamp_;
     Engine& e = Engine::get();
     // Callbacks may add or remove components and children: walk copies.
     std::vector<Ref<Component>> comps;
@@ -98,7 +92,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    ++g_structureStamp;
+    ++structureStamp_;
     if (template_ || !activeInHierarchy_) return;
     Engine::get().activate(raw);
 }
@@ -196,7 +190,7 @@ std::vector<SceneObject*> SceneObject::findAllWithTag(std::string_view tag) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
-    ++g_structureStamp;
+    ++structureStamp_;
     std::vector<std::unique_ptr<SceneObject>>* list = nullptr;
     if (parent_) list = &parent_->children_;
     else if (scene_) list = &scene_->roots_;
@@ -221,7 +215,7 @@ void SceneObject::setSceneRecursive(Scene* s) {
 void SceneObject::adopt(std::unique_ptr<SceneObject> child, int index) {
     SceneObject* raw = child.get();
     raw->parent_ = this;
-    ++g_structureStamp;
+    ++structureStamp_;
     if (raw->scene_ != scene_) raw->setSceneRecursive(scene_);
     bool wasTemplate = raw->template_;
     if (index < 0 || index >= static_cast<int>(children_.size()))

@@ -58,8 +58,8 @@ public:
     // disabled.
     // With Transform::changeStamp it tells mirrors of the scene (the interface
     // layout) that nothing they depend on changed.
-    static uint64_t structureStamp();
-    static void noteStructureChange();
+    static uint64_t structureStamp() { return structureStamp_; }
+    static void noteStructureChange() { ++structureStamp_; }
     // A new object in the template store: never active, never updated, only copied.
     static SceneObject* createTemplate(const std::string& name);
 
@@ -165,6 +165,7 @@ public:
                                     SceneObject* parent = nullptr);
 
 private:
+    static inline uint64_t structureStamp_ = 0;
     friend class Transform;
     friend class Engine;
     friend class Scene;

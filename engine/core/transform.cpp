@@ -9,7 +9,6 @@
 namespace eng {
 
 namespace {
-uint64_t g_changeStamp = 0;
 
 // Bit for bit: a change of sign of a zero still counts.
 template <class T>
@@ -18,10 +17,8 @@ bool sameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-uint64_t Transform::changeStamp() { return g_changeStamp; }
-
 void Transform::invalidate() {
-    ++g_changeStamp;
+    ++changeStamp_;
     rotationKept_ = false;
     // A clean matrix is only ever computed after its parent's, so a dirty
     // transform's descendants are dirty already.
@@ -49,15 +46,12 @@ void Transform::setLocalPosition(const Vector3& p) {
 }
 namespace {
 uint64_t g_chainClock = 1;  // kept parts made before any change are at time 1
-uint64_t g_scaleStamp = 1;  // records that never compared hold 0
 }  // namespace
-
-uint64_t Transform::scaleStamp() { return g_scaleStamp; }
 
 // A change of scale or of parent (a rotation stamps the chain by itself).
 void Transform::chainChanged() {
     chainStamp_ = ++g_chainClock;
-    ++g_scaleStamp;
+    ++scaleStamp_;
 }
 
 void Transform::setLocalRotation(const Quaternion& q) {

@@ -95,12 +95,14 @@ public:
     void* observerData() const { return observerData_; }
     // Grows whenever any transform changes; systems that mirror transforms
     // (physics) compare it to skip work when nothing moved.
-    static uint64_t changeStamp();
+    static uint64_t changeStamp() { return changeStamp_; }
     // Grows whenever a transform's scale changes or an object changes parent:
     // while it stands, every lossyScale() stays what it was.
-    static uint64_t scaleStamp();
+    static uint64_t scaleStamp() { return scaleStamp_; }
 
 private:
+    static inline uint64_t changeStamp_ = 0;
+    static inline uint64_t scaleStamp_ = 1;  // records that never compared hold 0
     friend class SceneObject;
     // This transform's rotation or scale, or its parent, changed.
     void chainChanged();

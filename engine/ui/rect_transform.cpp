@@ -12,11 +12,6 @@
 namespace eng {
 
 namespace {
-uint64_t g_rectStamp = 0;
-}  // namespace
-
-uint64_t RectTransform::changeStamp() { return g_rectStamp; }
-namespace {
 bool nearlyEqual(Vector2 a, Vector2 b) {
     return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
 }
@@ -177,7 +172,7 @@ void RectTransform::setAnchorMax(Vector2 v) {
 }
 
 void RectTransform::setAnchors(Vector2 min, Vector2 max) {
-    ++g_rectStamp;
+    ++changeStamp_;
     min = finiteOr(min, anchorMin_);
     max = finiteOr(max, anchorMax_);
     if (min == anchorMin_ && max == anchorMax_) return;
@@ -189,7 +184,7 @@ void RectTransform::setAnchors(Vector2 min, Vector2 max) {
 }
 
 void RectTransform::setPivot(Vector2 v) {
-    ++g_rectStamp;
+    ++changeStamp_;
     v = finiteOr(v, pivot_);
     if (v == pivot_) return;
     Vector2 ap = anchoredPosition();
@@ -199,7 +194,7 @@ void RectTransform::setPivot(Vector2 v) {
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
-    ++g_rectStamp;
+    ++changeStamp_;
     sizeDelta_ = finiteOr(v, sizeDelta_);
 }
 
@@ -214,21 +209,21 @@ Vector2 RectTransform::offsetMax() {
 }
 
 void RectTransform::setOffsetMin(Vector2 v) {
-    ++g_rectStamp;
+    ++changeStamp_;
     Vector2 off = finiteOr(v, offsetMin()) - offsetMin();
     sizeDelta_ = sizeDelta_ - off;
     setAnchoredPosition(anchoredPosition() + Vector2{off.x * (1 - pivot_.x), off.y * (1 - pivot_.y)});
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
-    ++g_rectStamp;
+    ++changeStamp_;
     Vector2 off = finiteOr(v, offsetMax()) - offsetMax();
     sizeDelta_ = sizeDelta_ + off;
     setAnchoredPosition(anchoredPosition() + Vector2{off.x * pivot_.x, off.y * pivot_.y});
 }
 
 void RectTransform::setSizeWithCurrentAnchors(Axis axis, float s) {
-    ++g_rectStamp;
+    ++changeStamp_;
     if (!std::isfinite(s)) return;
     RectTransform* p = parentRect();
     Vector2 ps = p ? p->size() : Vector2{};
@@ -239,7 +234,7 @@ void RectTransform::setSizeWithCurrentAnchors(Axis axis, float s) {
 }
 
 void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float s) {
-    ++g_rectStamp;
+    ++changeStamp_;
     if (!std::isfinite(inset) || !std::isfinite(s)) return;
     Vector2 ap = anchoredPosition();
     bool horizontal = edge == Edge::Left || edge == Edge::Right;
@@ -259,7 +254,7 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 void RectTransform::stretchToParent() {
-    ++g_rectStamp;
+    ++changeStamp_;
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
     sizeDelta_ = {0, 0};
@@ -317,7 +312,7 @@ bool RectTransform::containsWorldPoint(const Vector3& world) const {
 }
 
 void RectTransform::inspect(Inspector& in) {
-    ++g_rectStamp;
+    ++changeStamp_;
     in.property(
         "anchoredPosition", [this] { return anchoredPosition(); },
         [this](Vector2 v) { setAnchoredPosition(v); });

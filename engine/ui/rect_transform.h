@@ -87,7 +87,7 @@ class RectTransform : public Component {
     bool containsWorldPoint(const Vector3& world) const;
 
     // Grows whenever any rectangle's anchors, pivot or size change.
-    static uint64_t changeStamp();
+    static uint64_t changeStamp() { return changeStamp_; }
 
     // The parent's RectTransform, or null.
     RectTransform* parentRect() const;
@@ -106,6 +106,7 @@ class RectTransform : public Component {
     void inspect(Inspector& in) override;
 
   private:
+    static inline uint64_t changeStamp_ = 0;
     // Anchor reference point in the parent's local space.
     Vector2 anchorReference() const;
     Vector2 anchorReferenceIn(const Rect* parentRect) const;
