@@ -70,6 +70,9 @@ float Vector3::signedAngle(const Vector3& from, const Vector3& to, const Vector3
 Quaternion Quaternion::angleAxis(float deg, const Vector3& axis) {
     Vector3 a = axis.normalized();
     float h = deg * mathf::kDeg2Rad * 0.5f;
+    // A turn by 0 (Euler angles about one axis) needs no sine: sin(±0) is ±0
+    // and cos(±0) is 1, exactly.
+    if (h == 0.0f) return {a.x * h, a.y * h, a.z * h, 1.0f};
     float s = std::sin(h);
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }

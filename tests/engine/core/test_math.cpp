@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -65,6 +67,22 @@ TEST(Math, AxesAndRotationOrder) {
     EXPECT_TRUE(
         near(Quaternion::euler(20, 40, 10).inverse() * (Quaternion::euler(20, 40, 10) * Vector3{1, 2, 3}),
              {1, 2, 3}));
+}
+
+TEST(Math, TurnsByZeroKeepTheSignsOfTheirZeros) {
+    // Replays depend on the bits: a turn by +0 or -0 (an Euler angle left at
+    // zero) gives the zeros the sine would, for axes of either sign.
+    auto bits = [](const Quaternion& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    for (float deg : {0.0f, -0.0f})
+        for (Vector3 axis : {Vector3::up(), Vector3::down(), Vector3{1, -2, 0.5f}}) {
+            const Vector3 a = axis.normalized();
+            const float h = deg * mathf::kDeg2Rad * 0.5f;
+            const Quaternion bySine{a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
+            EXPECT_EQ(bits(Quaternion::angleAxis(deg, axis)), bits(bySine)) << deg << " " << axis.y;
+        }
 }
 
 TEST(Math, LookRotationFacesItsTarget) {
