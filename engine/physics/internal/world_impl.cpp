@@ -343,7 +343,7 @@ BodyRec* WorldImpl::nearestBody(const Collider* c) const {
 }
 
 btTransform WorldImpl::colliderPose(const ColliderRec& r) const {
-    const Transform& t = r.collider->gameObject()->transform();
+    const Transform& t = *r.transform;
     Vector3 pos = t.position();
     if (r.character) return toBt(pos + r.collider->center(), Quaternion::identity());
     Quaternion rot = t.rotation();
@@ -580,6 +580,7 @@ void WorldImpl::registerCollider(Collider* c) {
     if (r.character) characters_.push_back(&r);
     c->rec_ = &r;
     Transform& t = c->gameObject()->transform();
+    r.transform = &t;
     r.watch = &watch(t);
     r.watch->colliders.push_back(&r);
     r.parent = c->gameObject()->parent();
@@ -678,6 +679,7 @@ void WorldImpl::registerBody(Rigidbody* rb) {
     b.body->setUserPointer(static_cast<Proxy*>(&b));
     bodies_.push_back(std::move(owned));
     rb->rec_ = &b;
+    b.transform = &rb->gameObject()->transform();
     b.watch = &watch(rb->gameObject()->transform());
     b.watch->body = &b;
     rebuildBody(b);
@@ -1183,15 +1185,17 @@ void WorldImpl::syncTransforms() {
     const uint64_t scaleStamp = Transform::scaleStamp();
     changed.drain([&](size_t slot) {
         ColliderRec& r = *colliders_[slot];
-        const Transform& t = r.collider->gameObject()->transform();
-        const SceneObject* parent = t.owner()->parent();
+        const Transform& t = *r.transform;
         const Matrix4& m = t.localToWorldMatrix();
-        if (parent == r.parent && sameMatrix(m, r.cachedWorld)) return;
-        if (parent != r.parent) {
-            r.parent = parent;
-            if (BodyRec* nb = nearestBody(r.collider); nb != r.body) {
-                detach(r);
-                attach(r, nb);
+        // While no object changed parent, its parent is the one last seen.
+        if (r.parentSeen != scaleStamp) {
+            r.parentSeen = scaleStamp;
+            if (const SceneObject* parent = t.owner()->parent(); parent != r.parent) {
+                r.parent = parent;
+                if (BodyRec* nb = nearestBody(r.collider); nb != r.body) {
+                    detach(r);
+                    attach(r, nb);
+                }
             }
         }
         if (sameMatrix(m, r.cachedWorld)) return;
@@ -1206,7 +1210,7 @@ void WorldImpl::syncTransforms() {
         if (r.member) {
             if (scaled)
                 r.body->syncRebuild = true;
-            else if (t.owner() != r.body->rb->gameObject())
+            else if (&t != r.body->transform)
                 r.body->syncMembersMoved = true;  // a collider on the body's own object keeps its place in it
             visit.insert(r.body->index);
             return;
@@ -1235,7 +1239,7 @@ void WorldImpl::syncTransforms() {
             rebuildBody(b);
             return;
         }
-        const Matrix4& m = b.rb->gameObject()->transform().localToWorldMatrix();
+        const Matrix4& m = b.transform->localToWorldMatrix();
         if (sameMatrix(m, b.cachedWorld)) {
             undefer(b);  // back where Bullet holds it
         } else if (!membersMoved && b.inWorld && b.rb->isKinematic() && !b.members.empty()) {
@@ -1327,9 +1331,8 @@ void WorldImpl::step(float dt) {
         b->hasMovePosition = b->hasMoveRotation = false;
     }
     for (auto& [depth, b] : moving) {
-        b->cachedWorld = b->rb->gameObject()->transform().localToWorldMatrix();
-        for (ColliderRec* m : b->members)
-            cachedWorld(*m) = m->collider->gameObject()->transform().localToWorldMatrix();
+        b->cachedWorld = b->transform->localToWorldMatrix();
+        for (ColliderRec* m : b->members) cachedWorld(*m) = m->transform->localToWorldMatrix();
         // A kinematic move's reach is measured from where the move took the object.
         if (b->rb->isKinematic() && b->inWorld) noteHeldBounds(*b);
     }

@@ -87,66 +87,79 @@ struct Touch {
     Vector3 normal;  // out of the other collider
 };
 
-struct ColliderRec : Proxy {
+// What the sync reads of every changed record comes first, so a visit
+// touches few cache lines.
+struct alignas(64) ColliderRec : Proxy {
     ColliderRec() : Proxy(Kind::Collider) {}
-    WorldImpl* world = nullptr;
+    size_t index = 0;  // in WorldImpl::colliders_
     Collider* collider = nullptr;
-    Ref<Collider> ref;
+    const Transform* transform = nullptr;  // its object's
     BodyRec* body = nullptr;  // the body it belongs to (member or follower)
-    bool member = false;      // a child of the body's compound shape
+    std::unique_ptr<btCollisionObject> object;  // own object (not a member)
+    // Its object's parent as the last sync saw it, and Transform::scaleStamp
+    // then (no object has changed parent while that stands; 0: never seen).
+    const SceneObject* parent = nullptr;
+    uint64_t parentSeen = 0;
+    uint64_t scaleSeen = 0;  // Transform::scaleStamp when its scale last matched cachedScale (0: never)
+    bool member = false;     // a child of the body's compound shape
+    bool inWorld = false;
+    bool character = false;
+    Matrix4 cachedWorld;  // its object's world matrix as the last sync saw it
+    Vector3 cachedScale{1, 1, 1};
+    WorldImpl* world = nullptr;
+    Ref<Collider> ref;
     int childIndex = -1;
     std::unique_ptr<btCollisionShape> shape;  // null: nothing usable (bad mesh)
     std::shared_ptr<MeshShapeData> mesh;
-    std::unique_ptr<btCollisionObject> object;  // own object (not a member)
-    bool inWorld = false;
-    Vector3 cachedScale{1, 1, 1};
-    uint64_t scaleSeen = 0;  // Transform::scaleStamp when its scale last matched cachedScale (0: never)
     btTransform localInBody = btTransform::getIdentity();
     float volume = 0;
     // Character capsules: what the moves since the last dispatch touched.
-    bool character = false;
     bool moved = false;
     std::vector<Touch> touches;
     std::vector<Touch> lastTouches;
-    size_t index = 0;     // in WorldImpl::colliders_
     bool listedTrigger = false;  // in WorldImpl::triggers_, at triggerSlot
     size_t triggerSlot = 0;
     uint64_t serial = 0;  // registration order: orders the two sides of a pair the same way every run
-    // The transform as the last sync saw it.
     TransformWatch* watch = nullptr;
-    const SceneObject* parent = nullptr;
-    Matrix4 cachedWorld;
 };
 
 struct JointRec;
 
-struct BodyRec : Proxy {
+struct alignas(64) BodyRec : Proxy {
     BodyRec() : Proxy(Kind::Body) {}
-    WorldImpl* world = nullptr;
-    Rigidbody* rb = nullptr;
-    Ref<Rigidbody> ref;
-    std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
-    std::vector<ColliderRec*> members;    // compound children, in child order
-    std::vector<ColliderRec*> followers;  // triggers and meshes of this body
-    Vector3 com;                          // centre of mass in the object's unscaled local frame
-    Matrix4 cachedWorld;
+    // Set while a sync collects the bodies it has to visit.
+    bool syncRebuild = false;       // a member's scale changed
+    bool syncMembersMoved = false;  // a member moved relative to the body
     bool inWorld = false;
-    bool kinematicInWorld = false;
-    bool hasMovePosition = false;
-    bool hasMoveRotation = false;
-    Vector3 movePosition;
-    Quaternion moveRotation;
-    Vector3 preStepVelocity;
-    std::vector<JointRec*> joints;
-    size_t index = 0;  // in WorldImpl::bodies_
-    TransformWatch* watch = nullptr;
     // A kinematic body whose object moved while nothing that could meet it
     // looked or stepped near it: Bullet still holds the pose it had (see
     // WorldImpl::settleNear and settleForStep).
     bool deferred = false;
     bool heldThroughStep = false;  // deferred since before the last step
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    bool kinematicInWorld = false;
+    Rigidbody* rb = nullptr;
+    const Transform* transform = nullptr;  // its object's
+    size_t index = 0;  // in WorldImpl::bodies_
+    size_t deferredSlot = 0;
+    float reach = 0;  // from its object's origin to the far side of its bounds
+    float heldRadius = 0;
+    std::vector<ColliderRec*> members;  // compound children, in child order
+    Matrix4 cachedWorld;
+    btVector3 heldCenter{0, 0, 0};  // the bounds Bullet holds, as a ball (with heldRadius)
+    WorldImpl* world = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderRec*> followers;  // triggers and meshes of this body
+    Vector3 com;                          // centre of mass in the object's unscaled local frame
+    Vector3 movePosition;
+    Quaternion moveRotation;
+    Vector3 preStepVelocity;
+    std::vector<JointRec*> joints;
+    TransformWatch* watch = nullptr;
     // What Bullet's kinematic velocity pass last read (the body's
     // interpolation and world transforms, the step) and made (its velocities).
     struct KinematicPass {
@@ -154,13 +167,6 @@ struct BodyRec : Proxy {
         btVector3 linear, angular;
         btScalar dt = 0;
     } lastKinematicPass;
-    size_t deferredSlot = 0;
-    float reach = 0;                // from its object's origin to the far side of its bounds
-    btVector3 heldCenter{0, 0, 0};  // the bounds Bullet holds, as a ball
-    float heldRadius = 0;
-    // Set while a sync collects the bodies it has to visit.
-    bool syncRebuild = false;       // a member's scale changed
-    bool syncMembersMoved = false;  // a member moved relative to the body
 };
 
 struct JointRec {
