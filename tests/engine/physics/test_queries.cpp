@@ -713,6 +713,30 @@ TEST_F(QueryTest, ChildCollidersOfABodyReportTheirOwnObjectAndTheBody) {
     EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10, LayerMask::getMask({"Enemy"})));
 }
 
+// A collider handed from one body's object to another's, and then to no
+// body's, belongs to each in turn, whether or not it moved on the way.
+TEST_F(QueryTest, AColliderBelongsToTheBodyOfTheObjectItWasLastPutUnder) {
+    auto* first = SceneObject::create("First");
+    auto* second = SceneObject::create("Second");
+    Rigidbody* bodies[] = {body(first), body(second)};
+    for (Rigidbody* rb : bodies) rb->setKinematic(true);
+    auto* plate = box("Plate", {0, 0, 5}, {1, 1, 0.2f});
+    const struct {
+        SceneObject* parent;
+        Rigidbody* owner;
+        Vector3 place;
+    } steps[] = {{first, bodies[0], {0, 0, 5}}, {second, bodies[1], {0, 0, 5}},
+                 {nullptr, nullptr, {0, 0, 5}}, {first, bodies[0], {0, 0, 7}}};
+    for (const auto& s : steps) {
+        plate->transform().setParent(s.parent ? &s.parent->transform() : nullptr);
+        plate->transform().setPosition(s.place);
+        auto hit = Physics::raycast({0, 0, 0}, {0, 0, 1}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->rigidbody, s.owner) << (s.parent ? s.parent->name() : "no parent");
+        EXPECT_NEAR(hit->distance, s.place.z - 0.1f, 1e-3f);
+    }
+}
+
 TEST_F(QueryTest, BadInputFindsNothingAndDoesNotCrash) {
     box("Crate", {0, 0, 5}, {1, 1, 1});
     const float nan = std::nanf("");
