@@ -117,12 +117,16 @@ float slackFor(float distance) {
     return 1e-4f + 1e-5f * distance;
 }
 
+// The root tests below take the line's squared distance from the axis or
+// centre at its closest point, r^2 - |p|^2, rather than b^2 - c: from far off
+// the two large squares of the textbook form cancel, and a small ball 100 m
+// away came out centimetres (a box edge in a sphere sweep, half a metre) off.
 bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t, btVector3& n) {
     btVector3 oc = o - c;
     float b = oc.dot(d);
     float k = oc.length2() - r * r;
-    if (k < 0) return false;  // starts inside
-    float disc = b * b - k;
+    if (k < 0) return false;                      // starts inside
+    float disc = r * r - (oc - d * b).length2();  // d is a unit vector
     if (disc < 0) return false;
     float hit = -b - std::sqrt(disc);
     if (hit < 0) return false;
@@ -144,8 +148,8 @@ bool rayCapsule(const btVector3& o, const btVector3& d, int axis, float halfHeig
     d2[axis] = 0;
     float a = d2.length2();
     if (a > 1e-12f) {
-        float b = o2.dot(d2), k = o2.length2() - r * r;
-        float disc = b * b - a * k;
+        float b = o2.dot(d2);
+        float disc = a * (r * r - (o2 - d2 * (b / a)).length2());
         if (disc >= 0) {
             float hit = (-b - std::sqrt(disc)) / a;
             float y = o[axis] + d[axis] * hit;

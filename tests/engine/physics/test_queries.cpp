@@ -772,4 +772,65 @@ TEST_F(QueryTest, BadInputFindsNothingAndDoesNotCrash) {
     EXPECT_FALSE(Physics::raycast({-2, 0, 2}, {0, -1, 0}, 5)) << "the broken triangle is left out";
 }
 
+// Round surfaces met from far off: a 6 cm ball, a thin upright capsule and a
+// box's edge, 100 m and more away. The nearest root must not lose its
+// precision to the distance (it once came out up to half a metre early).
+TEST_F(QueryTest, FarQueriesMeetSmallRoundSurfacesWhereTheyAre) {
+    const float r = 0.06f;
+    sphere("Ball", {0, 0, 0}, r);
+    auto* cap = SceneObject::create("Capsule");
+    cap->transform().setPosition({5, 10, 0});  // each at its own height: no line meets two
+    cap->addComponent<CapsuleCollider>(r, 2.0f);
+    box("Crate", {10, 20, 0}, {1, 1, 1});
+    Random::seed(11);
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const int target = i % 3;
+        // A direction in the horizontal plane (the capsule and the edge stand upright)
+        // and an offset of the line beside the point it is aimed at.
+        const double a = Random::range(0.0f, 6.2831853f);
+        const double dx = std::cos(a), dz = std::sin(a);
+        const double far = Random::range(100.0f, 160.0f);
+        const double sweep = i % 2 ? 0.0 : 0.03;  // rays, and thin sphere casts
+        double cx = target == 0 ? 0 : target == 1 ? 5 : 10.5, cz = target == 2 ? 0.5 : 0;
+        double reach = target == 2 ? sweep : r + sweep;
+        if (target == 2) {
+            // Aim at the edge at (10.5, 0.5) from within the quarter its rounding faces.
+            const double q = Random::range(0.1f, 1.47f);
+            const double ux = std::cos(q), uz = std::sin(q);
+            if (sweep == 0) continue;  // a bare ray at an edge meets a face
+            const double s = Random::range(-0.6f, 0.6f) * reach * std::min(std::sin(q), std::cos(q));
+            const Vector3 origin{static_cast<float>(cx + ux * far - uz * s), 20,
+                                 static_cast<float>(cz + uz * far + ux * s)};
+            const Vector3 dir{static_cast<float>(-ux), 0, static_cast<float>(-uz)};
+            auto hit = Physics::sphereCast(origin, static_cast<float>(sweep), dir, 200);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->sceneObject->name(), "Crate");
+            EXPECT_NEAR(hit->distance, far - std::sqrt(reach * reach - s * s), 2e-3);
+            ++hits;
+            continue;
+        }
+        const double s = Random::range(-1.3f, 1.3f) * reach;
+        const double lift = 0.1 * (i % 5);
+        const double across = target == 0 ? std::sqrt(s * s + lift * lift) : std::fabs(s);
+        if (std::fabs(across - reach) < 2e-3) continue;  // grazing: either answer will do
+        const Vector3 origin{static_cast<float>(cx + dx * far - dz * s),
+                             static_cast<float>(target * 10 + 0.1 * (i % 5)),
+                             static_cast<float>(cz + dz * far + dx * s)};
+        const Vector3 dir{static_cast<float>(-dx), 0, static_cast<float>(-dz)};
+        auto hit = sweep > 0 ? Physics::sphereCast(origin, static_cast<float>(sweep), dir, 200)
+                             : Physics::raycast(origin, dir, 200);
+        if (across > reach) {
+            EXPECT_FALSE(hit) << "passes beside it, " << across - reach << " m clear";
+            continue;
+        }
+        ASSERT_TRUE(hit) << "passes " << reach - across << " m inside its reach";
+        EXPECT_EQ(hit->sceneObject->name(), target == 0 ? "Ball" : "Capsule");
+        EXPECT_NEAR(hit->distance, far - std::sqrt(reach * reach - across * across), 2e-3);
+        ++hits;
+    }
+    EXPECT_GT(hits, 60);
+}
+
 }  // namespace
