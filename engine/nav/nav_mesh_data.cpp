@@ -1,6 +1,7 @@
 #include "engine/nav/nav_mesh_data.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -69,18 +70,19 @@ bool NavMeshData::calculatePath(const Vector3& from, const Vector3& to, NavMeshP
     dtPolyRef endRef = m.nearest(to, end);
     if (!startRef || !endRef) return false;
 
-    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    // Detour fills what it reports; the buffers need no zeroing first.
+    auto polys = std::make_unique_for_overwrite<dtPolyRef[]>(kMaxPathPolys);
     int count = 0;
     dtStatus st =
-        m.query->findPath(startRef, endRef, start, end, &m.filter, polys.data(), &count, kMaxPathPolys);
+        m.query->findPath(startRef, endRef, start, end, &m.filter, polys.get(), &count, kMaxPathPolys);
     if (dtStatusFailed(st) || count == 0) return false;
     const bool reached = polys[count - 1] == endRef;
     float target[3] = {end[0], end[1], end[2]};
     if (!reached) m.query->closestPointOnPoly(polys[count - 1], end, target, nullptr);
 
-    std::vector<float> corners(kMaxPathPolys * 3);
+    auto corners = std::make_unique_for_overwrite<float[]>(kMaxPathPolys * 3);
     int cornerCount = 0;
-    dtStatus sst = m.query->findStraightPath(start, target, polys.data(), count, corners.data(), nullptr,
+    dtStatus sst = m.query->findStraightPath(start, target, polys.get(), count, corners.get(), nullptr,
                                              nullptr, &cornerCount, kMaxPathPolys, 0);
     if (dtStatusFailed(sst) || cornerCount == 0) return false;
     path.corners.reserve(cornerCount);
@@ -123,9 +125,9 @@ NavMeshHit NavMeshData::raycast(const Vector3& from, const Vector3& to) const {
     }
     toDt(to, end);
     float t = 0, normal[3] = {0, 0, 0};
-    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    auto polys = std::make_unique_for_overwrite<dtPolyRef[]>(kMaxPathPolys);
     int count = 0;
-    if (dtStatusFailed(m.query->raycast(startRef, start, end, &m.filter, &t, normal, polys.data(), &count,
+    if (dtStatusFailed(m.query->raycast(startRef, start, end, &m.filter, &t, normal, polys.get(), &count,
                                         kMaxPathPolys))) {
         return hit;
     }
