@@ -96,8 +96,9 @@ bool sameBytes(const T& a, const T& b) {
 // transform is already the world transform the pass copies into it.
 bool passRepeats(const btRigidBody& body, const BodyRec::KinematicPass& last, btScalar dt) {
     const btTransform& from = body.getInterpolationWorldTransform();
-    return dt == last.dt && dt != 0 && sameBytes(from, last.from) && sameBytes(body.getWorldTransform(), last.to) &&
-           sameBytes(from, last.to) && sameBytes(body.getLinearVelocity(), last.linear) &&
+    return dt == last.dt && dt != 0 && sameBytes(from, last.from) &&
+           sameBytes(body.getWorldTransform(), last.to) && sameBytes(from, last.to) &&
+           sameBytes(body.getLinearVelocity(), last.linear) &&
            sameBytes(body.getAngularVelocity(), last.angular) &&
            sameBytes(body.getInterpolationLinearVelocity(), last.linear) &&
            sameBytes(body.getInterpolationAngularVelocity(), last.angular);
@@ -1303,7 +1304,8 @@ void WorldImpl::step(float dt) {
             // The interpolation transform keeps the old pose: Bullet derives the
             // body's velocity from the difference, so the move pushes.
             b.body->setWorldTransform(toBt(pos + rot * b.com, rot));
-            if (b.inWorld) world_->updateSingleAabb(b.body.get());  // its reach is noted once the object is there
+            // Its reach is noted once its object is there (after the step).
+            if (b.inWorld) world_->updateSingleAabb(b.body.get());
         }
         b.preStepVelocity = fromBt(b.body->getLinearVelocity());
     }
