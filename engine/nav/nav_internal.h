@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ NavMeshDataPtr assembleMesh(const NavBuildSettings& settings, const Bounds& regi
 // A mesh with no polygons covering `region`.
 NavMeshDataPtr emptyMesh(const NavBuildSettings& settings, const Bounds& region);
 
+// A number no other mesh made in this process has (told apart even when one
+// is made at the address of one gone).
+std::uint64_t newMeshSerial();
+
 }  // namespace nav_detail
 
 struct NavMeshData::Impl {
@@ -77,8 +82,12 @@ struct NavMeshData::Impl {
     int tiles = 0;
     int polygons = 0;
     mutable std::optional<NavMeshTriangulation> triangulation;
+    const std::uint64_t serial = nav_detail::newMeshSerial();
 
     // Nearest polygon to `p` within the settings' search extents (0 when none).
+    // A mesh does not change once built, so the answers for the last few points
+    // asked are kept (per thread): the chasers of one frame all ask for the
+    // player's place, a plan's routes all start from the same point.
     dtPolyRef nearest(const Vector3& p, float* nearestOut) const;
 };
 

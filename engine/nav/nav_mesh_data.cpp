@@ -1,8 +1,13 @@
 #include "engine/nav/nav_mesh_data.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <DetourCommon.h>
 
 #include "engine/core/random.h"
 #include "engine/nav/nav_internal.h"
@@ -32,13 +37,43 @@ float drawUnit() {
 
 }  // namespace
 
+std::uint64_t nav_detail::newMeshSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 dtPolyRef NavMeshData::Impl::nearest(const Vector3& p, float* nearestOut) const {
     if (!query || !finite(p)) return 0;
-    float c[3], ext[3];
+    // Told apart by their bits (a -0 is not taken for a 0).
+    struct Kept {
+        std::uint64_t mesh = 0;
+        std::array<std::uint32_t, 3> point{};
+        dtPolyRef ref = 0;
+        float on[3] = {};
+    };
+    static thread_local std::array<Kept, 8> kept;
+    static thread_local std::size_t oldest = 0;
+    std::array<std::uint32_t, 3> bits;
+    const float xyz[3] = {p.x, p.y, p.z};
+    std::memcpy(bits.data(), xyz, sizeof xyz);
+    for (const Kept& k : kept)
+        if (k.mesh == serial && k.point == bits) {
+            if (nearestOut) dtVcopy(nearestOut, k.on);
+            return k.ref;
+        }
+    float c[3], ext[3], on[3];
     toDt(p, c);
     toDt(settings.searchExtents, ext);
     dtPolyRef ref = 0;
-    if (dtStatusFailed(query->findNearestPoly(c, ext, &filter, &ref, nearestOut))) return 0;
+    if (dtStatusFailed(query->findNearestPoly(c, ext, &filter, &ref, on))) return 0;
+    if (!ref) return 0;
+    if (nearestOut) dtVcopy(nearestOut, on);
+    Kept& k = kept[oldest];
+    oldest = (oldest + 1) % kept.size();
+    k.mesh = serial;
+    k.point = bits;
+    k.ref = ref;
+    dtVcopy(k.on, on);
     return ref;
 }
 

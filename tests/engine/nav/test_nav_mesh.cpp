@@ -103,6 +103,33 @@ TEST_F(NavMeshTest, SamplePosition) {
     EXPECT_GE(std::fabs(offWall.position.z), 0.85f);
 }
 
+// The answers for the last points asked are kept: asked again, each mesh
+// gives its own, also a mesh made where one just gone lay.
+TEST(NavMeshBuild, APointAskedOfSeveralMeshesGetsEachMeshsAnswer) {
+    auto floorAt = [](float y) {
+        NavBuildInput in;
+        addFloor(in, -5, 5, -5, 5, y);
+        return NavMeshBuilder::build(in, NavBuildSettings{}).mesh;
+    };
+    const Vector3 point{1, 0.5f, 1};
+    NavMeshDataPtr low = floorAt(0), high = floorAt(1);
+    ASSERT_TRUE(low && high);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_NEAR(low->samplePosition(point, 1.0f).position.y, 0, 0.25f) << round;
+        EXPECT_NEAR(high->samplePosition(point, 1.0f).position.y, 1, 0.25f) << round;
+    }
+    NavMeshPath up;
+    ASSERT_TRUE(high->calculatePath(point, {-3, 1, -3}, up));
+    EXPECT_NEAR(up.corners.front().y, 1, 0.25f);
+    for (float y : {0.0f, 0.8f, 0.0f}) {
+        high.reset();
+        high = floorAt(y);
+        EXPECT_NEAR(high->samplePosition(point, 1.0f).position.y, y, 0.25f);
+        ASSERT_TRUE(high->calculatePath(point, {-3, y, -3}, up));
+        EXPECT_NEAR(up.corners.front().y, y, 0.25f);
+    }
+}
+
 TEST_F(NavMeshTest, TriangulationCoversTheMesh) {
     const NavMeshTriangulation& tri = mesh_->triangulation();
     ASSERT_FALSE(tri.indices.empty());
