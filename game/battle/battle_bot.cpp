@@ -296,8 +296,8 @@ bool BattleBot::pathFrom(const eng::Vector3& start, const eng::Vector3& to, std:
     if (!eng::NavMesh::calculatePath(start, to, path) || path.status == eng::NavPathStatus::Invalid ||
         path.corners.empty())
         return false;
-    corners = path.corners;
     if (length) *length = path.length();
+    corners = std::move(path.corners);
     return true;
 }
 

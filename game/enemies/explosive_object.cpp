@@ -73,6 +73,9 @@ float ExplosiveObject::damageAt(float distance) const {
 }
 
 eng::Vector3 ExplosiveObject::centre() const {
+    // Mostly the first collider is the solid one: no list for that.
+    if (eng::Collider* c = gameObject()->getComponent<eng::Collider>(); c && !c->isTrigger())
+        return c->bounds().center;
     for (eng::Collider* c : gameObject()->getComponents<eng::Collider>())
         if (!c->isTrigger()) return c->bounds().center;
     return transform().position();
