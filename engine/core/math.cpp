@@ -67,8 +67,9 @@ float Vector3::signedAngle(const Vector3& from, const Vector3& to, const Vector3
     return s < 0 ? -a : a;
 }
 
-Quaternion Quaternion::angleAxis(float deg, const Vector3& axis) {
-    Vector3 a = axis.normalized();
+namespace {
+// A turn about an axis already of unit length.
+Quaternion turnAbout(const Vector3& a, float deg) {
     float h = deg * mathf::kDeg2Rad * 0.5f;
     // A turn by 0 (Euler angles about one axis) needs no sine: sin(±0) is ±0
     // and cos(±0) is 1, exactly.
@@ -76,12 +77,16 @@ Quaternion Quaternion::angleAxis(float deg, const Vector3& axis) {
     float s = std::sin(h);
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
+}  // namespace
+
+Quaternion Quaternion::angleAxis(float deg, const Vector3& axis) { return turnAbout(axis.normalized(), deg); }
 
 Quaternion Quaternion::euler(float xDeg, float yDeg, float zDeg) {
     // Applied Z first, then X, then Y: q = qY * qX * qZ.
-    Quaternion qx = angleAxis(xDeg, Vector3::right());
-    Quaternion qy = angleAxis(yDeg, Vector3::up());
-    Quaternion qz = angleAxis(zDeg, Vector3::forward());
+    // The axes are of unit length already (normalizing them gives the same bits).
+    Quaternion qx = turnAbout(Vector3::right(), xDeg);
+    Quaternion qy = turnAbout(Vector3::up(), yDeg);
+    Quaternion qz = turnAbout(Vector3::forward(), zDeg);
     return qy * qx * qz;
 }
 
