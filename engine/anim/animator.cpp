@@ -195,10 +195,12 @@ void Animator::setFloat(const std::string& name, float value) {
         warnOnce("nan:" + name, "animator: parameter '" + name + "' set to a non-finite value, ignored");
         return;
     }
-    // Equal values (0 and -0 too) pass every condition alike.
-    if (int i = paramFor(name, AnimatorParameterType::Float, "setFloat"); i >= 0 && params_[i].f != value) {
+    // Equal values (0 and -0 too) pass every condition alike, so only a
+    // change moves the revision; the value is stored either way, since a
+    // reader of getFloat can tell -0 from 0.
+    if (int i = paramFor(name, AnimatorParameterType::Float, "setFloat"); i >= 0) {
+        if (params_[i].f != value) ++paramsRevision_;
         params_[i].f = value;
-        ++paramsRevision_;
     }
 }
 float Animator::getFloat(const std::string& name) const {

@@ -538,4 +538,10 @@ TEST_F(AnimatorTest, AQuietLayerSeesEveryEditOfItsControllerAndParameters) {
     c->edited();
     engine.step(kFrame);
     EXPECT_EQ(r.animator->getCurrentStateInfo().name, "Fire");
+    // A float set to a value equal to the held one is still stored as given:
+    // -0 passes the conditions as 0 does, but a reader can tell them apart.
+    c->addFloat("ShootDir");
+    r.animator->setFloat("ShootDir", 0.0f);
+    r.animator->setFloat("ShootDir", -0.0f);
+    EXPECT_TRUE(std::signbit(r.animator->getFloat("ShootDir")));
 }
