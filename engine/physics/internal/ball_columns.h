@@ -43,10 +43,6 @@ class BallColumns {
         bits_[i] = bits_[last];
     }
 
-    float x(size_t i) const { return x_[i]; }
-    float y(size_t i) const { return y_[i]; }
-    float z(size_t i) const { return z_[i]; }
-    float radius(size_t i) const { return r_[i]; }
     unsigned bits(size_t i) const { return bits_[i]; }
 
     // The balls (c, r) within reach of some ball (p, pr) of `others` at

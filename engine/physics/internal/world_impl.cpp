@@ -30,8 +30,13 @@ float dampingFor(float drag, float dt) {
     return mathf::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
+template <class T>
+bool sameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool sameMatrix(const Matrix4& a, const Matrix4& b) {
-    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+    return sameBytes(a.m, b.m);
 }
 
 float absMax(const Vector3& v) {
@@ -85,11 +90,6 @@ class Dispatcher : public btCollisionDispatcher {
     WorldImpl& world;
 };
 
-template <class T>
-bool sameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // Whether Bullet's kinematic velocity pass over `body` would leave it as it
 // is: it reads the same transforms and step as last time (so it makes the same
 // velocities), the body holds those velocities, and its interpolation
@@ -114,15 +114,10 @@ bool passRepeats(const btRigidBody& body, const BodyRec::KinematicPass& last, bt
 // is left to refresh is the awake moving bodies, in the world's own order.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
-    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
-                  const std::vector<std::unique_ptr<BodyRec>>& bodies)
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodyRec>>& bodies)
         : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
     void updateAabbs() override {
-        if (m_forceUpdateAllAabbs) {
-            for (int i = 0; i < m_collisionObjects.size(); ++i)
-                if (!m_collisionObjects[i]->isKinematicObject()) updateSingleAabb(m_collisionObjects[i]);
-            return;
-        }
         awake_.clear();
         for (const auto& b : bodies_) {
             btRigidBody* body = b->body.get();
@@ -175,8 +170,8 @@ WorldImpl::WorldImpl() {
     // walker's bodies are re-filed in the tree every few frames, not each one.
     broadphase_->m_prediction = kTreePrediction;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ =
-        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), bodies_);
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get(), bodies_);
     world_->setGravity(toBt(gravity_));
     // Static objects only get new bounds when they move (see syncTransforms).
     world_->setForceUpdateAllAabbs(false);
@@ -1066,7 +1061,8 @@ void WorldImpl::settleForStep() {
     // Held bodies within twice their reach of where their object is, or twice
     // the held ball's radius of that ball, of one of them.
     for (size_t block = 0; block < deferredOrigins_.blocks(); ++block) {
-        unsigned lanes = deferredOrigins_.withinAny(block, near, 2) | deferredHelds_.withinAny(block, near, 2);
+        unsigned lanes =
+            deferredOrigins_.withinAny(block, near, 2) | deferredHelds_.withinAny(block, near, 2);
         for (size_t j = block * 4; j < std::min(block * 4 + 4, deferred_.size()); ++j, lanes >>= 1) {
             BodyRec* b = deferred_[j];
             if ((lanes & 1u) || b->hasMovePosition || b->hasMoveRotation) hit.push_back(b);

@@ -1285,16 +1285,16 @@ Vector3 WorldImpl::depenetrateCharacter(const CharacterBody& self, const Vector3
         btVector3 lo, hi;
         capsule.getAabb(btTransform(btQuaternion::getIdentity(), at), lo, hi);
         bool clear = true;
-        walkInTreeOrder(*broadphase_, BoxOverlapNodes{load(lo), load(hi)},
-                        [&](const btBroadphaseProxy* proxy) {
-                            if (!filter.acceptsObject(proxy)) return true;
-                            auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                            const float gap =
-                                5e-3f + 1e-5f * (at.length() + co->getWorldTransform().getOrigin().length());
-                            clear = capsuleClearOf(*co->getCollisionShape(), co->getWorldTransform(), at,
-                                                   capsule.getRadius(), capsule.getHalfHeight(), gap);
-                            return clear;
-                        });
+        const float atLength = at.length();
+        walkInTreeOrder(
+            *broadphase_, BoxOverlapNodes{load(lo), load(hi)}, [&](const btBroadphaseProxy* proxy) {
+                if (!filter.acceptsObject(proxy)) return true;
+                auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const float gap = 5e-3f + 1e-5f * (atLength + co->getWorldTransform().getOrigin().length());
+                clear = capsuleClearOf(*co->getCollisionShape(), co->getWorldTransform(), at,
+                                       capsule.getRadius(), capsule.getHalfHeight(), gap);
+                return clear;
+            });
         if (clear) return center;
     }
 #endif
