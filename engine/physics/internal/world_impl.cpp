@@ -719,8 +719,12 @@ void WorldImpl::unregisterBody(Rigidbody* rb) {
 
 btTransform WorldImpl::bodyFrame(const BodyRec& b) const {
     const Transform& t = b.rb->gameObject()->transform();
+    // The position first: it brings the world matrix up to date, so the
+    // rotation asked next is kept for the next reader (a collider on the same
+    // object, the game) until something at or above it moves.
+    Vector3 pos = t.position();
     Quaternion rot = t.rotation();
-    return toBt(t.position() + rot * b.com, rot);
+    return toBt(pos + rot * b.com, rot);
 }
 
 void WorldImpl::rebuildBody(BodyRec& b) {
@@ -1327,6 +1331,10 @@ void WorldImpl::step(float dt) {
     for (auto& [depth, b] : moving) {
         writeBack(*b);
         b->hasMovePosition = b->hasMoveRotation = false;
+        // Its place is final (the bodies after it are not above it), so its
+        // world matrix is made now: the limbs written next under it then find
+        // its rotation kept instead of folding their parents' each.
+        (void)b->transform->localToWorldMatrix();
     }
     for (auto& [depth, b] : moving) {
         b->cachedWorld = b->transform->localToWorldMatrix();

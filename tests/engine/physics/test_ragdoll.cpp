@@ -1,6 +1,8 @@
 // Ragdolls over a small humanoid rig.
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "engine/physics/ragdoll.h"
 #include "physics_fixture.h"
@@ -116,6 +118,51 @@ TEST_F(RagdollTest, ActivatedItFallsInOnePieceAndComesToRest) {
     seconds(0.5f);
     EXPECT_EQ(at(root, "Hips"), before);
     for (Rigidbody* rb : rd->bodies()) EXPECT_TRUE(rb->isKinematic());
+}
+
+// Written back parents before children, each limb's world pose (as kept for
+// readers) is the one folded afresh from the local values up to the root, bit
+// for bit, at every step of the fall.
+TEST_F(RagdollTest, AFallingRagdollsKeptPosesAreTheFreshOnes) {
+    auto* root = humanoid({0, 0, 0});
+    auto* rd = root->addComponent<Ragdoll>();
+    ASSERT_TRUE(rd->build());
+    rd->setActive(true);
+    rd->addForceAtBone("Chest", {0, 0, 60});
+    auto fresh = [](const Transform& t, Quaternion& q) {
+        std::vector<const Transform*> chain;
+        for (const Transform* n = &t; n; n = n->parent()) chain.push_back(n);
+        Matrix4 m = Matrix4::trs(chain.back()->localPosition(), chain.back()->localRotation(),
+                                 chain.back()->localScale());
+        for (size_t i = chain.size() - 1; i-- > 0;) {
+            const Transform* n = chain[i];
+            m = m * Matrix4::trs(n->localPosition(), n->localRotation(), n->localScale());
+        }
+        q = t.localRotation();  // the rotation folds from the limb up
+        for (const Transform* n = t.parent(); n; n = n->parent()) q = n->localRotation() * q;
+        return m;
+    };
+    for (int frame = 0; frame < 90; ++frame) {
+        engine.step(1 / 60.f);
+        for (Rigidbody* rb : rd->bodies()) {
+            const Transform& t = rb->transform();
+            Quaternion q;
+            Matrix4 m = fresh(t, q);
+            ASSERT_EQ(std::memcmp(&t.localToWorldMatrix(), &m, sizeof m), 0)
+                << rb->gameObject()->name() << " at frame " << frame;
+            Quaternion r = t.rotation();
+            ASSERT_EQ(std::memcmp(&r, &q, sizeof q), 0)
+                << rb->gameObject()->name() << " at frame " << frame;
+            // Its parent's too: the limbs under it asked for it while it was written.
+            if (const Transform* p = t.parent()) {
+                Quaternion pq;
+                (void)fresh(*p, pq);
+                Quaternion kept = p->rotation();
+                ASSERT_EQ(std::memcmp(&kept, &pq, sizeof pq), 0) << rb->gameObject()->name();
+            }
+        }
+    }
+    EXPECT_LT(at(root, "Hips").y, 0.9f) << "it fell";
 }
 
 // A fallen body that has come to rest costs the step nothing: it sleeps, and
